@@ -1,0 +1,86 @@
+#include "image/FileIO.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fileio {
+
+std::string describe(const char* path, const char* fallback)
+{
+    const int err = errno;
+    std::string reason = err ? std::strerror(err) : fallback;
+    return std::string("'") + (path ? path : "") + "': " + reason;
+}
+
+bool isDirectory(const char* path)
+{
+    std::error_code ec;
+    return path && *path && std::filesystem::is_directory(std::filesystem::u8path(path), ec);
+}
+
+FilePtr open(const char* path, const char* mode, std::string& error)
+{
+    if (!path || !*path) {
+        error = "no file name given (empty path)";
+        return nullptr;
+    }
+    if (isDirectory(path)) {
+        error = std::string("cannot open '") + path + "': it is a directory";
+        return nullptr;
+    }
+    errno = 0;
+#ifdef _WIN32
+    // Paths are UTF-8; the wide API reaches names outside the ANSI code page.
+    std::wstring wpath = std::filesystem::u8path(path).wstring();
+    std::wstring wmode(mode, mode + std::strlen(mode));
+    FilePtr f(::_wfopen(wpath.c_str(), wmode.c_str()));
+#else
+    FilePtr f(std::fopen(path, mode));
+#endif
+    if (!f)
+        error = "cannot open " + describe(path, "unknown error");
+    return f;
+}
+
+bool close(FilePtr& file, const char* path, std::string& error)
+{
+    errno = 0;
+    std::FILE* f = file.release();
+    const bool failed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || failed) {
+        error = "cannot write " + describe(path, "write error");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+#ifdef _WIN32
+long long tell(std::FILE* f) { return ::_ftelli64(f); }
+int seek(std::FILE* f, long long pos, int whence) { return ::_fseeki64(f, pos, whence); }
+#else
+long long tell(std::FILE* f) { return ::ftello(f); }
+int seek(std::FILE* f, long long pos, int whence) { return ::fseeko(f, static_cast<off_t>(pos), whence); }
+#endif
+} // namespace
+
+long long remainingBytes(std::FILE* f)
+{
+    const long long here = tell(f);
+    if (here < 0 || seek(f, 0, SEEK_END) != 0)
+        return -1;
+    const long long end = tell(f);
+    if (seek(f, here, SEEK_SET) != 0)
+        return -1;
+    return end - here;
+}
+
+void removeQuietly(const char* path)
+{
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::u8path(path), ec);
+}
+
+} // namespace fileio

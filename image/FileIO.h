@@ -1,0 +1,37 @@
+// Small helpers around C stdio so every file of the core opens, fails and reports the same way.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace fileio {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` with a stdio mode; on failure returns null and sets `error` to
+// "cannot open 'path': reason". A directory is refused for reading with its own reason.
+FilePtr open(const char* path, const char* mode, std::string& error);
+
+// Closes the file and reports a failed flush or close.
+bool close(FilePtr& file, const char* path, std::string& error);
+
+// "'path': " followed by the text of the current errno (or `fallback` when errno is 0).
+std::string describe(const char* path, const char* fallback);
+
+// Size of the file in bytes from the current position to its end, or -1.
+long long remainingBytes(std::FILE* f);
+
+bool isDirectory(const char* path);
+
+// Removes the file, ignoring a missing one.
+void removeQuietly(const char* path);
+
+} // namespace fileio

@@ -1,0 +1,21 @@
+// Netpbm reading (P2, P3, P5, P6; comments, any whitespace, maxval 1..65535) into either raster.
+#pragma once
+
+#include <string>
+
+#include "image/Image.h"
+#include "image/ImgCouleur.h"
+
+namespace netpbm {
+
+// Colour files are averaged to grey as (R + G + B) / 3. On failure `out` is untouched and
+// `error` names the file and the reason.
+bool readGrey(const char* path, Image<unsigned char>& out, std::string& error);
+
+// Grey files are read as R = G = B.
+bool readColour(const char* path, ImgCouleur& out, std::string& error);
+
+// True when the file starts with a Netpbm magic this reader handles ("P2", "P3", "P5", "P6").
+bool looksLikeNetpbm(const unsigned char* head, std::size_t size);
+
+} // namespace netpbm
