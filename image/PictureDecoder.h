@@ -1,0 +1,14 @@
+// One way in for every picture the workers and the command-line tool analyse: Netpbm files
+// through the core's own reader, every other format (PNG, JPEG, BMP, GIF, TGA, ...) through
+// stb_image. Both callers use this function, so both give the same figures for one file.
+#pragma once
+
+#include <string>
+
+#include "image/ImgCouleur.h"
+
+// Pictures larger than this many pixels are refused before any allocation.
+inline constexpr unsigned long long kMaxPicturePixels = 1ull << 28;
+
+// On failure `out` is untouched and `error` names the file and the reason.
+bool decodePicture(const char* path, ImgCouleur& out, std::string* error = nullptr);

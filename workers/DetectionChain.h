@@ -1,0 +1,94 @@
+// The detection chain: from one colour picture to its grey picture, its region picture, the
+// statistics of its regions and its population histogram. The two workers and the command-line
+// tool run this same function and differ only in their parameter table.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "image/Image.h"
+#include "image/ImgCouleur.h"
+#include "morpho/Stat.h"
+#include "workers/RunFiles.h"
+
+namespace chain {
+
+inline constexpr int kBins = 15;
+using Population = std::array<unsigned, kBins>;
+
+// What tells the two workers apart.
+struct ChainParams {
+    int worker = 1;               // 1 or 2: which result files, which line of cur_proj
+    unsigned topHatThreshold = 50; // top-hat values strictly above it are kept
+    int levelOffset = 0;          // t = max(s + offset, 0), s the most frequent stretched level
+    bool dilate = true;           // 3x3 minimum filter on the level mask
+};
+
+// Before rain: threshold 50, t = s, 3x3 dilation. After rain: 60, t = s - 5, none.
+const ChainParams& firstWorker();
+const ChainParams& secondWorker();
+const ChainParams& workerParams(int worker); // throws std::invalid_argument unless 1 or 2
+
+// Every intermediate raster, kept on request.
+struct Stages {
+    GreyImage grey;       // (R + G + B) / 3
+    GreyImage stretched;  // anamorphose
+    GreyImage tophat;     // 13x13 top-hat, polarity 0
+    GreyImage maskTopHat; // top-hat > threshold
+    GreyImage maskLevel;  // stretched > t (after the dilation when there is one)
+    GreyImage mask;       // sum of both masks with the border cleared, before labelling
+    ImgCouleur regions;   // the labelled picture
+};
+
+struct ChainResult {
+    bool ok = false;      // false: the picture could not be read; nothing else is meaningful
+    std::string error;    // why, naming the file
+    std::string path;     // the picture's path as given
+    GreyImage grey;
+    ImgCouleur regions;
+    Stat stat;
+    Population population{};
+    GreyImage populationPicture; // 256 x 256, mirrored bars
+    int threshold = 0;           // the level t actually used
+    std::unique_ptr<Stages> stages;
+
+    runfiles::Report report() const;
+};
+
+struct ChainOptions {
+    bool keepStages = false;
+    // Called right before and after the labelling step, which draws region colours from the
+    // shared generator; a caller that wants reproducible colours serialises this step.
+    std::function<void()> beforeLabelling;
+    std::function<void()> afterLabelling;
+};
+
+// Runs the chain on a picture already in memory (an empty picture gives empty results).
+ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options = {});
+
+// Reads the picture with decodePicture, then runs the chain. A picture that cannot be read
+// gives ok = false and the reason.
+ChainResult runFile(const std::string& path, const ChainParams& params, const ChainOptions& options = {});
+
+// Bin k (1..15) takes regions of more than 1000(k-1) and at most 1000k pixels; regions above
+// 15000 pixels go into bin 15.
+Population populationOf(const Stat& stat);
+// 256 x 256 black picture, bin k a white bar in column 15k of length min(10 count, 256) rising
+// from the bottom row.
+GreyImage populationPictureOf(const Population& population);
+
+// Writes the four result files of a read picture into `files` atomically and removes a stale
+// error file. For an unread picture, removes the four result files and writes the error file.
+// False, with a reason, when a file cannot be written.
+bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files, std::string* error = nullptr);
+
+// The whole run of one worker, without its token: reads its line of `<runDir>cur_proj`, runs
+// the chain and writes its files into `runDir`. A missing line or unread picture leaves the
+// error file. Returns false, with a reason, when something could not be written (for instance
+// no run directory).
+bool runWorker(const ChainParams& params, const std::string& runDir = runfiles::kRunDir,
+               std::string* error = nullptr, const ChainOptions& options = {});
+
+} // namespace chain
