@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages graniva needs, only when some are missing.
+#   tools/setup.sh run     what building and starting the program needs
+#   tools/setup.sh test    plus what the whole test suite needs (sanitizers, fuzzers, Windows build)
+#   tools/setup.sh bench   plus OpenCV for the benchmark comparison
+set -euo pipefail
+
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libhwy-dev libstb-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev)
+test_pkgs=(clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+bench_pkgs=(libopencv-dev)
+
+wanted=("${run_pkgs[@]}")
+case "${1:-run}" in
+  run) ;;
+  test) wanted+=("${test_pkgs[@]}") ;;
+  bench) wanted+=("${bench_pkgs[@]}") ;;
+  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

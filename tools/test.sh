@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and interface tests, the same under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, short
+# fuzzing runs, and the Windows build under wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh test
+export QT_QPA_PLATFORM=offscreen
+
+jobs=$(nproc)
+step() { echo; echo "=== $* ==="; }
+
+for preset in default sanitize tsan; do
+  step "build and test: $preset"
+  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+if [ -x tools/fuzz.sh ]; then
+  step "fuzzing"
+  tools/fuzz.sh --seconds "${GRANIVA_FUZZ_SECONDS:-60}"
+fi
+
+if [ -x tools/windows-test.sh ]; then
+  step "Windows build under wine"
+  tools/windows-test.sh
+fi
+echo
+echo "All tests passed."
