@@ -1,0 +1,15 @@
+// The one source of region colours for the whole process. Both workers label at the same
+// time, so the generator is shared under a lock; it is seeded from the clock on first use
+// unless a seed was fixed before (tests, the command-line tool's --seed).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Fixes the generator's state: the colours drawn after this call depend only on `seed`.
+void seedColourGenerator(unsigned seed);
+
+// Draws `count` region colours, three draws per colour (red, green, blue in that order), each
+// channel (draw mod 255) + 1. All of one call's draws are taken under one lock, so they come
+// out contiguous in the generator's sequence even when other threads draw too.
+void drawRegionColours(std::uint32_t* colours, std::size_t count);

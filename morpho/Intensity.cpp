@@ -1,0 +1,80 @@
+// Grey-level operators: each one pass over the pixels, levels mapped through a table.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "image/Image.h"
+
+namespace {
+using Grey = Image<unsigned char>;
+
+std::array<std::size_t, 256> levelCounts(const Grey& img)
+{
+    // Four interleaved tables keep runs of equal pixels from stalling on one counter.
+    std::array<std::array<std::size_t, 256>, 4> parts{};
+    const std::size_t n = img.pixelCount();
+    const unsigned char* p = img.data;
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        ++parts[0][p[k]];
+        ++parts[1][p[k + 1]];
+        ++parts[2][p[k + 2]];
+        ++parts[3][p[k + 3]];
+    }
+    for (; k < n; ++k)
+        ++parts[0][p[k]];
+    std::array<std::size_t, 256> counts{};
+    for (int v = 0; v < 256; ++v)
+        counts[v] = parts[0][v] + parts[1][v] + parts[2][v] + parts[3][v];
+    return counts;
+}
+} // namespace
+
+template <>
+Image<unsigned char> Image<unsigned char>::anamorphose() const
+{
+    const std::array<std::size_t, 256> counts = levelCounts(*this);
+    int lo = 0;
+    int hi = 255;
+    while (lo < 256 && counts[lo] == 0)
+        ++lo;
+    while (hi >= 0 && counts[hi] == 0)
+        --hi;
+    std::array<unsigned char, 256> table{}; // a single level (or none) maps to 0
+    for (int v = lo; v <= hi && hi > lo; ++v)
+        table[v] = static_cast<unsigned char>((v - lo) * 255 / (hi - lo));
+    Image out(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    const std::size_t n = pixelCount();
+    for (std::size_t k = 0; k < n; ++k)
+        out.data[k] = table[data[k]];
+    return out;
+}
+
+template <>
+unsigned char Image<unsigned char>::getSeuilMin() const
+{
+    const std::array<std::size_t, 256> counts = levelCounts(*this);
+    int best = 0;
+    for (int v = 1; v < 256; ++v)
+        if (counts[v] > counts[best]) // strictly larger: the lowest level wins a tie
+            best = v;
+    return static_cast<unsigned char>(best);
+}
+
+template <>
+Image<unsigned char> Image<unsigned char>::operator+(const Image<unsigned char>& right) const
+{
+    if (width != right.width || height != right.height)
+        return right;
+    Image out(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    const std::size_t n = pixelCount();
+    const unsigned char* __restrict a = data;
+    const unsigned char* __restrict b = right.data;
+    unsigned char* __restrict o = out.data;
+    for (std::size_t k = 0; k < n; ++k) {
+        const unsigned s = static_cast<unsigned>(a[k]) + b[k];
+        o[k] = static_cast<unsigned char>(s > 255 ? 255 : s);
+    }
+    return out;
+}
