@@ -1,0 +1,222 @@
+#include "workers/DetectionChain.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "image/PictureDecoder.h"
+#include "morpho/EStruct.h"
+
+namespace chain {
+
+namespace {
+
+EStruct square(unsigned dim)
+{
+    EStruct e(dim, 1.0);
+    e.set(1);
+    return e;
+}
+
+GreyImage toGrey(const ImgCouleur& picture)
+{
+    GreyImage grey(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
+    const std::size_t n = picture.pixelCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = picture.data[i];
+        grey.data[i] = static_cast<unsigned char>(((p >> 16 & 0xFFu) + (p >> 8 & 0xFFu) + (p & 0xFFu)) / 3);
+    }
+    return grey;
+}
+
+// 255 where the pixel is strictly above `level`, else 0.
+GreyImage above(const GreyImage& image, int level)
+{
+    GreyImage mask(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    const std::size_t n = image.pixelCount();
+    for (std::size_t i = 0; i < n; ++i)
+        mask.data[i] = image.data[i] > level ? 255 : 0;
+    return mask;
+}
+
+// Everything after the grey conversion; intermediate rasters go as soon as they are used,
+// unless the caller keeps them.
+void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
+{
+    std::unique_ptr<Stages> stages = options.keepStages ? std::make_unique<Stages>() : nullptr;
+    if (stages)
+        stages->grey = result.grey;
+
+    GreyImage stretched = result.grey.anamorphose();
+    GreyImage maskTopHat;
+    {
+        GreyImage tophat = stretched.chapeauHaut(square(13), 0);
+        maskTopHat = above(tophat, static_cast<int>(params.topHatThreshold));
+        if (stages)
+            stages->tophat = std::move(tophat);
+    }
+    const int s = stretched.getSeuilMin();
+    result.threshold = std::max(s + params.levelOffset, 0);
+    GreyImage maskLevel = above(stretched, result.threshold);
+    if (stages)
+        stages->stretched = std::move(stretched);
+    else
+        stretched = GreyImage();
+    if (params.dilate)
+        maskLevel = maskLevel.dilatation(square(3));
+
+    GreyImage mask = maskLevel + maskTopHat;
+    if (stages) {
+        stages->maskTopHat = std::move(maskTopHat);
+        stages->maskLevel = std::move(maskLevel);
+    } else {
+        maskTopHat = GreyImage();
+        maskLevel = GreyImage();
+    }
+    mask.traceBordure(5);
+    if (stages)
+        stages->mask = mask;
+
+    if (options.beforeLabelling)
+        options.beforeLabelling();
+    try {
+        result.regions = ImgCouleur::Colorisation(mask, result.stat);
+    } catch (...) {
+        if (options.afterLabelling)
+            options.afterLabelling();
+        throw;
+    }
+    if (options.afterLabelling)
+        options.afterLabelling();
+
+    result.population = populationOf(result.stat);
+    result.populationPicture = populationPictureOf(result.population);
+    if (stages) {
+        stages->regions = result.regions;
+        result.stages = std::move(stages);
+    }
+    result.ok = true;
+}
+
+} // namespace
+
+const ChainParams& firstWorker()
+{
+    static const ChainParams p{1, 50, 0, true};
+    return p;
+}
+
+const ChainParams& secondWorker()
+{
+    static const ChainParams p{2, 60, -5, false};
+    return p;
+}
+
+const ChainParams& workerParams(int worker)
+{
+    if (worker == 1)
+        return firstWorker();
+    if (worker == 2)
+        return secondWorker();
+    throw std::invalid_argument("worker must be 1 or 2");
+}
+
+runfiles::Report ChainResult::report() const
+{
+    return runfiles::Report{stat.getNbRegion(), stat.getBigger(), stat.getRayMax(), stat.moyenne()};
+}
+
+ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options)
+{
+    ChainResult result;
+    result.grey = toGrey(picture);
+    runFromGrey(result, params, options);
+    return result;
+}
+
+ChainResult runFile(const std::string& path, const ChainParams& params, const ChainOptions& options)
+{
+    ChainResult result;
+    result.path = path;
+    {
+        ImgCouleur picture; // released once the grey picture is made
+        if (!decodePicture(path.c_str(), picture, &result.error))
+            return result;
+        result.grey = toGrey(picture);
+    }
+    runFromGrey(result, params, options);
+    return result;
+}
+
+Population populationOf(const Stat& stat)
+{
+    Population bins{};
+    for (const region& r : stat.regions) {
+        const int n = r.getNbPixel();
+        int k = n <= 0 ? 1 : (n + 999) / 1000;
+        k = std::min(k, kBins);
+        ++bins[static_cast<std::size_t>(k - 1)];
+    }
+    return bins;
+}
+
+GreyImage populationPictureOf(const Population& population)
+{
+    GreyImage bars(256, 256, 0);
+    for (int k = 1; k <= kBins; ++k) {
+        const unsigned count = population[static_cast<std::size_t>(k - 1)];
+        const unsigned length = std::min(10u * std::min(count, 1000u), 256u);
+        for (unsigned y = 0; y < length; ++y)
+            bars.data[y * 256u + 15u * static_cast<unsigned>(k)] = 255;
+    }
+    std::unique_ptr<GreyImage> mirrored(bars.mirror());
+    return std::move(*mirrored);
+}
+
+bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files, std::string* error)
+{
+    using runfiles::writeAtomicWith;
+    if (!result.ok) {
+        for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
+            runfiles::removeFile(*f);
+        return runfiles::writeErrorFile(files.error, result.error, error);
+    }
+    const bool ok =
+        runfiles::writeReport(files.report, result.report(), error) &&
+        writeAtomicWith(
+            files.grey, [&](const char* tmp, std::string& why) { return result.grey.save(tmp, "PGM", &why); },
+            error) &&
+        writeAtomicWith(
+            files.regions, [&](const char* tmp, std::string& why) { return result.regions.savePPM(tmp, &why); },
+            error) &&
+        writeAtomicWith(
+            files.population,
+            [&](const char* tmp, std::string& why) { return result.populationPicture.save(tmp, "PGM", &why); },
+            error);
+    if (ok)
+        runfiles::removeFile(files.error);
+    return ok;
+}
+
+bool runWorker(const ChainParams& params, const std::string& runDir, std::string* error,
+               const ChainOptions& options)
+{
+    const runfiles::WorkerFiles files = runfiles::workerFiles(params.worker, runDir);
+    std::string dir = runDir;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+        dir += '/';
+    const std::string curProj = dir + "cur_proj";
+
+    std::string path;
+    std::string why;
+    ChainResult result;
+    if (!runfiles::readLine(curProj, params.worker, path, &why)) {
+        result.error = why;
+    } else if (path.empty()) {
+        result.error = "no picture named on line " + std::to_string(params.worker) + " of '" + curProj + "'";
+    } else {
+        result = runFile(path, params, options);
+    }
+    return writeResults(result, files, error);
+}
+
+} // namespace chain
