@@ -1,0 +1,15 @@
+// Display conversion: the system's rasters as Qt pixmaps. Needs Qt Gui, so it lives outside the
+// image core and is built into the user interface.
+#pragma once
+
+#include <QPixmap>
+
+#include "image/Image.h"
+#include "image/ImgCouleur.h"
+
+// Colour raster, shown at half its width and height.
+QPixmap MyImage2QPixmap(ImgCouleur* image);
+// Grey raster, shown at half its width and height.
+QPixmap MyImage2QPixmap(Image<unsigned char>* image);
+// Grey raster at full size (the population histograms).
+QPixmap MyImage2QPixmap(Image<unsigned char>& image);

@@ -1,0 +1,288 @@
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "ui/ModalDialogs.h"
+#include "ui/Texts.h"
+#include "ui/WaitCursor.h"
+#include "ui/dialog.h"
+#include "workers/ThreadImg1.h"
+#include "workers/ThreadImg2.h"
+
+namespace {
+
+// The one place where the actions get their pictures from the embedded icon collection.
+QPixmap actionPixmap(const char* name)
+{
+    (void)name;
+    return QPixmap();
+}
+
+QIcon actionIcon(const char* name)
+{
+    const QPixmap pixmap = actionPixmap(name);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+struct PaletteRow {
+    QPalette::ColorRole role;
+    QRgb active, inactive, disabled;
+};
+
+constexpr QRgb rgb(int r, int g, int b)
+{
+    return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b);
+}
+
+constexpr QRgb kBlack = rgb(0, 0, 0);
+constexpr QRgb kWhite = rgb(255, 255, 255);
+
+// The statistics area's palette, per role: active, inactive, disabled.
+const PaletteRow kStatPalette[] = {
+    {QPalette::WindowText, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::Button, rgb(236, 233, 216), rgb(236, 233, 216), rgb(236, 233, 216)},
+    {QPalette::Light, kWhite, kWhite, kWhite},
+    {QPalette::Midlight, rgb(241, 239, 226), rgb(241, 239, 226), rgb(245, 244, 235)},
+    {QPalette::Dark, rgb(172, 168, 153), rgb(172, 168, 153), rgb(172, 168, 153)},
+    {QPalette::Mid, rgb(157, 155, 143), rgb(157, 155, 143), rgb(157, 155, 143)},
+    {QPalette::Text, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::BrightText, kWhite, kWhite, kWhite},
+    {QPalette::ButtonText, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::Base, rgb(236, 233, 215), rgb(236, 233, 215), rgb(236, 233, 215)},
+    {QPalette::Window, rgb(236, 233, 216), rgb(236, 233, 216), rgb(236, 233, 216)},
+    {QPalette::Shadow, rgb(113, 111, 100), rgb(113, 111, 100), kBlack},
+    {QPalette::Highlight, rgb(49, 106, 197), rgb(236, 233, 216), rgb(49, 106, 197)},
+    {QPalette::HighlightedText, kWhite, kBlack, kWhite},
+    {QPalette::Link, rgb(0, 0, 255), rgb(0, 0, 255), rgb(0, 0, 255)},
+    {QPalette::LinkVisited, rgb(255, 0, 255), rgb(255, 0, 255), rgb(255, 0, 255)},
+};
+
+} // namespace
+
+Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
+    : QMainWindow(parent, fl), modalDialogs(&realModalDialogs())
+{
+    (void)statusBar();
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Form1"));
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("qt_central_widget"));
+    setCentralWidget(central);
+
+    pix2 = new QLabel(central);
+    pix2->setObjectName(QStringLiteral("pix2"));
+    pix2->setGeometry(20, 170, 491, 111);
+    pix2->setScaledContents(true);
+
+    stats = new QGroupBox(central);
+    stats->setObjectName(QStringLiteral("stats"));
+    stats->setGeometry(20, 320, 500, 121);
+
+    statText = new QTextEdit(stats);
+    statText->setObjectName(QStringLiteral("statText"));
+    statText->setGeometry(10, 21, 481, 91);
+    QPalette pal;
+    for (const PaletteRow& row : kStatPalette) {
+        pal.setColor(QPalette::Active, row.role, QColor::fromRgb(row.active));
+        pal.setColor(QPalette::Inactive, row.role, QColor::fromRgb(row.inactive));
+        pal.setColor(QPalette::Disabled, row.role, QColor::fromRgb(row.disabled));
+    }
+    statText->setPalette(pal);
+    statText->setFrameShape(QFrame::NoFrame);
+    statText->setFrameShadow(QFrame::Plain);
+
+    pix1 = new QLabel(central);
+    pix1->setObjectName(QStringLiteral("pix1"));
+    pix1->setGeometry(20, 21, 491, 111);
+    pix1->setScaledContents(true);
+
+    const auto makeAction = [this](const char* objectName, const char* icon) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(objectName));
+        if (icon)
+            action->setIcon(actionIcon(icon));
+        return action;
+    };
+    fileOpenAction = makeAction("fileOpenAction", "fileopen");
+    fileSaveAction = makeAction("fileSaveAction", "filesave");
+    fileSaveAsAction = makeAction("fileSaveAsAction", "filesave");
+    filePrintAction = makeAction("filePrintAction", "print");
+    fileExitAction = makeAction("fileExitAction", nullptr);
+    frenchAction = makeAction("frenchAction", nullptr);
+    englishAction = makeAction("englishAction", nullptr);
+    helpContentsAction = makeAction("helpContentsAction", nullptr);
+    helpIndexAction = makeAction("helpIndexAction", nullptr);
+    helpAboutAction = makeAction("helpAboutAction", nullptr);
+    traitementProcederAction = makeAction("traitementProcederAction", nullptr);
+    traitementIntermdiairesAction = makeAction("traitementIntermdiairesAction", nullptr);
+
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    setMenuBar(MenuBar);
+
+    fileMenu = new QMenu(this);
+    fileMenu->addAction(fileOpenAction);
+    fileMenu->addAction(fileSaveAction);
+    fileMenu->addAction(fileSaveAsAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(filePrintAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(fileExitAction);
+    menuItems_[1] = MenuBar->addMenu(fileMenu);
+
+    traitementMenu = new QMenu(this);
+    traitementMenu->addAction(traitementProcederAction);
+    traitementMenu->addAction(traitementIntermdiairesAction);
+    menuItems_[2] = MenuBar->addMenu(traitementMenu);
+
+    helpMenu = new QMenu(this);
+    helpMenu->addAction(helpContentsAction);
+    helpMenu->addAction(helpIndexAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(helpAboutAction);
+    menuItems_[3] = MenuBar->addMenu(helpMenu);
+
+    languageMenu = new QMenu(this);
+    languageMenu->addAction(frenchAction);
+    languageMenu->addAction(englishAction);
+    menuItems_[4] = MenuBar->addMenu(languageMenu);
+
+    french();
+    resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+
+    connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
+    connect(fileSaveAction, &QAction::triggered, this, &Form1::fileSave);
+    connect(fileSaveAsAction, &QAction::triggered, this, &Form1::fileSaveAs);
+    connect(filePrintAction, &QAction::triggered, this, &Form1::filePrint);
+    connect(fileExitAction, &QAction::triggered, this, &Form1::fileExit);
+    connect(frenchAction, &QAction::triggered, this, &Form1::french);
+    connect(englishAction, &QAction::triggered, this, &Form1::english);
+    connect(helpIndexAction, &QAction::triggered, this, &Form1::helpIndex);
+    connect(helpContentsAction, &QAction::triggered, this, &Form1::helpContents);
+    connect(helpAboutAction, &QAction::triggered, this, &Form1::helpAbout);
+    connect(traitementProcederAction, &QAction::triggered, this,
+            &Form1::traitementProcederAction_activated);
+
+    semImg1 = new QSemaphore(1);
+    semImg2 = new QSemaphore(1);
+    std::cout << "avial 0=" << semImg1->available() << std::endl;
+
+    threadImg1 = new ThreadImg1(this);
+    threadImg2 = new ThreadImg2(this);
+
+    init();
+}
+
+Form1::~Form1()
+{
+    // The program never destroys its window while the workers run; a window destroyed earlier
+    // (in tests) lets them finish first, since they use its tokens.
+    threadImg1->wait();
+    threadImg2->wait();
+    delete threadImg1;
+    delete threadImg2;
+    delete semImg1;
+    delete semImg2;
+}
+
+QAction* Form1::findMenuItem(int id) const
+{
+    if (id < 1 || id > 4)
+        return nullptr;
+    QAction* item = menuItems_[static_cast<size_t>(id)];
+    return item && MenuBar->actions().contains(item) ? item : nullptr;
+}
+
+bool Form1::showPreview(const QString& path, QLabel* label)
+{
+    QImage image;
+    if (!image.load(path))
+        return false;
+    image = image.scaled(label->width(), label->height(), Qt::KeepAspectRatioByExpanding,
+                         Qt::SmoothTransformation);
+    label->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+bool Form1::runDirectoryMissing()
+{
+    if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
+        return false;
+    statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
+    return true;
+}
+
+void Form1::startWorkers()
+{
+    // A worker still busy with the previous project is waited for before its restart.
+    WaitCursor wait;
+    startWorker(threadImg1, semImg1);
+    startWorker(threadImg2, semImg2);
+}
+
+void Form1::init()
+{
+    statText->setReadOnly(true);
+    WaitCursor wait;
+
+    QFile project(QString::fromLatin1(texts::kDefaultProject));
+    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
+    QFile curProj(QString::fromLatin1(texts::kCurProj));
+    const bool curProjOpen = curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+
+    // An unreadable project still runs both rounds with the paths as they are, like an empty one.
+    QLabel* const previews[2] = {pix1, pix2};
+    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
+        if (opened) {
+            QByteArray line = project.readLine();
+            line.replace('\n', QByteArray());
+            imagePath[i] = QFile::decodeName(line);
+        }
+        if (curProjOpen)
+            curProj.write(QFile::encodeName(imagePath[i]) + '\n');
+        if (!showPreview(imagePath[i], previews[i])) {
+            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], 2000);
+            previews[i]->clear();
+        }
+    }
+    project.close();
+    curProj.close();
+    runDirectoryMissing();
+
+    startWorkers();
+
+    resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
+                              false, {});
+}
+
+void Form1::fileSave() {}
+void Form1::fileSaveAs() {}
+void Form1::helpIndex() {}
+void Form1::helpContents() {}
+void Form1::helpAbout() {}
+
+void Form1::fileExit()
+{
+    std::exit(0);
+}
+
+void Form1::languageChange()
+{
+    french();
+}

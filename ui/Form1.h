@@ -1,0 +1,93 @@
+// The main window: two picture previews, the statistics text, four menus and the status bar.
+// It owns the state the rest of the interface shares: the current project's picture paths, the
+// results flag, the result dialog, the two workers and their tokens.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+
+#include "workers/Tokens.h"
+
+class ModalDialogs;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QTextEdit;
+class ThreadImg1;
+class ThreadImg2;
+class dialog;
+
+class Form1 : public QMainWindow, public WorkerTokens {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr, const char* name = nullptr,
+                   Qt::WindowFlags fl = Qt::Window);
+    ~Form1() override;
+
+    QLabel* pix2;
+    QGroupBox* stats;
+    QTextEdit* statText;
+    QLabel* pix1;
+    QMenuBar* MenuBar;
+    QMenu* fileMenu;
+    QMenu* traitementMenu;
+    QMenu* helpMenu;
+    QMenu* languageMenu;
+    QAction* fileOpenAction;
+    QAction* fileSaveAction;
+    QAction* fileSaveAsAction;
+    QAction* filePrintAction;
+    QAction* fileExitAction;
+    QAction* helpContentsAction;
+    QAction* helpIndexAction;
+    QAction* helpAboutAction;
+    QAction* traitementProcederAction;
+    QAction* traitementIntermdiairesAction;
+    QAction* frenchAction;
+    QAction* englishAction;
+    QString imagePath[2];
+    dialog* resultDialog = nullptr;
+    bool processed = false;
+    ThreadImg1* threadImg1 = nullptr;
+    ThreadImg2* threadImg2 = nullptr;
+    // semImg1 and semImg2 come from WorkerTokens.
+
+    // The file, question and print dialogs; tests put their own answers here.
+    ModalDialogs* modalDialogs;
+
+    // The menu-bar item with identifier 1-4 (file, processing, help, language), or null when
+    // the menu bar no longer holds it.
+    QAction* findMenuItem(int id) const;
+
+    void init();
+
+public slots:
+    virtual void fileOpen();
+    virtual void fileSave();
+    virtual void fileSaveAs();
+    virtual void filePrint();
+    virtual void fileExit();
+    virtual void helpIndex();
+    virtual void helpContents();
+    virtual void helpAbout();
+    virtual void traitementProcederAction_activated();
+    void french();
+    void english();
+
+protected slots:
+    virtual void languageChange();
+
+private:
+    void writeTexts(bool inFrench);
+    // Loads `path` into preview `label`; false when the picture cannot be read.
+    bool showPreview(const QString& path, QLabel* label);
+    bool runDirectoryMissing();
+    void startWorkers();
+
+    std::array<QPointer<QAction>, 5> menuItems_{};
+};

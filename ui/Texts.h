@@ -1,0 +1,22 @@
+// Fixed texts of the main window that do not change with the interface language.
+#pragma once
+
+namespace texts {
+
+inline constexpr const char* kDefaultProject = "./VX_project/proj1.prj";
+inline constexpr const char* kCurProj = "./res/cur_proj";
+inline constexpr const char* kRunDir = "./res/";
+
+inline constexpr const char* kErrorLoading = "Error when loading ";
+inline constexpr const char* kLoadingAborted = "Loading aborted";
+inline constexpr const char* kLoaded = " loaded ";
+inline constexpr const char* kRunDirMissing =
+    "Run directory ./res/ is missing: no result can be written (create it and reopen the project)";
+inline constexpr const char* kProjectFilter = "Project file (*.prj)";
+
+inline constexpr const char* kPrinting = "Printing...";
+inline constexpr const char* kPrintingAborted = "Printing aborted";
+inline constexpr const char* kPrintingCompleted = "Printing completed";
+inline constexpr const char* kPrintTitle = "Detection par chapeau haut de forme.";
+
+} // namespace texts
