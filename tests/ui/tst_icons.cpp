@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -202,6 +203,22 @@ private slots:
         const long before = MimeSourceFactory_Graniva::inflations();
         QVERIFY(!fromMimeSource(QStringLiteral("print")).isNull());
         QCOMPARE(MimeSourceFactory_Graniva::inflations(), before + 1);
+    }
+
+    // A map with a short row or an unknown character must stop the generator rather than
+    // give a shifted or wrongly coloured picture.
+    void malformedDrawingsAreRefused()
+    {
+        icongen::IconDrawing bad = icongen::drawings().at(1);
+        QVERIFY(icongen::pixels(bad).size() == std::size_t(22 * 22));
+        const char* shortRow = ".....................";
+        const char* unknown = ".........?............";
+        bad.rows[7] = shortRow;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixels(bad));
+        bad.rows[7] = unknown;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixelBytes(bad));
+        bad.rows[7] = nullptr;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixels(bad));
     }
 
     // The factory layer: own store first, then sub-factories in the order added.
