@@ -1,0 +1,310 @@
+// Display conversion and the result dialog with its two pages.
+#include <QColor>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "Fixture.h"
+#include "image/MyImage2QPixmap.h"
+#include "ui/HistoPop.h"
+#include "ui/MyDialog.h"
+#include "ui/dialog.h"
+
+class TestDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void conversionSizes_data();
+    void conversionSizes();
+    void emptyRastersGiveNullPixmaps();
+    void greyFullSizeKeepsEveryPixel_data();
+    void greyFullSizeKeepsEveryPixel();
+    void halfSizeKeepsRowsAndColumns();
+    void blackAndWhiteExtremes();
+    void colourIsOpaqueAndKeepsItsChannels();
+
+    void resultDialogFrame();
+    void evolutionPageGeometry_data();
+    void evolutionPageGeometry();
+    void evolutionSlots();
+    void arrowsFromFile();
+    void histogramPage();
+};
+
+namespace {
+
+Image<unsigned char> greyPattern(int w, int h, int (*f)(int, int))
+{
+    Image<unsigned char> img(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.data[y * w + x] = static_cast<unsigned char>(f(x, y));
+    return img;
+}
+
+} // namespace
+
+void TestDisplay::conversionSizes_data()
+{
+    QTest::addColumn<QString>("overload");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("colour 200x100") << "colour" << 200 << 100 << QSize(100, 50);
+    QTest::newRow("colour odd 5x3 rounds") << "colour" << 5 << 3 << QSize(3, 2);
+    QTest::newRow("grey half 200x100") << "greyHalf" << 200 << 100 << QSize(100, 50);
+    QTest::newRow("grey half 1x1") << "greyHalf" << 1 << 1 << QSize(1, 1);
+    QTest::newRow("grey full 256x256") << "greyFull" << 256 << 256 << QSize(256, 256);
+    QTest::newRow("grey full width not a multiple of 4") << "greyFull" << 7 << 3 << QSize(7, 3);
+}
+
+void TestDisplay::conversionSizes()
+{
+    QFETCH(QString, overload);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(QSize, expected);
+    QPixmap p;
+    if (overload == "colour") {
+        ImgCouleur c(static_cast<unsigned>(w), static_cast<unsigned>(h));
+        p = MyImage2QPixmap(&c);
+    } else {
+        Image<unsigned char> g(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+        p = overload == "greyHalf" ? MyImage2QPixmap(&g) : MyImage2QPixmap(g);
+    }
+    QCOMPARE(p.size(), expected);
+}
+
+void TestDisplay::emptyRastersGiveNullPixmaps()
+{
+    ImgCouleur c;
+    Image<unsigned char> g;
+    QVERIFY(MyImage2QPixmap(&c).isNull());
+    QVERIFY(MyImage2QPixmap(&g).isNull());
+    QVERIFY(MyImage2QPixmap(g).isNull());
+}
+
+void TestDisplay::greyFullSizeKeepsEveryPixel_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::newRow("256x256 histogram size") << 256 << 256;
+    QTest::newRow("odd width 13x5") << 13 << 5;
+}
+
+void TestDisplay::greyFullSizeKeepsEveryPixel()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    Image<unsigned char> g = greyPattern(w, h, [](int x, int y) { return (x * 3 + y * 7) % 256; });
+    const QImage out = MyImage2QPixmap(g).toImage();
+    QCOMPARE(out.size(), QSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = (x * 3 + y * 7) % 256;
+            if (out.pixel(x, y) != qRgb(v, v, v))
+                QFAIL(qPrintable(QString("pixel %1,%2 is %3, expected grey %4")
+                                     .arg(x).arg(y).arg(out.pixel(x, y), 0, 16).arg(v)));
+        }
+}
+
+void TestDisplay::halfSizeKeepsRowsAndColumns()
+{
+    // Constant 2x2 blocks: the half-size picture shows one block per pixel, so a row or column
+    // mix-up (a transposed or misaligned copy) shows as a wrong value.
+    const auto level = [](int bx, int by) { return (bx * 17 + by * 41) % 256; };
+    const int w = 40, h = 24;
+    Image<unsigned char> g(w, h);
+    ImgCouleur c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = level(x / 2, y / 2);
+            g.data[y * w + x] = static_cast<unsigned char>(v);
+            c.data[y * w + x] = static_cast<std::uint32_t>((v << 16) | ((255 - v) << 8) | (v / 2));
+        }
+    const QImage grey = MyImage2QPixmap(&g).toImage();
+    const QImage colour = MyImage2QPixmap(&c).toImage();
+    QCOMPARE(grey.size(), QSize(w / 2, h / 2));
+    QCOMPARE(colour.size(), QSize(w / 2, h / 2));
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            const int v = level(x, y);
+            const QColor gp = grey.pixelColor(x, y);
+            const QColor cp = colour.pixelColor(x, y);
+            QVERIFY2(qAbs(gp.red() - v) <= 1 && gp.red() == gp.blue(),
+                     qPrintable(QString("grey %1,%2").arg(x).arg(y)));
+            QVERIFY2(qAbs(cp.red() - v) <= 1 && qAbs(cp.green() - (255 - v)) <= 1 &&
+                         qAbs(cp.blue() - v / 2) <= 1,
+                     qPrintable(QString("colour %1,%2").arg(x).arg(y)));
+        }
+}
+
+void TestDisplay::blackAndWhiteExtremes()
+{
+    for (unsigned char level : {static_cast<unsigned char>(0), static_cast<unsigned char>(255)}) {
+        Image<unsigned char> g(8, 8, level);
+        const QRgb want = level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        QCOMPARE(MyImage2QPixmap(&g).toImage().pixel(2, 2), want);
+        QCOMPARE(MyImage2QPixmap(g).toImage().pixel(5, 5), want);
+    }
+}
+
+void TestDisplay::colourIsOpaqueAndKeepsItsChannels()
+{
+    ImgCouleur c(6, 6);
+    for (int i = 0; i < 36; ++i)
+        c.data[i] = 0x7F123456u; // stray top byte: must not become transparency
+    const QImage out = MyImage2QPixmap(&c).toImage();
+    QCOMPARE(out.pixel(1, 1), qRgba(0x12, 0x34, 0x56, 0xFF));
+}
+
+void TestDisplay::resultDialogFrame()
+{
+    dialog d(nullptr, nullptr, false, {});
+    QCOMPARE(d.objectName(), QString::fromUtf8("Résultat"));
+    QCOMPARE(d.windowTitle(), QString::fromUtf8("Résultat"));
+    QCOMPARE(d.windowTitle().size(), 8);
+    QCOMPARE(d.size(), QSize(640, 500));
+    QVERIFY(!d.isModal());
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.tabs->count(), 2);
+    QCOMPARE(d.tabs->tabText(0), QString("Evolution"));
+    QCOMPARE(d.tabs->tabText(1), QString("Histogramme"));
+    QCOMPARE(d.tabs->widget(0), static_cast<QWidget*>(d.evolutionPage));
+    QCOMPARE(d.tabs->widget(1), static_cast<QWidget*>(d.histogramPage));
+    QVERIFY(d.isAncestorOf(d.evolutionPage));
+    QVERIFY(d.isAncestorOf(d.histogramPage));
+
+    dialog named(nullptr, "given", false, {});
+    QCOMPARE(named.objectName(), QString("given"));
+
+    // The OK button closes the dialog.
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* box = d.findChild<QDialogButtonBox*>();
+    QVERIFY(box);
+    box->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(!d.isVisible());
+}
+
+void TestDisplay::evolutionPageGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("pix21") << "pix21" << QRect(20, 20, 286, 173);
+    QTest::newRow("pix23") << "pix23" << QRect(320, 20, 286, 173);
+    QTest::newRow("pix24") << "pix24" << QRect(320, 220, 286, 173);
+    QTest::newRow("pix22") << "pix22" << QRect(20, 220, 286, 173);
+    QTest::newRow("fleche1") << "fleche1" << QRect(310, 86, 22, 22);
+    QTest::newRow("fleche2") << "fleche2" << QRect(310, 320, 22, 22);
+}
+
+void TestDisplay::evolutionPageGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    MyDialog page;
+    QCOMPARE(page.objectName(), QString("MyDialog"));
+    QCOMPARE(page.windowTitle(), QString("MyDialog"));
+    auto* label = page.findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&page));
+    QCOMPARE(label->geometry(), geometry);
+    QVERIFY(label->text().isNull());
+    QVERIFY(!label->hasScaledContents());
+}
+
+void TestDisplay::evolutionSlots()
+{
+    MyDialog page;
+    for (int i = -1; i <= 4; ++i)
+        QVERIFY2(page.getPixmap(i) == nullptr, qPrintable(QString::number(i)));
+
+    // Slot index -> label: 0 top left, 1 bottom left, 2 top right, 3 bottom right.
+    QLabel* const expected[4] = {page.pix21, page.pix22, page.pix23, page.pix24};
+    for (int i = 0; i < 4; ++i) {
+        QPixmap p(10 + i, 20);
+        p.fill(Qt::red);
+        page.setImage(p, i);
+        QCOMPARE(expected[i]->pixmap().size(), QSize(10 + i, 20));
+        QVERIFY(page.getPixmap(i) != nullptr);
+        QCOMPARE(page.getPixmap(i)->size(), QSize(10 + i, 20));
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY(expected[j]->pixmap().isNull());
+    }
+
+    // Out-of-range indices are ignored.
+    QPixmap other(5, 5);
+    other.fill(Qt::blue);
+    page.setImage(other, 4);
+    page.setImage(other, -1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(page.getPixmap(i)->width(), 10 + i);
+
+    // A picture bigger than its label is kept at its own size.
+    QPixmap big(600, 400);
+    big.fill(Qt::green);
+    page.setImage(big, 0);
+    QCOMPARE(page.pix21->pixmap().size(), QSize(600, 400));
+    QCOMPARE(page.pix21->size(), QSize(286, 173));
+}
+
+void TestDisplay::arrowsFromFile()
+{
+    {
+        Fixture fx;
+        QVERIFY(fx.valid());
+        MyDialog page;
+        QCOMPARE(page.fleche1->pixmap().size(), QSize(22, 22));
+        QCOMPARE(page.fleche2->pixmap().size(), QSize(22, 22));
+    }
+    {
+        Fixture fx;
+        QVERIFY(QFile::remove(QStringLiteral("images/fleche.png")));
+        MyDialog page; // no arrow picture: empty labels, no failure
+        QVERIFY(page.fleche1->pixmap().isNull());
+        QVERIFY(page.fleche2->pixmap().isNull());
+    }
+}
+
+void TestDisplay::histogramPage()
+{
+    HistoPop page;
+    QCOMPARE(page.windowTitle(), QString("Form1"));
+    QCOMPARE(page.histp1->title(), QString("Population avant pluies"));
+    const QString after = page.histp1_2->title();
+    QCOMPARE(after, QString::fromUtf8("Population après pluies"));
+    QCOMPARE(after.size(), 23);
+    QCOMPARE(after.at(14), QChar(0xE8));
+    QCOMPARE(page.histp1->geometry(), QRect(30, 40, 280, 280));
+    QCOMPARE(page.histp1_2->geometry(), QRect(340, 40, 280, 280));
+    QCOMPARE(page.labHistp1->parentWidget(), static_cast<QWidget*>(page.histp1));
+    QCOMPARE(page.labHistp2->parentWidget(), static_cast<QWidget*>(page.histp1_2));
+    QCOMPARE(page.labHistp1->geometry(), QRect(10, 20, 256, 256));
+    QCOMPARE(page.labHistp2->geometry(), QRect(10, 20, 256, 256));
+    QCOMPARE(page.result->geometry(), QRect(160, 360, 330, 112));
+    QVERIFY(page.result->isReadOnly());
+    QVERIFY(page.result->isUndoRedoEnabled());
+    QCOMPARE(page.result->frameShape(), QFrame::NoFrame);
+    QCOMPARE(page.result->palette().color(QPalette::Base), QColor(236, 233, 215));
+    QCOMPARE(page.getTxtZone(), page.result);
+    QVERIFY(page.width() >= 646 && page.height() >= 489);
+
+    QPixmap a(256, 256), b(256, 256), c(3, 3);
+    a.fill(Qt::white);
+    b.fill(Qt::black);
+    c.fill(Qt::red);
+    page.setPixmap(a, 0);
+    page.setPixmap(b, 1);
+    page.setPixmap(c, 2); // ignored
+    QCOMPARE(page.labHistp1->pixmap().toImage().pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(page.labHistp2->pixmap().toImage().pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(page.labHistp2->pixmap().size(), QSize(256, 256));
+}
+
+QTEST_MAIN(TestDisplay)
+#include "tst_display.moc"
