@@ -1,0 +1,331 @@
+// graniva-cli as a user runs it: output, files, exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "TempDir.h"
+#include "cli/Synth.h"
+#include "workers/DetectionChain.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+CliRun cli(const std::string& arguments)
+{
+    CliRun r;
+    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + " 2>/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    const int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string quoted(const std::string& path)
+{
+    std::string q(1, '\'');
+    q.append(path);
+    q.push_back('\'');
+    return q;
+}
+
+// A small JSON reader, enough for the tool's output.
+struct Json {
+    std::variant<std::nullptr_t, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
+    bool isNull() const { return std::holds_alternative<std::nullptr_t>(v); }
+    double num() const { return std::get<double>(v); }
+    const std::string& str() const { return std::get<std::string>(v); }
+    const std::vector<Json>& arr() const { return std::get<std::vector<Json>>(v); }
+    const Json& operator[](const std::string& k) const { return std::get<std::map<std::string, Json>>(v).at(k); }
+    const Json& operator[](std::size_t i) const { return arr().at(i); }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(const std::string& s) : s_(s) {}
+    Json parseAll()
+    {
+        Json j = value();
+        ws();
+        if (i_ != s_.size())
+            throw std::runtime_error("trailing text");
+        return j;
+    }
+
+private:
+    void ws()
+    {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+    }
+    void expect(char c)
+    {
+        ws();
+        if (i_ >= s_.size() || s_[i_] != c)
+            throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
+        ++i_;
+    }
+    Json value()
+    {
+        ws();
+        if (i_ >= s_.size())
+            throw std::runtime_error("unexpected end");
+        const char c = s_[i_];
+        if (c == '{') {
+            ++i_;
+            std::map<std::string, Json> m;
+            ws();
+            if (s_[i_] == '}')
+                return ++i_, Json{m};
+            do {
+                ws();
+                std::string k = string();
+                expect(':');
+                m[k] = value();
+                ws();
+            } while (s_[i_] == ',' && ++i_);
+            expect('}');
+            return Json{m};
+        }
+        if (c == '[') {
+            ++i_;
+            std::vector<Json> a;
+            ws();
+            if (s_[i_] == ']')
+                return ++i_, Json{a};
+            do {
+                a.push_back(value());
+                ws();
+            } while (s_[i_] == ',' && ++i_);
+            expect(']');
+            return Json{a};
+        }
+        if (c == '"')
+            return Json{string()};
+        if (s_.compare(i_, 4, "null") == 0)
+            return i_ += 4, Json{nullptr};
+        std::size_t used = 0;
+        const double d = std::stod(s_.substr(i_), &used);
+        i_ += used;
+        return Json{d};
+    }
+    std::string string()
+    {
+        expect('"');
+        std::string out;
+        while (i_ < s_.size() && s_[i_] != '"') {
+            if (s_[i_] == '\\') {
+                ++i_;
+                const char e = s_[i_];
+                out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+            } else {
+                out += s_[i_];
+            }
+            ++i_;
+        }
+        expect('"');
+        return out;
+    }
+    const std::string& s_;
+    std::size_t i_ = 0;
+};
+
+// The figure after `label` on its line of the text output, or "" when absent.
+std::string figureAfter(const std::string& text, const std::string& label, std::size_t from = 0)
+{
+    const std::size_t at = text.find(label, from);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + label.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Isolated grains only: the tool must find exactly `grains` regions in each.
+std::string writeSynth(const TempDir& dir, const std::string& name, unsigned grains, unsigned seed)
+{
+    synth::Options o;
+    o.width = 200;
+    o.height = 160;
+    o.grains = grains;
+    o.seed = seed;
+    o.touchingShare = 0.0;
+    const synth::Result r = synth::make(o);
+    EXPECT_EQ(r.grains.size(), grains);
+    EXPECT_TRUE(r.picture.savePPM((dir / name).c_str()));
+    return dir / name;
+}
+
+TEST(Cli, JsonParsesAndMatchesTheText)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 5, 1), b = writeSynth(dir, "b.ppm", 21, 2);
+    const CliRun text = cli("analyse '" + a + "' '" + b + "'");
+    const CliRun json = cli("analyse --json '" + a + "' '" + b + "'");
+    ASSERT_EQ(text.status, 0);
+    ASSERT_EQ(json.status, 0);
+    const Json j = JsonParser(json.out).parseAll();
+    const std::size_t second = text.out.find("Apr\u00e8s erosion par la pluie: ");
+    ASSERT_NE(second, std::string::npos) << text.out;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Json& p = j["pictures"][k];
+        const std::size_t from = k ? second : 0;
+        EXPECT_TRUE(p["error"].isNull());
+        EXPECT_EQ(figureAfter(text.out, k ? "grains d\u00e9tect\u00e9s: " : "grains d\u00e9t\u00e9ct\u00e9s: ", from),
+                  std::to_string(static_cast<int>(p["regions"].num())));
+        EXPECT_EQ(figureAfter(text.out, "(en pixel): ", from), std::to_string(static_cast<int>(p["biggest"].num())));
+        EXPECT_EQ(figureAfter(text.out, "region (en pixels): ", from), std::to_string(static_cast<int>(p["radius"].num())));
+        EXPECT_EQ(figureAfter(text.out, "r\u00e9gions (en pixels): ", from), std::to_string(static_cast<int>(p["mean"].num())));
+        EXPECT_EQ(p["histogram"].arr().size(), 15u);
+        double sum = 0, areas = 0;
+        for (const Json& h : p["histogram"].arr())
+            sum += h.num();
+        for (const Json& h : p["areas"].arr())
+            areas += h.num();
+        EXPECT_EQ(sum, p["regions"].num());
+        EXPECT_EQ(p["areas"].arr().size(), static_cast<std::size_t>(p["regions"].num()));
+        EXPECT_EQ(static_cast<int>(areas / p["regions"].num()), static_cast<int>(p["mean"].num()));
+    }
+    EXPECT_EQ(j["pictures"][0]["regions"].num(), 5);
+    EXPECT_EQ(j["pictures"][1]["regions"].num(), 21);
+    // 21 / 5 x 100 in double precision is 420, not 419.
+    EXPECT_EQ(j["evolution"]["population"].num(), 420);
+    EXPECT_EQ(figureAfter(text.out, "Evolution de la population de grains: "), "420");
+    EXPECT_EQ(figureAfter(text.out, "Evolution du plus gros grain: "),
+              std::to_string(static_cast<int>(j["evolution"]["biggest"].num())));
+}
+
+TEST(Cli, NothingBeforeRainGivesNoRatio)
+{
+    TempDir dir;
+    ImgCouleur blank(100, 80);
+    std::fill_n(blank.data, blank.pixelCount(), 0x505050u);
+    ASSERT_TRUE(blank.savePPM((dir / "blank.ppm").c_str()));
+    const std::string b = writeSynth(dir, "b.ppm", 6, 3);
+    const CliRun json = cli("analyse --json '" + dir / "blank.ppm" + "' '" + b + "'");
+    ASSERT_EQ(json.status, 0);
+    const Json j = JsonParser(json.out).parseAll();
+    EXPECT_EQ(j["pictures"][0]["regions"].num(), 0);
+    EXPECT_TRUE(j["evolution"]["population"].isNull());
+    EXPECT_TRUE(j["evolution"]["biggest"].isNull());
+    EXPECT_TRUE(j["evolution"]["mean"].isNull());
+    const CliRun text = cli("analyse '" + dir / "blank.ppm" + "' '" + b + "'");
+    EXPECT_NE(figureAfter(text.out, "Evolution de la population de grains: ").find("non calculable"), std::string::npos)
+        << text.out;
+}
+
+TEST(Cli, UnreadPictureIsNamedAndExitsOne)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 4, 1);
+    spit(dir / "one-line.prj", a + "\n");
+    struct Case {
+        std::string args;
+        std::string mention;
+    };
+    for (const Case& c : {Case{quoted(a) + " " + quoted(dir / "gone.ppm"), "gone.ppm"},
+                          Case{quoted(dir / "one-line.prj"), "no line 2"}}) {
+        SCOPED_TRACE(c.args);
+        const CliRun json = cli("analyse --json " + c.args);
+        EXPECT_EQ(json.status, 1);
+        const Json j = JsonParser(json.out).parseAll();
+        EXPECT_TRUE(j["pictures"][0]["error"].isNull());
+        EXPECT_EQ(j["pictures"][0]["regions"].num(), 4);
+        EXPECT_NE(j["pictures"][1]["error"].str().find(c.mention), std::string::npos);
+        EXPECT_TRUE(j["pictures"][1]["regions"].isNull()) << "an unread picture must not show 0 grains";
+        EXPECT_TRUE(j["evolution"]["population"].isNull());
+        const CliRun text = cli("analyse " + c.args);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.out.find(c.mention), std::string::npos) << text.out;
+        EXPECT_EQ(text.out.find("grains d\u00e9tect\u00e9s: 0"), std::string::npos) << text.out;
+    }
+}
+
+TEST(Cli, UsageErrorsExitTwo)
+{
+    for (const char* args : {"", "frobnicate", "analyse", "analyse a b c", "analyse --bogus a b", "analyse --seed x a b",
+                             "analyse --out", "synth", "synth --size 10 out.ppm", "synth --size 0x5 out.ppm",
+                             "synth --grains -3 out.ppm"}) {
+        SCOPED_TRACE(args);
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "") << "usage errors go to standard error";
+    }
+    const CliRun help = cli("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("graniva-cli analyse"), std::string::npos);
+    const CliRun version = cli("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("graniva-cli ", 0), 0u);
+}
+
+TEST(Cli, OutAndStagesWriteTheirFiles)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 6, 1), b = writeSynth(dir, "b.ppm", 9, 2);
+    spit(dir / "p.prj", a + "\n" + b + "\n");
+    const CliRun r = cli("analyse --out '" + dir / "out" + "' --stages '" + dir / "st" + "' '" + dir / "p.prj" + "'");
+    ASSERT_EQ(r.status, 0);
+    for (const char* f : {"rapport1", "rapport2", "sousf0.ppm", "sousf1.ppm", "sousf2.ppm", "sousf3.ppm", "imgPop1.ppm",
+                          "imgPop2.ppm"})
+        EXPECT_TRUE(exists(dir / ("out/" + std::string(f)))) << f;
+    int outFiles = 0, stageFiles = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "out"))
+        ++outFiles;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "st"))
+        ++stageFiles;
+    EXPECT_EQ(outFiles, 8);
+    EXPECT_EQ(stageFiles, 14);
+    EXPECT_EQ(slurp(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
+    for (const char* k : {"1", "2"})
+        for (const char* s : {"-grey.pgm", "-stretched.pgm", "-tophat.pgm", "-mask-tophat.pgm", "-mask-level.pgm",
+                              "-mask.pgm"}) {
+            GreyImage g;
+            std::string why;
+            EXPECT_TRUE(g.load((dir / "st/" + std::string(k) + s).c_str(), "PGM", &why)) << why;
+            EXPECT_EQ(g.width, 200);
+        }
+    // The level mask as it enters the sum: worker 1's went through the 3x3 minimum filter.
+    GreyImage level;
+    ASSERT_TRUE(level.load((dir / "st/1-mask-level.pgm").c_str(), "PGM"));
+    const chain::ChainResult direct = chain::runFile(a, chain::firstWorker(), {true, {}, {}});
+    EXPECT_TRUE(std::equal(level.data, level.data + level.pixelCount(), direct.stages->maskLevel.data));
+}
+
+TEST(Cli, SeedMakesColoursAndSynthReproducible)
+{
+    TempDir dir;
+    ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t1.csv" + "' '" + dir / "s1.ppm" + "'").status, 0);
+    ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t2.csv" + "' '" + dir / "s2.ppm" + "'").status, 0);
+    EXPECT_EQ(slurp(dir / "s1.ppm"), slurp(dir / "s2.ppm"));
+    EXPECT_EQ(slurp(dir / "t1.csv"), slurp(dir / "t2.csv"));
+    EXPECT_EQ(slurp(dir / "t1.csv").rfind("id,centre x,centre y,pixel count\n", 0), 0u);
+    ImgCouleur s;
+    ASSERT_TRUE(s.loadPPM((dir / "s1.ppm").c_str()));
+    EXPECT_EQ(s.width, 240);
+    EXPECT_EQ(s.height, 180);
+
+    const std::string pair = "'" + dir / "s1.ppm" + "' '" + dir / "s2.ppm" + "'";
+    for (const char* out : {"o1", "o2"})
+        ASSERT_EQ(cli("analyse --seed 77 --out '" + dir / out + "' " + pair).status, 0);
+    for (const char* f : {"/sousf2.ppm", "/sousf3.ppm"})
+        EXPECT_EQ(slurp(dir / "o1" + f), slurp(dir / "o2" + f)) << f;
+    ASSERT_EQ(cli("analyse --seed 78 --out '" + dir / "o3" + "' " + pair).status, 0);
+    EXPECT_NE(slurp(dir / "o1/sousf2.ppm"), slurp(dir / "o3/sousf2.ppm"));
+}
+
+} // namespace
