@@ -1,0 +1,598 @@
+// The main window: start-up, the processing action and opening a project. These tests run the
+// two worker threads.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "WindowHelpers.h"
+#include "ui/HistoPop.h"
+#include "ui/MyDialog.h"
+#include "ui/Texts.h"
+#include "ui/dialog.h"
+#include "workers/DetectionChain.h"
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startUp();
+    void inertEntries();
+    void procederGathersAndDeletes();
+    void procederSecondCallOnlyShows();
+    void procederOnRealResults_data();
+    void procederOnRealResults();
+    void missingOrBadResults_data();
+    void missingOrBadResults();
+    void unreadablePictureEndToEnd();
+    void openCancelled();
+    void openWithMissingSecondPicture();
+    void openThreeLineProjectAndGatherAgain();
+    void openPictureInsteadOfProject();
+    void openWhileWorkersRun();
+    void missingRunDirectory();
+    void closingWindowEndsLoopWithDialogOpen();
+};
+
+namespace {
+
+const QString kSeparator = QStringLiteral("\n") + QString(33, QLatin1Char('-')) + QStringLiteral("\n");
+
+QString blockText(const QString& title, const QString& firstLabel, int n, int b, int r, int m)
+{
+    return title + "\n" + firstLabel + QString::number(n) + "\n" +
+           QStringLiteral("Plus gros volume de grains détécté (en pixel): ") + QString::number(b) +
+           "\n" + QStringLiteral("Diamètre de la plus grosse region (en pixels): ") +
+           QString::number(r) + "\n" +
+           QStringLiteral("Moyenne des volumes des régions (en pixels): ") + QString::number(m);
+}
+
+QString firstBlock(int n, int b, int r, int m)
+{
+    return blockText(QStringLiteral("Avant erosion par la pluie: "),
+                     QStringLiteral("Nombre total de grains détéctés: "), n, b, r, m);
+}
+
+QString secondBlock(int n, int b, int r, int m)
+{
+    return blockText(QStringLiteral("Après erosion par la pluie: "),
+                     QStringLiteral("Nombre total de grains détectés: "), n, b, r, m);
+}
+
+QString evolutionText(const QString& population, const QString& biggest, const QString& mean)
+{
+    return QStringLiteral("Constats sur évolution des populations de grains:\n"
+                          "Evolution de la population de grains: ") +
+           population + QStringLiteral("\nEvolution du plus gros grain: ") + biggest +
+           QStringLiteral("\nEvolution de la moyenne du volume (en pixels) des grains: ") + mean;
+}
+
+// Lines of a text area whose paragraphs are bold.
+QStringList boldLines(QTextEdit* edit)
+{
+    QStringList out;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty() && b.begin() != b.end() &&
+            b.begin().fragment().charFormat().fontWeight() == QFont::Bold)
+            out << b.text();
+    return out;
+}
+
+QString status(Form1& f)
+{
+    return f.statusBar()->currentMessage();
+}
+
+} // namespace
+
+void TestMainWindow::startUp()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    std::string printed;
+    auto f = makeWindow(fake, &printed);
+
+    QCOMPARE(QString::fromStdString(printed), QString("avial 0=1\n"));
+    QVERIFY(f->width() >= 532 && f->height() >= 522);
+    QCOMPARE(f->objectName(), QString("Form1"));
+    QCOMPARE(f->windowTitle(), QString("Projet de traitement d'image: chapeau haut de forme"));
+    QCOMPARE(f->centralWidget()->objectName(), QString("qt_central_widget"));
+
+    struct W { const char* name; QWidget* widget; QWidget* parent; QRect geometry; };
+    const W widgets[] = {
+        {"pix2", f->pix2, f->centralWidget(), QRect(20, 170, 491, 111)},
+        {"stats", f->stats, f->centralWidget(), QRect(20, 320, 500, 121)},
+        {"statText", f->statText, f->stats, QRect(10, 21, 481, 91)},
+        {"pix1", f->pix1, f->centralWidget(), QRect(20, 21, 491, 111)},
+    };
+    for (const W& w : widgets) {
+        QCOMPARE(w.widget->objectName(), QString(w.name));
+        QCOMPARE(w.widget->parentWidget(), w.parent);
+        QCOMPARE(w.widget->geometry(), w.geometry);
+    }
+    QVERIFY(f->pix1->hasScaledContents() && f->pix2->hasScaledContents());
+    QVERIFY(f->statText->isReadOnly());
+    QCOMPARE(f->statText->frameShape(), QFrame::NoFrame);
+    QCOMPARE(f->statText->frameShadow(), QFrame::Plain);
+    QCOMPARE(f->MenuBar->objectName(), QString("MenuBar"));
+    QCOMPARE(f->menuBar(), f->MenuBar);
+
+    // A few cells of the statistics palette where the three groups differ.
+    const QPalette pal = f->statText->palette();
+    QCOMPARE(pal.color(QPalette::Disabled, QPalette::Text), QColor(118, 116, 108));
+    QCOMPARE(pal.color(QPalette::Inactive, QPalette::Highlight), QColor(236, 233, 216));
+    QCOMPARE(pal.color(QPalette::Active, QPalette::Highlight), QColor(49, 106, 197));
+    QCOMPARE(pal.color(QPalette::Inactive, QPalette::HighlightedText), QColor(0, 0, 0));
+    QCOMPARE(pal.color(QPalette::Disabled, QPalette::Midlight), QColor(245, 244, 235));
+    QCOMPARE(pal.color(QPalette::Disabled, QPalette::Shadow), QColor(0, 0, 0));
+    QCOMPARE(pal.color(QPalette::Active, QPalette::Base), QColor(236, 233, 215));
+    QCOMPARE(pal.color(QPalette::Active, QPalette::Window), QColor(236, 233, 216));
+
+    // Menus: identifiers 1-4, entries in order ("-" a separator), French titles.
+    struct M { int id; QMenu* menu; const char* title; QStringList entries; };
+    const M menus[] = {
+        {1, f->fileMenu, "Fichier",
+         {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "-", "filePrintAction", "-",
+          "fileExitAction"}},
+        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction"}},
+        {3, f->helpMenu, "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
+        {4, f->languageMenu, "Langue", {"frenchAction", "englishAction"}},
+    };
+    QCOMPARE(f->MenuBar->actions().size(), 4);
+    for (const M& m : menus) {
+        QAction* item = f->findMenuItem(m.id);
+        QVERIFY(item);
+        QCOMPARE(item->menu(), m.menu);
+        QCOMPARE(f->MenuBar->actions().at(m.id - 1), item);
+        QCOMPARE(item->text(), QString(m.title));
+        QStringList entries;
+        for (QAction* a : m.menu->actions())
+            entries << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(entries, m.entries);
+    }
+    QVERIFY(f->findMenuItem(0) == nullptr && f->findMenuItem(5) == nullptr);
+
+    QVERIFY(!f->pix1->pixmap().isNull());
+    QVERIFY(!f->pix2->pixmap().isNull());
+    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
+    QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
+    QCOMPARE(Fixture::readText("res/cur_proj"),
+             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+    QVERIFY(!f->processed);
+    QVERIFY(f->resultDialog);
+    QVERIFY(!f->resultDialog->isVisible());
+    QCOMPARE(f->resultDialog->parentWidget(), static_cast<QWidget*>(f.get()));
+    QCOMPARE(f->resultDialog->objectName(), QString::fromUtf8("Résultat"));
+    QVERIFY(status(*f).isEmpty());
+
+    waitWorkers(*f);
+    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(f->semImg2->available(), 1);
+    QVERIFY(Fixture::runFiles().contains("rapport1"));
+    QVERIFY(Fixture::runFiles().contains("rapport2"));
+}
+
+void TestMainWindow::inertEntries()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    const QStringList files = Fixture::runFiles();
+    const QString text = f->statText->toPlainText();
+    for (QAction* a : {f->fileSaveAction, f->fileSaveAsAction, f->helpIndexAction,
+                       f->helpContentsAction, f->helpAboutAction, f->traitementIntermdiairesAction})
+        a->trigger();
+    QCOMPARE(Fixture::runFiles(), files);
+    QCOMPARE(f->statText->toPlainText(), text);
+    QVERIFY(!f->processed);
+    QVERIFY(!f->resultDialog->isVisible());
+    QVERIFY(status(*f).isEmpty());
+    QCOMPARE(fake.fileCalls + fake.warningCalls + fake.printCalls, 0);
+}
+
+void TestMainWindow::procederGathersAndDeletes()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    clearResults();
+    writeWorkerResults(1, "40\n5120\n40\n812\n", 60, 40);
+    writeWorkerResults(2, "30\n4096\n36\n700\n", 50, 30);
+
+    f->traitementProcederAction->trigger();
+
+    QVERIFY(f->processed);
+    QVERIFY(f->resultDialog->isVisible());
+    QCOMPARE(f->statText->toPlainText(),
+             firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700));
+    QCOMPARE(boldLines(f->statText),
+             QStringList({"Avant erosion par la pluie: ", QStringLiteral("Après erosion par la pluie: ")}));
+    HistoPop* histo = f->resultDialog->histogramPage;
+    // 30/40 = 75, 4096/5120 = 80, 700/812 = 86.2 truncated.
+    QCOMPARE(histo->getTxtZone()->toPlainText(), evolutionText("75", "80", "86"));
+    QCOMPARE(boldLines(histo->getTxtZone()),
+             QStringList({QStringLiteral("Constats sur évolution des populations de grains:")}));
+
+    MyDialog* evo = f->resultDialog->evolutionPage;
+    const QSize sizes[4] = {QSize(30, 20), QSize(25, 15), QSize(30, 20), QSize(25, 15)};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(evo->getPixmap(i));
+        QCOMPARE(evo->getPixmap(i)->size(), sizes[i]);
+    }
+    // Slot 2 holds the first worker's (red) regions, slot 3 the second's (blue).
+    QCOMPARE(evo->getPixmap(2)->toImage().pixel(5, 5), qRgb(255, 0, 0));
+    QCOMPARE(evo->getPixmap(3)->toImage().pixel(5, 5), qRgb(0, 0, 255));
+    QCOMPARE(histo->labHistp1->pixmap().toImage().pixel(9, 9), qRgb(200, 200, 200));
+    QCOMPARE(histo->labHistp2->pixmap().toImage().pixel(9, 9), qRgb(100, 100, 100));
+    QCOMPARE(histo->labHistp1->pixmap().size(), QSize(256, 256));
+
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(f->semImg2->available(), 1);
+}
+
+void TestMainWindow::procederSecondCallOnlyShows()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->traitementProcederAction_activated();
+    QVERIFY(f->processed);
+    const QString text = f->statText->toPlainText();
+    const QString report = f->resultDialog->histogramPage->getTxtZone()->toPlainText();
+    f->resultDialog->hide();
+
+    // New files in the run directory are neither read nor deleted by a second call.
+    writeWorkerResults(1, "1\n2\n3\n4\n");
+    const QStringList files = Fixture::runFiles();
+    f->traitementProcederAction_activated();
+    QVERIFY(f->resultDialog->isVisible());
+    QCOMPARE(Fixture::runFiles(), files);
+    QCOMPARE(f->statText->toPlainText(), text);
+    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(), report);
+}
+
+void TestMainWindow::procederOnRealResults_data()
+{
+    QTest::addColumn<bool>("repositorySample");
+    QTest::newRow("fixture grains") << false;
+    QTest::newRow("repository sample project") << true;
+}
+
+void TestMainWindow::procederOnRealResults()
+{
+    QFETCH(bool, repositorySample);
+    Fixture fx;
+    if (repositorySample) {
+        // The repository's default project, its paths relative to the repository root.
+        const QDir source(QStringLiteral(GRANIVA_SOURCE_DIR "/VX_project"));
+        if (!source.exists(QStringLiteral("proj1.prj")))
+            QSKIP("the repository has no default project yet");
+        for (const QString& name : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), QStringLiteral("VX_project/") + name));
+    } else {
+        fx.writeDefaultProject();
+    }
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    // The same chain, run here on the same pictures, gives the figures the window must show.
+    const chain::ChainResult r1 =
+        chain::runFile(f->imagePath[0].toStdString(), chain::firstWorker());
+    const chain::ChainResult r2 =
+        chain::runFile(f->imagePath[1].toStdString(), chain::secondWorker());
+    QVERIFY2(r1.ok && r2.ok, (r1.error + r2.error).c_str());
+    const runfiles::Report a = r1.report(), b = r2.report();
+    QVERIFY(a.regions > 0 && b.regions > 0);
+
+    f->traitementProcederAction_activated();
+    QCOMPARE(f->statText->toPlainText(),
+             firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" + kSeparator + "\n" +
+                 secondBlock(b.regions, b.biggest, b.radius, b.mean));
+    const auto pct = [](int after, int before) {
+        return QString::number(static_cast<long long>(static_cast<double>(after) / before * 100.0));
+    };
+    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(),
+             evolutionText(pct(b.regions, a.regions), pct(b.biggest, a.biggest), pct(b.mean, a.mean)));
+    const QImage picture(f->imagePath[0]);
+    QCOMPARE(f->resultDialog->evolutionPage->getPixmap(0)->size(),
+             QSize(qRound(picture.width() * 0.5), qRound(picture.height() * 0.5)));
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+void TestMainWindow::missingOrBadResults_data()
+{
+    QTest::addColumn<QByteArray>("report1"); // null: no file
+    QTest::addColumn<QByteArray>("error1");  // null: no file
+    QTest::addColumn<QByteArray>("report2");
+    QTest::addColumn<QString>("expectedStats");
+    QTest::addColumn<QString>("expectedEvolution");
+
+    const QString noBefore = QStringLiteral("non calculable (pas de résultat pour l'image avant pluies)");
+    const QString noAfter = QStringLiteral("non calculable (pas de résultat pour l'image après pluies)");
+    const QString zero = QStringLiteral("non calculable (valeur nulle avant pluies)");
+    const QByteArray none;
+
+    QTest::newRow("picture 1 unreadable")
+        << none << QByteArray("cannot open 'gone.ppm': No such file or directory\n")
+        << QByteArray("3\n50\n3\n20\n")
+        << QStringLiteral("Avant erosion par la pluie: \n"
+                          "Image illisible : cannot open 'gone.ppm': No such file or directory\n") +
+               kSeparator + "\n" + secondBlock(3, 50, 3, 20)
+        << evolutionText(noBefore, noBefore, noBefore);
+    QTest::newRow("error file wins over a stale report")
+        << QByteArray("9\n9\n9\n9\n") << QByteArray("not a picture: 'x.ppm'\n")
+        << QByteArray("3\n50\n3\n20\n")
+        << QStringLiteral("Avant erosion par la pluie: \nImage illisible : not a picture: 'x.ppm'\n") +
+               kSeparator + "\n" + secondBlock(3, 50, 3, 20)
+        << evolutionText(noBefore, noBefore, noBefore);
+    QTest::newRow("no region before rain")
+        << QByteArray("0\n0\n1\n0\n") << none << QByteArray("3\n50\n3\n20\n")
+        << firstBlock(0, 0, 1, 0) + "\n" + kSeparator + "\n" + secondBlock(3, 50, 3, 20)
+        << evolutionText(zero, zero, zero);
+    QTest::newRow("no region after rain")
+        << QByteArray("4\n60\n4\n30\n") << none << QByteArray("0\n0\n1\n0\n")
+        << firstBlock(4, 60, 4, 30) + "\n" + kSeparator + "\n" + secondBlock(0, 0, 1, 0)
+        << evolutionText("0", "0", "0");
+    QTest::newRow("report 2 missing")
+        << QByteArray("21\n5\n1\n10\n") << none << none
+        << firstBlock(21, 5, 1, 10) + "\n" + kSeparator + "\n" +
+               QStringLiteral("Après erosion par la pluie: \nRésultats absents : ./res/rapport2 "
+                              "introuvable (analyse non faite ou dossier ./res/ absent)")
+        << evolutionText(noAfter, noAfter, noAfter);
+    QTest::newRow("report 1 unreadable")
+        << QByteArray("12\nabc\n") << none << QByteArray("105\n5\n1\n10\n")
+        << QStringLiteral("Avant erosion par la pluie: \nRésultats illisibles : ./res/rapport1 ne "
+                          "contient pas quatre nombres\n") +
+               kSeparator + "\n" + secondBlock(105, 5, 1, 10)
+        << evolutionText(noBefore, noBefore, noBefore);
+    QTest::newRow("ratios in double precision")
+        << QByteArray("5\n3\n1\n30\n") << none << QByteArray("21\n1\n1\n45\n")
+        << firstBlock(5, 3, 1, 30) + "\n" + kSeparator + "\n" + secondBlock(21, 1, 1, 45)
+        << evolutionText("420", "33", "150");
+}
+
+void TestMainWindow::missingOrBadResults()
+{
+    QFETCH(QByteArray, report1);
+    QFETCH(QByteArray, error1);
+    QFETCH(QByteArray, report2);
+    QFETCH(QString, expectedStats);
+    QFETCH(QString, expectedEvolution);
+
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    clearResults();
+    writeWorkerResults(1, report1);
+    if (!error1.isNull())
+        Fixture::writeText("res/erreur1", error1);
+    writeWorkerResults(2, report2);
+
+    f->traitementProcederAction_activated();
+    QCOMPARE(f->statText->toPlainText(), expectedStats);
+    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(), expectedEvolution);
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+    QVERIFY(f->resultDialog->isVisible());
+}
+
+void TestMainWindow::unreadablePictureEndToEnd()
+{
+    // The first picture does not exist: its worker leaves the reason, which names the file.
+    Fixture fx;
+    fx.writeDefaultProject();
+    Fixture::writeText("VX_project/proj1.prj", "./VX_project/nowhere.ppm\n./VX_project/after.ppm\n");
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    QCOMPARE(status(*f), QString("Error when loading ./VX_project/nowhere.ppm"));
+    QVERIFY(f->pix1->pixmap().isNull());
+    QVERIFY(!f->pix2->pixmap().isNull());
+    f->traitementProcederAction_activated();
+    const QStringList lines = f->statText->toPlainText().split('\n');
+    QCOMPARE(lines.at(0), QString("Avant erosion par la pluie: "));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Image illisible : ")) &&
+                 lines.at(1).contains("nowhere.ppm"),
+             qPrintable(lines.at(1)));
+    QVERIFY(!f->statText->toPlainText().contains(QStringLiteral("grains détéctés: 0")));
+    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Nombre total de grains détectés: ")));
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+void TestMainWindow::openCancelled()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->traitementProcederAction_activated();
+    QVERIFY(f->processed);
+    const qint64 key1 = f->pix1->pixmap().cacheKey();
+    const QByteArray curProj = Fixture::readText("res/cur_proj");
+
+    fake.fileAnswer = QString();
+    f->fileOpenAction->trigger();
+    QCOMPARE(fake.fileCalls, 1);
+    QCOMPARE(fake.lastFilter, QString("Project file (*.prj)"));
+    QCOMPARE(status(*f), QString("Loading aborted"));
+    QVERIFY(!f->processed);
+    QCOMPARE(f->pix1->pixmap().cacheKey(), key1);
+    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), curProj);
+    // No worker was started: nothing new appears in the run directory.
+    waitWorkers(*f);
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+void TestMainWindow::openWithMissingSecondPicture()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    clearResults();
+    const qint64 key1 = f->pix1->pixmap().cacheKey();
+    const qint64 key2 = f->pix2->pixmap().cacheKey();
+
+    Fixture::writeGrains("VX_project/other.ppm", 100, 90, 4, 10);
+    Fixture::writeText("VX_project/half.prj", "./VX_project/other.ppm\n./VX_project/missing.ppm\n");
+    fake.fileAnswer = fx.path("VX_project/half.prj");
+    f->fileOpen();
+
+    QCOMPARE(status(*f), QString("Error when loading ./VX_project/missing.ppm"));
+    QVERIFY(f->pix1->pixmap().cacheKey() != key1);
+    QCOMPARE(f->pix2->pixmap().cacheKey(), key2);
+    QCOMPARE(f->imagePath[1], QString("./VX_project/missing.ppm"));
+    QCOMPARE(Fixture::readText("res/cur_proj"),
+             QByteArray("./VX_project/other.ppm\n./VX_project/missing.ppm\n"));
+    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
+    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+void TestMainWindow::openThreeLineProjectAndGatherAgain()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->traitementProcederAction_activated();
+
+    Fixture::writeGrains("VX_project/b1.ppm", 120, 100, 9, 7);
+    Fixture::writeGrains("VX_project/b2.ppm", 120, 100, 5, 7);
+    Fixture::writeText("VX_project/three.prj",
+                       "./VX_project/b1.ppm\n./VX_project/b2.ppm\n./VX_project/ignored.ppm\n");
+    fake.fileAnswer = fx.path("VX_project/three.prj") + "\n";
+    f->fileOpen();
+    QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
+    QCOMPARE(f->imagePath[0], QString("./VX_project/b1.ppm"));
+    QCOMPARE(f->imagePath[1], QString("./VX_project/b2.ppm"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
+    QVERIFY(!f->processed);
+
+    // The restarted workers analyse the new pictures; a second gathering appends below the first.
+    f->traitementProcederAction_activated();
+    const QString stats = f->statText->toPlainText();
+    QCOMPARE(stats.count(QStringLiteral("Avant erosion par la pluie: ")), 2);
+    QCOMPARE(stats.count(QStringLiteral("Après erosion par la pluie: ")), 2);
+    QCOMPARE(stats.count(QString(33, QLatin1Char('-'))), 2);
+    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText().count(
+                 QStringLiteral("Constats sur évolution")),
+             2);
+    const runfiles::Report expected =
+        chain::runFile("./VX_project/b2.ppm", chain::secondWorker()).report();
+    QVERIFY(stats.endsWith(QStringLiteral("Moyenne des volumes des régions (en pixels): ") +
+                           QString::number(expected.mean)));
+    QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
+                           QString::number(expected.regions) + "\n"));
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+void TestMainWindow::openPictureInsteadOfProject()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    fake.fileAnswer = fx.path("VX_project/before.ppm");
+    f->fileOpen();
+    QCOMPARE(status(*f), QString("Error when loading P6"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("P6\n"));
+    QCOMPARE(f->imagePath[0], QString("P6"));
+    QVERIFY(!f->threadImg1->isRunning());
+}
+
+void TestMainWindow::openWhileWorkersRun()
+{
+    // Big pictures keep the workers busy while a small project is opened: the window waits for
+    // them, restarts them, and the next gathering shows the small project's figures only.
+    Fixture fx;
+    Fixture::writeGrains("VX_project/big1.ppm", 1600, 1200, 400, 12);
+    Fixture::writeGrains("VX_project/big2.ppm", 1600, 1200, 300, 12);
+    Fixture::writeText("VX_project/proj1.prj", "./VX_project/big1.ppm\n./VX_project/big2.ppm\n");
+    Fixture::writeGrains("VX_project/s1.ppm", 140, 100, 10, 8);
+    Fixture::writeGrains("VX_project/s2.ppm", 140, 100, 3, 8);
+    Fixture::writeText("VX_project/small.prj", "./VX_project/s1.ppm\n./VX_project/s2.ppm\n");
+
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    const bool wasRunning = f->threadImg1->isRunning() || f->threadImg2->isRunning();
+    fake.fileAnswer = fx.path("VX_project/small.prj");
+    f->fileOpen();
+    QVERIFY2(wasRunning, "the big pictures were analysed before the open: make them bigger");
+    f->traitementProcederAction_activated();
+
+    const runfiles::Report a = chain::runFile("./VX_project/s1.ppm", chain::firstWorker()).report();
+    const runfiles::Report b = chain::runFile("./VX_project/s2.ppm", chain::secondWorker()).report();
+    QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+                                             kSeparator + "\n" +
+                                             secondBlock(b.regions, b.biggest, b.radius, b.mean));
+    QCOMPARE(f->resultDialog->evolutionPage->getPixmap(0)->size(), QSize(70, 50));
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(f->semImg2->available(), 1);
+}
+
+void TestMainWindow::missingRunDirectory()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    QVERIFY(QDir().rmdir("res"));
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    waitWorkers(*f);
+    QVERIFY(!QDir("res").exists());
+    QCOMPARE(f->semImg1->available(), 1);
+
+    f->traitementProcederAction_activated();
+    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Résultats absents : ./res/rapport1")));
+    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Résultats absents : ./res/rapport2")));
+
+    fake.fileAnswer = fx.path("VX_project/proj1.prj");
+    f->fileOpen();
+    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    waitWorkers(*f);
+    QVERIFY(!QDir("res").exists());
+}
+
+void TestMainWindow::closingWindowEndsLoopWithDialogOpen()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    f->traitementProcederAction_activated();
+    QVERIFY(f->resultDialog->isVisible());
+
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+    bool timedOut = false;
+    QTimer::singleShot(0, f.get(), [&] { f->close(); });
+    QTimer::singleShot(10000, qApp, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    QVERIFY2(!timedOut, "closing the main window did not end the event loop");
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
