@@ -1,0 +1,28 @@
+// The picture decoder on arbitrary bytes (PNG, JPEG, BMP, GIF, TGA, ... and Netpbm): never
+// crashes, a refused file leaves the picture as it was and the reason names the file.
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "image/ImgCouleur.h"
+#include "image/PictureDecoder.h"
+
+static fuzz::ScratchCleanup cleanup;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = fuzz::writeScratch(data, size);
+
+    ImgCouleur picture(1, 1);
+    picture.data[0] = 0x102030u;
+    std::string error;
+    if (!decodePicture(path.c_str(), picture, &error)) {
+        FUZZ_CHECK(picture.width == 1 && picture.height == 1 && picture.data[0] == 0x102030u);
+        FUZZ_CHECK(error.find(path) != std::string::npos);
+        return 0;
+    }
+    FUZZ_CHECK(picture.pixelCount() <= kMaxPicturePixels || data[0] == 'P');
+    for (std::size_t i = 0; i < picture.pixelCount(); ++i)
+        FUZZ_CHECK(picture.data[i] <= 0xFFFFFFu);
+    return 0;
+}
