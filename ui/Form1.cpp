@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ui/MimeSourceFactory.h"
 #include "ui/ModalDialogs.h"
 #include "ui/Texts.h"
 #include "ui/WaitCursor.h"
@@ -30,8 +31,7 @@ namespace {
 // The one place where the actions get their pictures from the embedded icon collection.
 QPixmap actionPixmap(const char* name)
 {
-    (void)name;
-    return QPixmap();
+    return fromMimeSource(QString::fromLatin1(name));
 }
 
 QIcon actionIcon(const char* name)

@@ -161,6 +161,18 @@ void TestMainWindow::startUp()
     }
     QVERIFY(f->findMenuItem(0) == nullptr && f->findMenuItem(5) == nullptr);
 
+    // Icons from the embedded collection: open, save, save-as (the save picture) and print only.
+    const auto iconImage = [](QAction* a) { return a->icon().pixmap(22, 22).toImage(); };
+    for (QAction* a : {f->fileOpenAction, f->fileSaveAction, f->fileSaveAsAction, f->filePrintAction})
+        QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+    QCOMPARE(iconImage(f->fileSaveAsAction), iconImage(f->fileSaveAction));
+    QVERIFY(iconImage(f->fileOpenAction) != iconImage(f->fileSaveAction));
+    QVERIFY(iconImage(f->filePrintAction) != iconImage(f->fileSaveAction));
+    for (QAction* a : {f->fileExitAction, f->frenchAction, f->englishAction, f->helpContentsAction,
+                       f->helpIndexAction, f->helpAboutAction, f->traitementProcederAction,
+                       f->traitementIntermdiairesAction})
+        QVERIFY2(a->icon().isNull(), qPrintable(a->objectName()));
+
     QVERIFY(!f->pix1->pixmap().isNull());
     QVERIFY(!f->pix2->pixmap().isNull());
     QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
