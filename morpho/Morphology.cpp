@@ -1,10 +1,12 @@
 // Minimum / maximum filters and the top-hat.
 //
 // A member set is cut into horizontal runs, one or more per element row. The extremum over a
-// run of length L is one van Herk / Gil-Werman pass (three comparisons per pixel whatever L),
-// done on strips of 16 rows turned on their side so that each step works on 16 rows at once.
-// When the members form a rectangle (the full squares of the detection chain) the vertical
-// extent is a second van Herk pass over whole rows; other shapes combine their runs' rows.
+// run of length L is taken row by row by doubling (log2 L vector steps, cheapest for the
+// lengths in use) or, for long runs, by one van Herk / Gil-Werman pass (three comparisons per
+// pixel whatever L) on strips of 16 rows turned on their side. When the members form a
+// rectangle (the full squares of the detection chain) the vertical extent is a second van
+// Herk pass over whole rows; other shapes combine their runs' rows. Rows are produced on
+// demand into a small ring, so the picture is read once and the result written once.
 // Results keep the frame of 255 on the pixels that are not interior.
 #include <algorithm>
 #include <cstddef>
@@ -165,35 +167,100 @@ void rowOpInPlace(u8* __restrict dst, const u8* __restrict b, std::size_t n)
         dst[x] = Op::op(dst[x], b[x]);
 }
 
-// Vertical van Herk over whole rows: out row k (k in [0, m)) = extremum of in rows k .. k+K-1,
-// n columns each.
+// dst[x] = extremum of a[x] and a[x + shift], x in [0, n).
 template <class Op>
-void verticalPass(const u8* in, std::size_t inStride, std::size_t m, std::size_t n, std::size_t K, u8* out,
-                  std::size_t outStride)
+void shiftedOp(u8* __restrict dst, const u8* __restrict a, std::size_t shift, std::size_t n)
 {
-    if (K == 1) {
-        for (std::size_t k = 0; k < m; ++k)
-            std::memcpy(out + k * outStride, in + k * inStride, n);
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = Op::op(a[x], a[x + shift]);
+}
+
+// Runs longer than this go through the van Herk strips instead of doubling.
+constexpr std::size_t kDoublingLimit = 64;
+
+// out[x] = extremum of in[x .. x+L-1] for x in [0, w-L], by doubling spans: after the steps
+// with shifts 1, 2, 4 .. each entry covers a power-of-two span; a last shift of L - span
+// covers the rest. Scratch holds two rows.
+template <class Op>
+void horizontalRow(const u8* in, std::size_t w, std::size_t L, u8* out, u8* scratch)
+{
+    if (L == 1) {
+        std::memcpy(out, in, w);
         return;
     }
-    std::vector<u8> suffix(K * n);
-    std::vector<u8> prefix(n);
-    auto inRow = [&](std::size_t k) { return in + k * inStride; };
-    for (std::size_t b = 0; b < m; b += K) {
-        u8* sLast = suffix.data() + (K - 1) * n;
-        std::memcpy(sLast, inRow(b + K - 1), n);
-        for (std::size_t k = K - 1; k-- > 0;)
-            rowOp<Op>(suffix.data() + k * n, suffix.data() + (k + 1) * n, inRow(b + k), n);
-        std::memcpy(out + b * outStride, suffix.data(), n);
-        for (std::size_t k = 1; k < K && b + k < m; ++k) {
-            if (k == 1)
-                std::memcpy(prefix.data(), inRow(b + K), n);
-            else
-                rowOpInPlace<Op>(prefix.data(), inRow(b + K + k - 1), n);
-            rowOp<Op>(out + (b + k) * outStride, suffix.data() + k * n, prefix.data(), n);
-        }
+    std::size_t shifts[2 * sizeof(std::size_t) * 8];
+    std::size_t steps = 0;
+    std::size_t span = 1;
+    while (span * 2 <= L) {
+        shifts[steps++] = span;
+        span *= 2;
+    }
+    if (span < L)
+        shifts[steps++] = L - span;
+    const u8* from = in;
+    std::size_t valid = w;
+    for (std::size_t k = 0; k < steps; ++k) {
+        u8* to = k + 1 == steps ? out : scratch + (k % 2) * w;
+        valid -= shifts[k];
+        shiftedOp<Op>(to, from, shifts[k], valid);
+        from = to;
     }
 }
+
+// Rows of a picture, for the filters to pull from.
+class PictureRows {
+public:
+    explicit PictureRows(const Grey& g) : g_(g) {}
+    const u8* row(std::size_t s) { return g_.data + s * static_cast<std::size_t>(g_.width); }
+
+private:
+    const Grey& g_;
+};
+
+// Number of rows behind the newest one that a lazily produced row source keeps valid.
+std::size_t windowFor(const EStruct& e) { return 2 * static_cast<std::size_t>(e.dim) + 2; }
+
+// The rows of the horizontal extremum over runs of length L, input row by input row,
+// computed when first asked for and kept in a ring of `keep` rows. Long runs take the whole
+// input at once through the van Herk strips.
+template <class Op, class Input>
+class HorizontalRows {
+public:
+    HorizontalRows(Input& in, std::size_t w, std::size_t h, std::size_t L, std::size_t keep)
+        : in_(in), w_(w), L_(L), keep_(keep)
+    {
+        if (L_ == 1)
+            return; // the input rows themselves
+        if (L_ > kDoublingLimit) {
+            Grey whole(static_cast<unsigned>(w), static_cast<unsigned>(h));
+            for (std::size_t y = 0; y < h; ++y)
+                std::memcpy(whole.data + y * w, in.row(y), w);
+            all_.resize(h * w_);
+            horizontalPass<Op>(whole, L_, 0, h, all_.data(), w_);
+            return;
+        }
+        ring_.resize(keep_ * w_);
+        scratch_.resize(2 * w_);
+    }
+
+    // Row s; rows are asked for in a sliding window no wider than `keep`.
+    const u8* row(std::size_t s)
+    {
+        if (L_ == 1)
+            return in_.row(s);
+        if (!all_.empty())
+            return all_.data() + s * w_;
+        for (; next_ <= s; ++next_)
+            horizontalRow<Op>(in_.row(next_), w_, L_, ring_.data() + (next_ % keep_) * w_, scratch_.data());
+        return ring_.data() + (s % keep_) * w_;
+    }
+
+private:
+    Input& in_;
+    std::size_t w_, L_, keep_;
+    std::size_t next_ = 0;
+    std::vector<u8> ring_, scratch_, all_;
+};
 
 struct MemberRun {
     std::size_t row;   // element row i
@@ -201,76 +268,179 @@ struct MemberRun {
     std::size_t length;
 };
 
-template <class Op>
-Grey filter(const Grey& src, const EStruct& element)
+std::vector<MemberRun> memberRuns(const EStruct& element)
 {
-    if (element.dim % 2 == 0)
-        throw std::invalid_argument("structuring element of even dimension " + std::to_string(element.dim) +
-                                    " (the filters need a centre cell)");
-    Grey out(static_cast<unsigned>(src.width), static_cast<unsigned>(src.height), 255);
-    const std::size_t r = element.dim / 2;
-    const std::size_t w = static_cast<std::size_t>(src.width);
-    const std::size_t h = static_cast<std::size_t>(src.height);
-    if (w <= 2 * r || h <= 2 * r)
-        return out; // no interior pixel
-    const std::size_t m = h - 2 * r; // interior rows
-    const std::size_t n = w - 2 * r; // interior columns
-    u8* interior = out.data + r * w + r;
-
     std::vector<MemberRun> runs;
-    for (std::size_t i = 0; i < element.dim; ++i)
-        for (std::size_t j = 0; j < element.dim;) {
-            if (!element.isMember(static_cast<unsigned>(i), static_cast<unsigned>(j))) {
+    for (unsigned i = 0; i < element.dim; ++i)
+        for (unsigned j = 0; j < element.dim;) {
+            if (!element.isMember(i, j)) {
                 ++j;
                 continue;
             }
-            std::size_t e = j + 1;
-            while (e < element.dim && element.isMember(static_cast<unsigned>(i), static_cast<unsigned>(e)))
+            unsigned e = j + 1;
+            while (e < element.dim && element.isMember(i, e))
                 ++e;
             runs.push_back({i, j, e - j});
             j = e;
         }
-    if (runs.empty()) {
-        for (std::size_t y = 0; y < m; ++y)
-            std::memset(interior + y * w, Op::empty, n);
-        return out;
+    return runs;
+}
+
+// One filter's output, produced in order: either written whole into a raster, or pulled
+// row by row by the next stage (the top-hat chains two filters and a difference this way,
+// without a picture-sized intermediate).
+template <class Op, class Input>
+class FilterRows {
+public:
+    FilterRows(Input& in, const EStruct& element, std::size_t w, std::size_t h)
+        : w_(w), h_(h), r_(element.dim / 2), runs_(memberRuns(element))
+    {
+        if (element.dim % 2 == 0)
+            throw std::invalid_argument("structuring element of even dimension " + std::to_string(element.dim) +
+                                        " (the filters need a centre cell)");
+        interior_ = w_ > 2 * r_ && h_ > 2 * r_;
+        if (!interior_)
+            return;
+        m_ = h_ - 2 * r_;
+        n_ = w_ - 2 * r_;
+        keep_ = windowFor(element);
+        rectangle_ = !runs_.empty();
+        for (std::size_t k = 1; k < runs_.size(); ++k)
+            rectangle_ = rectangle_ && runs_[k].row == runs_[k - 1].row + 1 &&
+                         runs_[k].begin == runs_[0].begin && runs_[k].length == runs_[0].length;
+        for (const MemberRun& run : runs_)
+            if (horizontal_.find(run.length) == horizontal_.end())
+                horizontal_.try_emplace(run.length, in, w_, h_, run.length, rectangle_ ? 2 * runs_.size() : keep_);
+        if (rectangle_) {
+            K_ = runs_.size();
+            suffix_.resize(K_ * n_);
+            prefix_.resize(n_);
+        }
     }
 
-    // Rectangle: one run per row, all alike, on consecutive rows.
-    bool rectangle = true;
-    for (std::size_t k = 1; k < runs.size(); ++k)
-        rectangle = rectangle && runs[k].row == runs[k - 1].row + 1 && runs[k].begin == runs[0].begin &&
-                    runs[k].length == runs[0].length;
-    if (rectangle) {
-        const std::size_t i0 = runs.front().row;
-        const std::size_t K = runs.size();
-        const std::size_t L = runs.front().length;
-        const std::size_t rowsNeeded = m + K - 1; // source rows i0 .. i0 + m + K - 2
-        std::vector<u8> horizontal(rowsNeeded * w);
-        horizontalPass<Op>(src, L, i0, i0 + rowsNeeded, horizontal.data(), w);
-        verticalPass<Op>(horizontal.data() + runs.front().begin, w, m, n, K, interior, w);
-        return out;
+    // Every row into `out` (w x h).
+    void writeAll(u8* out)
+    {
+        if (!interior_) {
+            std::memset(out, 255, w_ * h_);
+            return;
+        }
+        std::memset(out, 255, r_ * w_);
+        std::memset(out + (h_ - r_) * w_, 255, r_ * w_);
+        for (std::size_t y = r_; y < h_ - r_; ++y) {
+            std::memset(out + y * w_, 255, r_);
+            std::memset(out + y * w_ + w_ - r_, 255, r_);
+        }
+        u8* interior = out + r_ * w_ + r_;
+        while (produced_ < m_)
+            produceNext([&](std::size_t k) { return interior + k * w_; });
     }
 
-    // Any other shape: one horizontal pass per distinct run length, then per interior row the
-    // extremum of the rows that its runs address.
-    std::map<std::size_t, std::vector<u8>> byLength;
-    for (const MemberRun& run : runs)
-        byLength.emplace(run.length, std::vector<u8>());
-    for (auto& [L, buffer] : byLength) {
-        buffer.resize(h * w);
-        horizontalPass<Op>(src, L, 0, h, buffer.data(), w);
+    // Row y; rows are asked for in increasing order, in a window of windowFor(element) rows.
+    const u8* row(std::size_t y)
+    {
+        if (frameRow_.empty())
+            frameRow_.assign(w_, 255);
+        if (!interior_ || y < r_ || y >= h_ - r_)
+            return frameRow_.data();
+        if (ring_.empty())
+            ring_.assign((keep_ + K_) * w_, 255); // the frame columns are never written over
+        const std::size_t k = y - r_;
+        while (produced_ <= k)
+            produceNext([&](std::size_t j) { return ring_.data() + (j % (keep_ + K_)) * w_ + r_; });
+        return ring_.data() + (k % (keep_ + K_)) * w_;
     }
-    for (std::size_t y = 0; y < m; ++y) {
-        u8* dst = interior + y * w;
-        for (std::size_t k = 0; k < runs.size(); ++k) {
-            const MemberRun& run = runs[k];
-            // Interior pixel (r + y, r + x) reads source row y + i, columns from x + j0.
-            const u8* from = byLength[run.length].data() + (y + run.row) * w + run.begin;
+
+private:
+    // Produces the next interior rows (one van Herk block for a rectangle, else one row);
+    // dest(k) is where interior row k's n interior columns go.
+    template <class Dest>
+    void produceNext(Dest dest)
+    {
+        const std::size_t b = produced_;
+        if (runs_.empty()) {
+            std::memset(dest(b), Op::empty, n_);
+            produced_ = b + 1;
+            return;
+        }
+        if (rectangle_) {
+            // Interior row k reads input rows k + i0 .. k + i0 + K - 1, columns from j0.
+            HorizontalRows<Op, Input>& rows = horizontal_.begin()->second;
+            const std::size_t i0 = runs_.front().row, j0 = runs_.front().begin;
+            auto in = [&](std::size_t k) { return rows.row(i0 + k) + j0; };
+            if (K_ == 1) {
+                std::memcpy(dest(b), in(b), n_);
+                produced_ = b + 1;
+                return;
+            }
+            // suffix row k = extremum of rows b+k .. b+K-1; prefix = rows b+K .. b+K+k-1.
+            u8* suffix = suffix_.data();
+            std::memcpy(suffix + (K_ - 1) * n_, in(b + K_ - 1), n_);
+            for (std::size_t k = K_ - 1; k-- > 0;)
+                rowOp<Op>(suffix + k * n_, suffix + (k + 1) * n_, in(b + k), n_);
+            std::memcpy(dest(b), suffix, n_);
+            std::size_t k = 1;
+            for (; k < K_ && b + k < m_; ++k) {
+                if (k == 1)
+                    std::memcpy(prefix_.data(), in(b + K_), n_);
+                else
+                    rowOpInPlace<Op>(prefix_.data(), in(b + K_ + k - 1), n_);
+                rowOp<Op>(dest(b + k), suffix + k * n_, prefix_.data(), n_);
+            }
+            produced_ = b + k;
+            return;
+        }
+        u8* out = dest(b);
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            const MemberRun& run = runs_[k];
+            const u8* from = horizontal_.at(run.length).row(b + run.row) + run.begin;
             if (k == 0)
-                std::memcpy(dst, from, n);
+                std::memcpy(out, from, n_);
             else
-                rowOpInPlace<Op>(dst, from, n);
+                rowOpInPlace<Op>(out, from, n_);
+        }
+        produced_ = b + 1;
+    }
+
+    std::size_t w_, h_, r_;
+    std::vector<MemberRun> runs_;
+    bool interior_ = false, rectangle_ = false;
+    std::size_t m_ = 0, n_ = 0, keep_ = 0, K_ = 1;
+    std::size_t produced_ = 0; // interior rows done
+    std::map<std::size_t, HorizontalRows<Op, Input>> horizontal_;
+    std::vector<u8> suffix_, prefix_, ring_, frameRow_;
+};
+
+template <class Op>
+Grey filter(const Grey& src, const EStruct& element)
+{
+    const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
+    PictureRows in(src);
+    FilterRows<Op, PictureRows> rows(in, element, w, h);
+    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (out.data)
+        rows.writeAll(out.data);
+    return out;
+}
+
+// First filter, second filter over its rows, then the difference, one row at a time.
+template <class First, class Second, bool dark>
+Grey topHat(const Grey& src, const EStruct& element)
+{
+    const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
+    PictureRows in(src);
+    FilterRows<First, PictureRows> first(in, element, w, h);
+    FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
+    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    for (std::size_t y = 0; y < h; ++y) {
+        const u8* __restrict s = src.data + y * w;
+        const u8* __restrict t = second.row(y);
+        u8* __restrict o = out.data + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            if (dark)
+                o[x] = static_cast<u8>(t[x] > s[x] ? t[x] - s[x] : 0);
+            else
+                o[x] = static_cast<u8>(s[x] > t[x] ? s[x] - t[x] : 0);
         }
     }
     return out;
@@ -295,17 +465,7 @@ Image<unsigned char> Image<unsigned char>::erosion(const EStruct& element) const
 template <>
 Image<unsigned char> Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned polarity) const
 {
-    const bool dark = polarity == 255;
-    Image out = dark ? erosion(element).dilatation(element) : dilatation(element).erosion(element);
-    const std::size_t count = pixelCount();
-    const u8* __restrict s = data;
-    u8* __restrict t = out.data;
-    if (dark) {
-        for (std::size_t k = 0; k < count; ++k)
-            t[k] = static_cast<u8>(t[k] > s[k] ? t[k] - s[k] : 0);
-    } else {
-        for (std::size_t k = 0; k < count; ++k)
-            t[k] = static_cast<u8>(s[k] > t[k] ? s[k] - t[k] : 0);
-    }
-    return out;
+    if (polarity == 255)
+        return topHat<MaxOp, MinOp, true>(*this, element);
+    return topHat<MinOp, MaxOp, false>(*this, element);
 }

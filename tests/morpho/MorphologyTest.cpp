@@ -193,3 +193,25 @@ TEST(Morphology, HorizontalLineLooksLeftAndRightOnly)
     EXPECT_EQ(values(src.erosion(line)),
               (std::vector<int>{255, 255, 255, 255, 255, 255, 180, 100, 180, 255, 255, 255, 255, 255, 255}));
 }
+
+// Runs longer than the doubling path handles go through the van Herk strips; pictures just
+// wider than the element, and a few rows more than a strip of 16.
+TEST(MorphologyDifferential, LongRuns)
+{
+    std::mt19937 rng(29);
+    std::vector<EStruct> shapes;
+    shapes.push_back(squareElement(67));
+    shapes.push_back(rectangleElement(71, 35, 35, 0, 70)); // one row, 71 long
+    shapes.push_back(rectangleElement(69, 3, 20, 1, 66));  // 66 wide, off-centre
+    EStruct mixed(67, 1.0);                                 // one long run and short ones
+    mixed.set(0);
+    for (unsigned j = 0; j < 67; ++j)
+        mixed[10][j] = 1;
+    mixed[40][3] = mixed[40][4] = mixed[60][60] = 1;
+    shapes.push_back(mixed);
+    for (auto [w, h] : {std::pair{100u, 90u}, std::pair{83u, 121u}, std::pair{72u, 72u}}) {
+        const Grey src = randomPicture(w, h, rng);
+        for (const EStruct& e : shapes)
+            expectSameAsOracle(src, e);
+    }
+}
