@@ -7,6 +7,20 @@
 
 namespace fileio {
 
+namespace {
+// On Windows the name is converted to UTF-16 for the wide API, which throws for bytes that are
+// not UTF-8 (a Latin-1 name, say); such a name is reported like any other unusable one.
+bool toPath(const char* path, std::filesystem::path& out) noexcept
+{
+    try {
+        out = std::filesystem::u8path(path);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 std::string describe(const char* path, const char* fallback)
 {
     const int err = errno;
@@ -17,7 +31,8 @@ std::string describe(const char* path, const char* fallback)
 bool isDirectory(const char* path)
 {
     std::error_code ec;
-    return path && *path && std::filesystem::is_directory(std::filesystem::u8path(path), ec);
+    std::filesystem::path p;
+    return path && *path && toPath(path, p) && std::filesystem::is_directory(p, ec);
 }
 
 FilePtr open(const char* path, const char* mode, std::string& error)
@@ -33,7 +48,11 @@ FilePtr open(const char* path, const char* mode, std::string& error)
     errno = 0;
 #ifdef _WIN32
     // Paths are UTF-8; the wide API reaches names outside the ANSI code page.
-    std::wstring wpath = std::filesystem::u8path(path).wstring();
+    std::filesystem::path wpath;
+    if (!toPath(path, wpath)) {
+        error = std::string("cannot open '") + path + "': the name is not valid UTF-8";
+        return nullptr;
+    }
     std::wstring wmode(mode, mode + std::strlen(mode));
     FilePtr f(::_wfopen(wpath.c_str(), wmode.c_str()));
 #else
@@ -80,7 +99,9 @@ long long remainingBytes(std::FILE* f)
 void removeQuietly(const char* path)
 {
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::u8path(path), ec);
+    std::filesystem::path p;
+    if (path && toPath(path, p))
+        std::filesystem::remove(p, ec);
 }
 
 } // namespace fileio

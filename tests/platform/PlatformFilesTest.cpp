@@ -269,3 +269,38 @@ TEST(NonAsciiPaths, EveryFileKindIsWrittenAndReadUnderItsOwnName)
     EXPECT_NE(why.find("absent-\xC3\xA9.ppm"), std::string::npos) << why;
     EXPECT_TRUE(std::equal(colour.data, colour.data + 6, untouched.data));
 }
+
+// A name that is not UTF-8 (say a Latin-1 "é" from an old project file) cannot be handed to the
+// wide API on Windows: every reader and writer must fail with a reason, never throw.
+TEST(NonAsciiPaths, ANameThatIsNotUtf8NeverThrows)
+{
+    Scratch s;
+    const std::string name = utf8(s.dir()) + "/\xE9t\xE9.ppm";
+    std::string why;
+    bool ok = true;
+
+    ImgCouleur colour(1, 1);
+    EXPECT_NO_THROW(ok = colour.loadPPM(name.c_str(), &why));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(why.empty());
+    ImgCouleur decoded;
+    EXPECT_NO_THROW(ok = decodePicture(name.c_str(), decoded, &why));
+    EXPECT_FALSE(ok);
+    Image<unsigned char> grey;
+    EXPECT_NO_THROW(ok = grey.load(name.c_str(), "PGM", &why));
+    EXPECT_FALSE(ok);
+    runfiles::Report report;
+    EXPECT_NO_THROW(ok = runfiles::readReport(name, report, &why));
+    EXPECT_FALSE(ok);
+    EXPECT_NO_THROW(runfiles::removeFile(name));
+
+    // Linux takes any bytes as a name; Windows must refuse it with a reason.
+    EXPECT_NO_THROW(ok = colour.savePPM(name.c_str(), &why));
+    EXPECT_NO_THROW(ok = ok && runfiles::writeReport(name + "-r", {1, 1, 0, 1}, &why));
+#ifdef _WIN32
+    EXPECT_FALSE(ok);
+    EXPECT_NE(why.find("UTF-8"), std::string::npos) << why;
+#else
+    EXPECT_TRUE(ok) << why;
+#endif
+}
