@@ -17,6 +17,7 @@
 
 #include "image/Image.h"
 #include "morpho/EStruct.h"
+#include "morpho/RowKernels.h"
 
 namespace {
 
@@ -27,11 +28,17 @@ typedef u8 V16 __attribute__((vector_size(16)));
 struct MinOp {
     static u8 op(u8 a, u8 b) { return a < b ? a : b; }
     static V16 op(V16 a, V16 b) { return a < b ? a : b; }
+    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::minRows(d, a, b, n); }
+    static void into(u8* d, const u8* b, std::size_t n) { rowkernels::minInto(d, b, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::minShifted(d, a, s, n); }
     static constexpr u8 empty = 255; // the extremum over no member cell
 };
 struct MaxOp {
     static u8 op(u8 a, u8 b) { return a > b ? a : b; }
     static V16 op(V16 a, V16 b) { return a > b ? a : b; }
+    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::maxRows(d, a, b, n); }
+    static void into(u8* d, const u8* b, std::size_t n) { rowkernels::maxInto(d, b, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::maxShifted(d, a, s, n); }
     static constexpr u8 empty = 0;
 };
 
@@ -153,28 +160,6 @@ void horizontalPass(const Grey& src, std::size_t L, std::size_t y0, std::size_t 
     }
 }
 
-template <class Op>
-void rowOp(u8* __restrict dst, const u8* __restrict a, const u8* __restrict b, std::size_t n)
-{
-    for (std::size_t x = 0; x < n; ++x)
-        dst[x] = Op::op(a[x], b[x]);
-}
-
-template <class Op>
-void rowOpInPlace(u8* __restrict dst, const u8* __restrict b, std::size_t n)
-{
-    for (std::size_t x = 0; x < n; ++x)
-        dst[x] = Op::op(dst[x], b[x]);
-}
-
-// dst[x] = extremum of a[x] and a[x + shift], x in [0, n).
-template <class Op>
-void shiftedOp(u8* __restrict dst, const u8* __restrict a, std::size_t shift, std::size_t n)
-{
-    for (std::size_t x = 0; x < n; ++x)
-        dst[x] = Op::op(a[x], a[x + shift]);
-}
-
 // Runs longer than this go through the van Herk strips instead of doubling.
 constexpr std::size_t kDoublingLimit = 64;
 
@@ -202,7 +187,7 @@ void horizontalRow(const u8* in, std::size_t w, std::size_t L, u8* out, u8* scra
     for (std::size_t k = 0; k < steps; ++k) {
         u8* to = k + 1 == steps ? out : scratch + (k % 2) * w;
         valid -= shifts[k];
-        shiftedOp<Op>(to, from, shifts[k], valid);
+        Op::shifted(to, from, shifts[k], valid);
         from = to;
     }
 }
@@ -377,15 +362,15 @@ private:
             u8* suffix = suffix_.data();
             std::memcpy(suffix + (K_ - 1) * n_, in(b + K_ - 1), n_);
             for (std::size_t k = K_ - 1; k-- > 0;)
-                rowOp<Op>(suffix + k * n_, suffix + (k + 1) * n_, in(b + k), n_);
+                Op::rows(suffix + k * n_, suffix + (k + 1) * n_, in(b + k), n_);
             std::memcpy(dest(b), suffix, n_);
             std::size_t k = 1;
             for (; k < K_ && b + k < m_; ++k) {
                 if (k == 1)
                     std::memcpy(prefix_.data(), in(b + K_), n_);
                 else
-                    rowOpInPlace<Op>(prefix_.data(), in(b + K_ + k - 1), n_);
-                rowOp<Op>(dest(b + k), suffix + k * n_, prefix_.data(), n_);
+                    Op::into(prefix_.data(), in(b + K_ + k - 1), n_);
+                Op::rows(dest(b + k), suffix + k * n_, prefix_.data(), n_);
             }
             produced_ = b + k;
             return;
@@ -397,7 +382,7 @@ private:
             if (k == 0)
                 std::memcpy(out, from, n_);
             else
-                rowOpInPlace<Op>(out, from, n_);
+                Op::into(out, from, n_);
         }
         produced_ = b + 1;
     }
@@ -433,15 +418,12 @@ Grey topHat(const Grey& src, const EStruct& element)
     FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
     Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     for (std::size_t y = 0; y < h; ++y) {
-        const u8* __restrict s = src.data + y * w;
-        const u8* __restrict t = second.row(y);
-        u8* __restrict o = out.data + y * w;
-        for (std::size_t x = 0; x < w; ++x) {
-            if (dark)
-                o[x] = static_cast<u8>(t[x] > s[x] ? t[x] - s[x] : 0);
-            else
-                o[x] = static_cast<u8>(s[x] > t[x] ? s[x] - t[x] : 0);
-        }
+        const u8* s = src.data + y * w;
+        const u8* t = second.row(y);
+        if (dark)
+            rowkernels::subtractClipped(out.data + y * w, t, s, w);
+        else
+            rowkernels::subtractClipped(out.data + y * w, s, t, w);
     }
     return out;
 }

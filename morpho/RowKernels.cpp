@@ -1,0 +1,60 @@
+#include "morpho/RowKernels.h"
+
+// Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the
+// baseline loops are used, which the compiler still vectorises with SSE2.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define ROW_KERNEL
+#endif
+
+namespace rowkernels {
+
+namespace {
+inline u8 lo(u8 a, u8 b) { return a < b ? a : b; }
+inline u8 hi(u8 a, u8 b) { return a > b ? a : b; }
+} // namespace
+
+ROW_KERNEL void minRows(u8* __restrict dst, const u8* __restrict a, const u8* __restrict b, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = lo(a[x], b[x]);
+}
+
+ROW_KERNEL void maxRows(u8* __restrict dst, const u8* __restrict a, const u8* __restrict b, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = hi(a[x], b[x]);
+}
+
+ROW_KERNEL void minInto(u8* __restrict dst, const u8* __restrict b, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = lo(dst[x], b[x]);
+}
+
+ROW_KERNEL void maxInto(u8* __restrict dst, const u8* __restrict b, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = hi(dst[x], b[x]);
+}
+
+ROW_KERNEL void minShifted(u8* __restrict dst, const u8* __restrict a, std::size_t shift, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = lo(a[x], a[x + shift]);
+}
+
+ROW_KERNEL void maxShifted(u8* __restrict dst, const u8* __restrict a, std::size_t shift, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = hi(a[x], a[x + shift]);
+}
+
+ROW_KERNEL void subtractClipped(u8* __restrict dst, const u8* __restrict a, const u8* __restrict b, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = static_cast<u8>(a[x] > b[x] ? a[x] - b[x] : 0);
+}
+
+} // namespace rowkernels
