@@ -19,6 +19,17 @@
 #include "workers/DetectionChain.h"
 #include "workers/RunFiles.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #ifndef GRANIVA_VERSION
 #define GRANIVA_VERSION "unknown"
 #endif
@@ -388,11 +399,33 @@ int synthCommand(const std::vector<std::string>& args)
     return kOk;
 }
 
+// The arguments after the program name, as UTF-8 (the core's encoding of file names).
+std::vector<std::string> arguments(int argc, char** argv)
+{
+#ifdef _WIN32
+    // argv holds the ANSI code page, which cannot name every file: take the wide command line.
+    int n = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n)) {
+        std::vector<std::string> args;
+        for (int i = 1; i < n; ++i) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string arg(bytes > 1 ? static_cast<std::size_t>(bytes - 1) : 0, '\0');
+            if (bytes > 1)
+                WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
+            args.push_back(std::move(arg));
+        }
+        LocalFree(wide);
+        return args;
+    }
+#endif
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = arguments(argc, argv);
     try {
         if (args.empty())
             throw UsageError{"no command given"};

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The line end the text run files carry on this build.
+#ifdef _WIN32
+const std::string kEol = "\r\n";
+#else
+const std::string kEol = "\n";
+#endif
+
 TEST(RunFiles, NamesOfBothWorkers)
 {
     const runfiles::WorkerFiles one = runfiles::workerFiles(1);
@@ -31,12 +38,12 @@ TEST(RunFiles, ReportIsFourDecimalLinesExactly)
     TempDir dir;
     const std::string path = dir / "rapport1";
     ASSERT_TRUE(runfiles::writeReport(path, {37, 5120, 40, 812}));
-    EXPECT_EQ(slurp(path), "37\n5120\n40\n812\n");
+    EXPECT_EQ(slurp(path), "37" + kEol + "5120" + kEol + "40" + kEol + "812" + kEol);
     runfiles::Report back;
     ASSERT_TRUE(runfiles::readReport(path, back));
     EXPECT_EQ(back, (runfiles::Report{37, 5120, 40, 812}));
     ASSERT_TRUE(runfiles::writeReport(path, {0, 0, 1, 0}));
-    EXPECT_EQ(slurp(path), "0\n0\n1\n0\n");
+    EXPECT_EQ(slurp(path), "0" + kEol + "0" + kEol + "1" + kEol + "0" + kEol);
 }
 
 TEST(RunFiles, ReportReaderAcceptsCrlfAndRefusesShortOrMissing)
@@ -87,7 +94,7 @@ TEST(RunFiles, CurProjRoundTrip)
     TempDir dir;
     const std::string path = dir / "cur_proj";
     ASSERT_TRUE(runfiles::writeCurProj(path, {"./VX_project/avant.ppm", std::string(300, 'q')}));
-    EXPECT_EQ(slurp(path), "./VX_project/avant.ppm\n" + std::string(300, 'q') + "\n");
+    EXPECT_EQ(slurp(path), "./VX_project/avant.ppm" + kEol + std::string(300, 'q') + kEol);
     std::string second;
     ASSERT_TRUE(runfiles::readLine(path, 2, second));
     EXPECT_EQ(second, std::string(300, 'q'));
