@@ -13,6 +13,12 @@ ThreadImg1::~ThreadImg1() = default;
 
 void ThreadImg1::run()
 {
+    runChain();
+    markHandOver(this); // whoever waits for this thread may now destroy it
+}
+
+void ThreadImg1::runChain()
+{
     TokenRelease release(form->semImg1);
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.

@@ -18,4 +18,7 @@ protected:
     // Expects its token (form->semImg1) to be held for it (see startWorker) and gives it back
     // on every path.
     void run() override;
+
+private:
+    void runChain();
 };

@@ -13,6 +13,12 @@ ThreadImg2::~ThreadImg2() = default;
 
 void ThreadImg2::run()
 {
+    runChain();
+    markHandOver(this); // whoever waits for this thread may now destroy it
+}
+
+void ThreadImg2::runChain()
+{
     TokenRelease release(form->semImg2);
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.

@@ -16,6 +16,12 @@ struct WorkerTokens {
 // Workers must be started through this function only.
 void startWorker(QThread* worker, QSemaphore* token);
 
+// ThreadSanitizer cannot see Qt's own locks (Debian's Qt is not built for it): these mark the
+// hand-overs it would otherwise miss, a token given back / taken and a run ended / waited for.
+// They do nothing in other builds.
+void markHandOver(const void* what);
+void markTakeOver(const void* what);
+
 // Gives a token back when it goes out of scope, on every path out of run().
 class TokenRelease {
 public:

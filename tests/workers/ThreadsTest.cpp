@@ -48,17 +48,21 @@ TEST_F(Workers, BothRunTogetherAndTheActionWaitsForEach)
 
     // What the processing action does: take each token, then read that worker's files.
     sem1.acquire();
+    markTakeOver(&sem1);
     runfiles::Report r1;
     ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(1).report, r1));
     EXPECT_TRUE(exists(runfiles::workerFiles(1).regions));
     sem2.acquire();
+    markTakeOver(&sem2);
     runfiles::Report r2;
     ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(2).report, r2));
     EXPECT_TRUE(exists(runfiles::workerFiles(2).population));
     sem1.release();
     sem2.release();
     ASSERT_TRUE(one.wait(60000));
+    markTakeOver(&one);
     ASSERT_TRUE(two.wait(60000));
+    markTakeOver(&two);
     EXPECT_EQ(sem1.available(), 1);
     EXPECT_EQ(sem2.available(), 1);
 
@@ -78,7 +82,9 @@ TEST_F(Workers, RestartWhileRunningWaitsAndTokensStayBalanced)
         startWorker(&two, tokens.semImg2);
     }
     ASSERT_TRUE(one.wait(60000));
+    markTakeOver(&one);
     ASSERT_TRUE(two.wait(60000));
+    markTakeOver(&two);
     EXPECT_EQ(sem1.available(), 1);
     EXPECT_EQ(sem2.available(), 1);
     EXPECT_TRUE(exists(runfiles::workerFiles(1).report));
@@ -92,7 +98,9 @@ TEST_F(Workers, TokensComeBackWithoutRunDirectoryOrPicture)
     startWorker(&one, tokens.semImg1); // no ./res/ at all
     startWorker(&two, tokens.semImg2);
     ASSERT_TRUE(one.wait(60000));
+    markTakeOver(&one);
     ASSERT_TRUE(two.wait(60000));
+    markTakeOver(&two);
     EXPECT_EQ(sem1.available(), 1);
     EXPECT_EQ(sem2.available(), 1);
     EXPECT_FALSE(exists("res"));
@@ -101,16 +109,26 @@ TEST_F(Workers, TokensComeBackWithoutRunDirectoryOrPicture)
     ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {kBefore}));
     startWorker(&two, tokens.semImg2); // one-line project: worker 2 has no picture
     sem2.acquire();
+    markTakeOver(&sem2);
     std::string reason;
     EXPECT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(2).error, reason));
     EXPECT_NE(reason.find("cur_proj"), std::string::npos) << reason;
     EXPECT_FALSE(exists(runfiles::workerFiles(2).report));
     sem2.release();
     ASSERT_TRUE(two.wait(60000));
+    markTakeOver(&two);
     EXPECT_EQ(sem2.available(), 1);
 }
 
 } // namespace
+
+// Debian's Qt is not built for ThreadSanitizer: the pthread calls QThread makes inside the
+// library (its own wait conditions) look unsynchronised. Ignore the calls made from inside
+// libQt6Core; our own code, the workers' run() included, stays fully checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\n";
+}
 
 int main(int argc, char** argv)
 {
