@@ -1,0 +1,261 @@
+// The French and English texts of the main window.
+#include <QAction>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "WindowHelpers.h"
+#include "ui/HistoPop.h"
+#include "ui/MyDialog.h"
+#include "ui/dialog.h"
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void table_data();
+    void table();
+    void frenchNameIsOneCharacter();
+    void englishThenFrenchRestoresEverything();
+    void onlyTheWindowChanges();
+    void missingMenuItemIsSkipped();
+    void ctrlCTriggersHelpContents();
+
+private:
+    std::unique_ptr<Fixture> fx_;
+    FakeDialogs fake_;
+    std::unique_ptr<Form1> f_;
+};
+
+namespace {
+
+// What each row of the language table sets.
+enum Kind { Caption, StatsTitle, Text, MenuText, Shortcut, MenuTitle };
+
+struct Expected {
+    Kind kind;
+    const char* target; // action object name, or the menu identifier as text
+    const char* fr;
+    const char* en;
+};
+
+const Expected kTable[] = {
+    {Caption, "", "Projet de traitement d'image: chapeau haut de forme", "Image Processing Project: Tophat Filter "},
+    {StatsTitle, "", "Statistiques - Evolution", "Statistics - Evolution"},
+    {Text, "fileOpenAction", "Ouvrir", "Open"},
+    {MenuText, "fileOpenAction", "&Ouvrir...", "&Open..."},
+    {Shortcut, "fileOpenAction", "Ctrl+O", "Ctrl+O"},
+    {Text, "fileSaveAction", "Enregistrer", "Save"},
+    {MenuText, "fileSaveAction", "Enregi&strer", "&Save"},
+    {Shortcut, "fileSaveAction", "Ctrl+S", "Ctrl+S"},
+    {Text, "fileSaveAsAction", "Enregistrer sous...", "Save As"},
+    {MenuText, "fileSaveAsAction", "Enregistrer sous...", "Save As"},
+    {Shortcut, "fileSaveAsAction", "", ""},
+    {Text, "filePrintAction", "Imprimer", "Print"},
+    {MenuText, "filePrintAction", "Im&primer...", "&Print..."},
+    {Shortcut, "filePrintAction", "Ctrl+P", "Ctrl+P"},
+    {Text, "fileExitAction", "Quitter", "Quit"},
+    {MenuText, "fileExitAction", "Quitter", "Quit"},
+    {Shortcut, "fileExitAction", "Ctrl+Q", "Ctrl+Q"},
+    {Text, "helpContentsAction", "Contenu", "Contents"},
+    {MenuText, "helpContentsAction", "&Contenu...", "&Contents..."},
+    {Shortcut, "helpContentsAction", "Ctrl+C", "Ctrl+C"},
+    {Text, "helpIndexAction", "Index", "Index"},
+    {MenuText, "helpIndexAction", "&Index...", "&Index..."},
+    {Shortcut, "helpIndexAction", "Ctrl+I", "Ctrl+I"},
+    {Text, "helpAboutAction", "A Propos", "About"},
+    {MenuText, "helpAboutAction", "&A Propos", "&About"},
+    {Shortcut, "helpAboutAction", "Ctrl+A", "Ctrl+A"},
+    {Text, "traitementProcederAction", "Proceder", "Execute"},
+    {MenuText, "traitementProcederAction", "P&roceder", "Execute"},
+    {Shortcut, "traitementProcederAction", "Ctrl+R", "Ctrl+R"},
+    {Text, "traitementIntermdiairesAction", "Intermedaire", "Intermedaire"},
+    {MenuText, "traitementIntermdiairesAction", "Intermedaire", "Intermedaire"},
+    {Text, "frenchAction", "Fran\xc3\xa7" "ais", "Fran\xc3\xa7" "ais"},
+    {MenuText, "frenchAction", "&Fran\xc3\xa7" "ais", "&Fran\xc3\xa7" "ais"},
+    {Text, "englishAction", "English", "English"},
+    {MenuText, "englishAction", "&English", "&English"},
+    {MenuTitle, "1", "Fichier", "File"},
+    {MenuTitle, "2", "Traitement", "Processing"},
+    {MenuTitle, "3", "Aide", "Help"},
+    {MenuTitle, "4", "Langue", "Language"},
+};
+
+QString actual(Form1& f, Kind kind, const QString& target)
+{
+    QAction* action = kind == Text || kind == MenuText || kind == Shortcut
+                          ? f.findChild<QAction*>(target)
+                          : nullptr;
+    switch (kind) {
+    case Caption: return f.windowTitle();
+    case StatsTitle: return f.stats->title();
+    case Text: return action ? action->iconText() : QStringLiteral("<no action>");
+    case MenuText: return action ? action->text() : QStringLiteral("<no action>");
+    case Shortcut: return action ? action->shortcut().toString(QKeySequence::PortableText) : QStringLiteral("<no action>");
+    case MenuTitle: {
+        QAction* item = f.findMenuItem(target.toInt());
+        return item ? item->text() : QStringLiteral("<no item>");
+    }
+    }
+    return {};
+}
+
+// Every text the table writes, in table order.
+QStringList snapshot(Form1& f)
+{
+    QStringList out;
+    for (const Expected& e : kTable)
+        out << actual(f, e.kind, QString::fromLatin1(e.target));
+    return out;
+}
+
+} // namespace
+
+void TestLanguage::initTestCase()
+{
+    fx_ = std::make_unique<Fixture>();
+    fx_->writeDefaultProject();
+    f_ = makeWindow(fake_);
+    waitWorkers(*f_);
+}
+
+void TestLanguage::cleanupTestCase()
+{
+    f_.reset();
+    fx_.reset();
+}
+
+void TestLanguage::table_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+    for (bool english : {false, true}) {
+        int row = 1;
+        for (const Expected& e : kTable) {
+            const QByteArray name = QByteArray(english ? "en " : "fr ") + QByteArray::number(row++) +
+                                    " " + e.target;
+            QTest::newRow(name.constData()) << english << int(e.kind) << QString::fromLatin1(e.target)
+                                            << QString::fromUtf8(english ? e.en : e.fr);
+        }
+    }
+}
+
+void TestLanguage::table()
+{
+    QFETCH(bool, english);
+    QFETCH(int, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    // Start from the other language so every row is really written by the slot under test.
+    if (english) {
+        f_->french();
+        f_->english();
+    } else {
+        f_->english();
+        f_->french();
+    }
+    QCOMPARE(actual(*f_, Kind(kind), target), expected);
+}
+
+void TestLanguage::frenchNameIsOneCharacter()
+{
+    for (bool english : {false, true}) {
+        english ? f_->english() : f_->french();
+        const QString name = f_->frenchAction->iconText();
+        QCOMPARE(name.size(), 8);
+        QCOMPARE(name.at(4), QChar(0xE7));
+        QCOMPARE(f_->frenchAction->text(), QStringLiteral("&") + name);
+    }
+    f_->french();
+}
+
+void TestLanguage::englishThenFrenchRestoresEverything()
+{
+    f_->french();
+    const QStringList french = snapshot(*f_);
+    QCOMPARE(french.first(), QString("Projet de traitement d'image: chapeau haut de forme"));
+    f_->englishAction->trigger();
+    const QStringList english = snapshot(*f_);
+    QCOMPARE(english.first(), QString("Image Processing Project: Tophat Filter "));
+    f_->frenchAction->trigger();
+    QCOMPARE(snapshot(*f_), french);
+
+    f_->english();
+    QMetaObject::invokeMethod(f_.get(), "languageChange");
+    QCOMPARE(snapshot(*f_), french);
+}
+
+void TestLanguage::onlyTheWindowChanges()
+{
+    f_->french();
+    clearResults();
+    writeWorkerResults(1, "8\n100\n5\n40\n");
+    writeWorkerResults(2, "6\n90\n5\n30\n");
+    f_->processed = false;
+    f_->traitementProcederAction_activated();
+    dialog* d = f_->resultDialog;
+    const auto dialogTexts = [&] {
+        return QStringList{d->windowTitle(), d->tabs->tabText(0), d->tabs->tabText(1),
+                           d->histogramPage->histp1->title(), d->histogramPage->histp1_2->title(),
+                           d->histogramPage->getTxtZone()->toPlainText(),
+                           f_->statText->toPlainText()};
+    };
+    const QStringList before = dialogTexts();
+
+    f_->english();
+    QCOMPARE(dialogTexts(), before);
+    QCOMPARE(d->windowTitle(), QString::fromUtf8("Résultat"));
+
+    // The status and question texts keep their single wording.
+    fake_.fileAnswer = QString();
+    f_->fileOpen();
+    QCOMPARE(f_->statusBar()->currentMessage(), QString("Loading aborted"));
+    fake_.warningAnswer = 1;
+    f_->filePrint();
+    QCOMPARE(fake_.lastCaption, QString("Impression"));
+    QCOMPARE(fake_.lastButtons, QStringList({"Lancer", "Abandonner"}));
+    f_->french();
+}
+
+void TestLanguage::missingMenuItemIsSkipped()
+{
+    f_->french();
+    QAction* help = f_->findMenuItem(3);
+    QVERIFY(help);
+    f_->MenuBar->removeAction(help);
+    QVERIFY(f_->findMenuItem(3) == nullptr);
+    f_->english();
+    QCOMPARE(f_->findMenuItem(1)->text(), QString("File"));
+    QCOMPARE(f_->findMenuItem(2)->text(), QString("Processing"));
+    QCOMPARE(f_->findMenuItem(4)->text(), QString("Language"));
+    QCOMPARE(help->text(), QString("Aide"));
+    QCOMPARE(f_->windowTitle(), QString("Image Processing Project: Tophat Filter "));
+    f_->MenuBar->insertAction(f_->findMenuItem(4), help);
+    QCOMPARE(f_->findMenuItem(3), help);
+    f_->french();
+}
+
+void TestLanguage::ctrlCTriggersHelpContents()
+{
+    f_->show();
+    QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+    f_->setFocus();
+    QSignalSpy contents(f_->helpContentsAction, &QAction::triggered);
+    for (bool english : {false, true}) {
+        english ? f_->english() : f_->french();
+        QTest::keyClick(f_.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(contents.count(), english ? 2 : 1);
+    }
+    QVERIFY(f_->fileSaveAsAction->shortcut().isEmpty());
+    f_->french();
+}
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"
