@@ -1,8 +1,12 @@
 #include "image/PictureDecoder.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "image/FileIO.h"
 #include "image/Netpbm.h"
@@ -31,9 +35,106 @@ std::string quoted(const char* path)
     return std::string("'") + path + "'";
 }
 
+// stb_image reads a missing tail as zeros and reports success, so the decoder reads through
+// these callbacks and a request past the end of the file marks the picture as truncated.
+struct Source {
+    std::FILE* file;
+    bool readPastEnd = false;
+};
+
+int readSource(void* user, char* data, int size)
+{
+    auto* s = static_cast<Source*>(user);
+    const std::size_t n = std::fread(data, 1, static_cast<std::size_t>(size), s->file);
+    if (n == 0 && size > 0)
+        s->readPastEnd = true;
+    return static_cast<int>(n);
+}
+
+void skipSource(void* user, int n)
+{
+    auto* s = static_cast<Source*>(user);
+    std::fseek(s->file, n, SEEK_CUR);
+    // fseek clears the end-of-file flag; stb_image tests that flag to stop scanning, so
+    // reading one byte sets it again when the skip went past the end.
+    const int c = std::fgetc(s->file);
+    if (c != EOF)
+        std::ungetc(c, s->file);
+}
+
+int endOfSource(void* user)
+{
+    auto* s = static_cast<Source*>(user);
+    return std::feof(s->file) || std::ferror(s->file);
+}
+
+const stbi_io_callbacks kCallbacks{readSource, skipSource, endOfSource};
+
+std::uint32_t crc32(std::uint32_t crc, const unsigned char* p, std::size_t n)
+{
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+// stb_image skips the checksums of PNG chunks; a damaged PNG must not pass for a picture.
+// Walks the chunks up to IEND and checks each one's CRC. Empty result: the file is sound.
+std::string checkPngChunks(std::FILE* f, const char* path)
+{
+    std::rewind(f);
+    unsigned char signature[8];
+    if (std::fread(signature, 1, 8, f) != 8)
+        return quoted(path) + " is truncated (its PNG signature is cut)";
+    std::vector<unsigned char> data;
+    for (;;) {
+        unsigned char head[8];
+        if (std::fread(head, 1, 8, f) != 8)
+            return quoted(path) + " is truncated (it ends before its last PNG chunk)";
+        const std::uint32_t length = (std::uint32_t{head[0]} << 24) | (std::uint32_t{head[1]} << 16) |
+                                     (std::uint32_t{head[2]} << 8) | head[3];
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        if (length > 0x7FFFFFFFu || static_cast<long long>(length) + 4 > fileio::remainingBytes(f))
+            return quoted(path) + " is truncated (its PNG chunk '" + type + "' is cut)";
+        std::uint32_t crc = crc32(0, head + 4, 4);
+        data.resize(std::min<std::size_t>(length, std::size_t{1} << 20));
+        for (std::uint32_t left = length; left > 0;) {
+            const std::size_t k = std::min<std::size_t>(left, data.size());
+            if (std::fread(data.data(), 1, k, f) != k)
+                return quoted(path) + " is truncated (its PNG chunk '" + type + "' is cut)";
+            crc = crc32(crc, data.data(), k);
+            left -= static_cast<std::uint32_t>(k);
+        }
+        unsigned char stored[4];
+        if (std::fread(stored, 1, 4, f) != 4)
+            return quoted(path) + " is truncated (its PNG chunk '" + type + "' is cut)";
+        const std::uint32_t expected = (std::uint32_t{stored[0]} << 24) | (std::uint32_t{stored[1]} << 16) |
+                                       (std::uint32_t{stored[2]} << 8) | stored[3];
+        if (crc != expected)
+            return quoted(path) + " is damaged (its PNG chunk '" + type + "' fails its CRC check)";
+        if (type == "IEND")
+            return {};
+    }
+}
+
 } // namespace
 
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
+{
+    return decodePicture(path, out, error, kMaxPicturePixels);
+}
+
+bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels)
 {
     std::string why;
     fileio::FilePtr f = fileio::open(path, "rb", why);
@@ -53,24 +154,41 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
         return out.loadPPM(path, error);
     }
 
+    static const unsigned char kPngSignature[4] = {0x89, 'P', 'N', 'G'};
+    if (got == 4 && std::memcmp(head, kPngSignature, 4) == 0) {
+        const std::string damage = checkPngChunks(f.get(), path);
+        if (!damage.empty()) {
+            setError(error, damage);
+            return false;
+        }
+    }
+
     std::rewind(f.get());
+    Source source{f.get()};
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_file(f.get(), &w, &h, &channels)) {
+    if (!stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
         setError(error, quoted(path) + " is not a picture this program can read (" +
                             stbi_failure_reason() + ")");
         return false;
     }
     const unsigned long long pixels = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
-    if (w <= 0 || h <= 0 || pixels > kMaxPicturePixels) {
+    if (w <= 0 || h <= 0 || pixels > maxPixels) {
         setError(error, quoted(path) + " is too large to load (" + std::to_string(w) + " x " +
                             std::to_string(h) + " pixels)");
         return false;
     }
     std::rewind(f.get());
+    source = Source{f.get()};
     int rw = 0, rh = 0, rc = 0;
-    unsigned char* rgb = stbi_load_from_file(f.get(), &rw, &rh, &rc, 3);
+    unsigned char* rgb = stbi_load_from_callbacks(&kCallbacks, &source, &rw, &rh, &rc, 3);
     if (!rgb) {
         setError(error, "cannot decode " + quoted(path) + ": " + stbi_failure_reason());
+        return false;
+    }
+    if (source.readPastEnd || std::ferror(f.get())) {
+        stbi_image_free(rgb);
+        setError(error, std::ferror(f.get()) ? "cannot read " + fileio::describe(path, "read error")
+                                             : quoted(path) + " is truncated (it ends before its last pixel)");
         return false;
     }
     try {

@@ -12,3 +12,6 @@ inline constexpr unsigned long long kMaxPicturePixels = 1ull << 28;
 
 // On failure `out` is untouched and `error` names the file and the reason.
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error = nullptr);
+// The same with another size limit, for callers that must stay small (fuzzing, previews).
+// The limit applies to the formats stb_image decodes; Netpbm files have the reader's own.
+bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels);
