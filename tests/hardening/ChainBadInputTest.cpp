@@ -1,0 +1,227 @@
+// Bad pictures and bad project files through the detection chain and the worker's run: each is
+// refused with a reason that names the file, nothing crashes, the other worker's good results
+// stay byte for byte, and no stale figures of an earlier run are left to pass for this one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HardeningSupport.h"
+#include "workers/DetectionChain.h"
+#include "workers/RunFiles.h"
+
+namespace {
+
+using namespace hardening;
+
+const std::string kData = GRANIVA_HARDENING_DATA;
+
+struct BadPicture {
+    const char* name;
+    // Makes the picture in `dir` and returns the path to put in the project.
+    std::function<std::string(const Scratch& dir)> make;
+    std::vector<const char*> reasons; // the message holds at least one of these
+};
+
+std::string cutInHalf(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+// A PNG whose data is intact but whose first IDAT checksum is wrong.
+std::string wrongCrcPng()
+{
+    std::string png = slurp(kData + "/grains.png");
+    const std::size_t at = png.find("IDAT");
+    const std::size_t length = (static_cast<unsigned char>(png[at - 4]) << 24) |
+                               (static_cast<unsigned char>(png[at - 3]) << 16) |
+                               (static_cast<unsigned char>(png[at - 2]) << 8) |
+                               static_cast<unsigned char>(png[at - 1]);
+    png[at + 4 + length] = static_cast<char>(png[at + 4 + length] ^ 0x01);
+    return png;
+}
+
+const std::vector<BadPicture>& badPictures()
+{
+    static const std::vector<BadPicture> cases = {
+        {"missing file", [](const Scratch& d) { return d.file("nowhere.ppm"); }, {"No such file"}},
+        {"empty file", [](const Scratch& d) { return d.write("empty.ppm", ""); }, {"empty"}},
+        {"directory", [](const Scratch& d) {
+             fs::create_directory(d.file("a folder.ppm"));
+             return d.file("a folder.ppm");
+         }, {"directory"}},
+        {"missing, spaces and non-ASCII name", [](const Scratch& d) { return d.file("avant pluie \xc3\xa9t\xc3\xa9 \xe6\x97\xa5.ppm"); },
+         {"No such file"}},
+        {"10000-character path", [](const Scratch& d) { return d.file(std::string(10000 - d.str().size() - 1, 'x')); },
+         {"too long", "No such file"}},
+        {"truncated P6", [](const Scratch& d) { return d.write("cut.ppm", cutInHalf(grainsPpm(32, 0))); }, {"truncated"}},
+        {"100000 x 100000 header", [](const Scratch& d) { return d.write("huge.ppm", "P6\n100000 100000\n255\n" + std::string(64, 'x')); },
+         {"100000"}},
+        {"negative size", [](const Scratch& d) { return d.write("neg.ppm", "P6\n-4 4\n255\n" + std::string(48, 'x')); }, {"negative"}},
+        {"maxval 0", [](const Scratch& d) { return d.write("max0.ppm", "P6\n2 2\n0\n" + std::string(12, 'x')); }, {"maximum value"}},
+        {"P3 with garbage", [](const Scratch& d) { return d.write("junk.ppm", "P3\n2 1\n255\n1 2 3 4 five 6\n"); }, {"malformed"}},
+        {"PNG with a wrong CRC", [](const Scratch& d) { return d.write("crc.png", wrongCrcPng()); }, {"CRC"}},
+        {"JPEG cut in half", [](const Scratch& d) { return d.write("half.jpg", cutInHalf(slurp(kData + "/grains.jpg"))); },
+         {"truncated", "Corrupt JPEG"}},
+        {"PNG cut in half", [](const Scratch& d) { return d.write("half.png", cutInHalf(slurp(kData + "/grains.png"))); },
+         {"truncated"}},
+    };
+    return cases;
+}
+
+bool mentionsOneOf(const std::string& text, const std::vector<const char*>& words)
+{
+    for (const char* w : words)
+        if (text.find(w) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ChainBadInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        run = dir.file("res") + "/";
+        fs::create_directory(run);
+        good = dir.write("good.ppm", grainsPpm(64, 0));
+        // The earlier good run of both workers.
+        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, good}));
+        std::string why;
+        ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
+        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+        ASSERT_TRUE(readWorkerResults(runfiles::workerFiles(1, run), 64, 64, why)) << why;
+        ASSERT_TRUE(readWorkerResults(runfiles::workerFiles(2, run), 64, 64, why)) << why;
+    }
+
+    // The snapshot of worker 1's files, which a failing worker 2 must not touch.
+    std::map<std::string, std::string> firstWorkerFiles() const
+    {
+        std::map<std::string, std::string> all = snapshot(run), mine;
+        for (const char* n : {"rapport1", "sousf0.ppm", "sousf2.ppm", "imgPop1.ppm"})
+            if (all.count(n))
+                mine[n] = all[n];
+        return mine;
+    }
+
+    void expectNoResultsOfWorker2() const
+    {
+        const runfiles::WorkerFiles f = runfiles::workerFiles(2, run);
+        for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
+            EXPECT_FALSE(fs::exists(*p)) << *p << " left from the earlier run would pass for this one";
+    }
+
+    Scratch dir;
+    std::string run;
+    std::string good;
+};
+
+TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
+{
+    const auto before = firstWorkerFiles();
+    ASSERT_EQ(before.size(), 4u);
+    for (const BadPicture& c : badPictures()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        std::error_code ec;
+        const std::string bytesBefore = fs::is_regular_file(fs::u8path(path), ec) ? slurp(path) : "";
+
+        const chain::ChainResult direct = chain::runFile(path, chain::secondWorker());
+        EXPECT_FALSE(direct.ok);
+        EXPECT_NE(direct.error.find(path), std::string::npos) << direct.error;
+        EXPECT_TRUE(mentionsOneOf(direct.error, c.reasons)) << direct.error;
+
+        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, path}));
+        std::string why;
+        EXPECT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+        std::string reason;
+        ASSERT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(2, run).error, reason));
+        EXPECT_EQ(reason, direct.error);
+        expectNoResultsOfWorker2();
+        EXPECT_EQ(firstWorkerFiles(), before);
+        if (!bytesBefore.empty()) {
+            EXPECT_EQ(slurp(path), bytesBefore) << "the picture itself was changed";
+        }
+    }
+}
+
+TEST_F(ChainBadInput, UnusualButValidPathsAndFormatsAreRead)
+{
+    const std::string spaced = dir.write("avant pluie \xc3\xa9t\xc3\xa9 \xe6\x97\xa5.ppm", grainsPpm(64, 0));
+    const chain::ChainResult reference = chain::runFile(good, chain::secondWorker());
+    ASSERT_TRUE(reference.ok) << reference.error;
+    ASSERT_GT(reference.stat.getNbRegion(), 0);
+    // A Windows-made project: the CR before each LF is not part of the path.
+    const std::string crlf = dir.write("crlf.prj", good + "\r\n" + spaced + "\r\n");
+    std::string line;
+    ASSERT_TRUE(runfiles::readLine(crlf, 2, line));
+    EXPECT_EQ(line, spaced);
+    ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, line}));
+    std::string why;
+    ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+    runfiles::Report report;
+    ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(2, run).report, report, &why)) << why;
+    EXPECT_EQ(report, reference.report());
+    EXPECT_FALSE(fs::exists(runfiles::workerFiles(2, run).error));
+
+    for (const char* name : {"grains.png", "grains.jpg"}) {
+        SCOPED_TRACE(name);
+        const chain::ChainResult r = chain::runFile(kData + "/" + name, chain::firstWorker());
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.grey.width, 96);
+        EXPECT_GT(r.stat.getNbRegion(), 0);
+    }
+}
+
+TEST_F(ChainBadInput, ShortOrEmptyProjectLeavesTheWorkerWithoutAPictureAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::string curProj;
+        int worker;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"one line, worker 2", good + "\n", 2, "no line 2"},
+        {"no line at all, worker 1", "", 1, "no line 1"},
+        {"no line at all, worker 2", "", 2, "no line 2"},
+        {"empty second line", good + "\n\n", 2, "no picture"},
+        {"CRLF empty second line", good + "\r\n\r\n", 2, "no picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, good}));
+        ASSERT_TRUE(chain::runWorker(chain::workerParams(c.worker), run, &why)) << why;
+        std::ofstream(fs::u8path(run + "cur_proj"), std::ios::binary | std::ios::trunc) << c.curProj;
+
+        EXPECT_TRUE(chain::runWorker(chain::workerParams(c.worker), run, &why)) << why;
+        const runfiles::WorkerFiles f = runfiles::workerFiles(c.worker, run);
+        std::string reason;
+        ASSERT_TRUE(runfiles::readErrorFile(f.error, reason));
+        EXPECT_NE(reason.find("cur_proj"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_FALSE(fs::exists(f.report)) << "a report of the earlier run was left";
+    }
+    // The one-line project still gives worker 1 its picture.
+    std::ofstream(fs::u8path(run + "cur_proj"), std::ios::binary | std::ios::trunc) << good;
+    std::string why;
+    ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
+    EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(1, run), 64, 64, why)) << why;
+}
+
+TEST_F(ChainBadInput, ALineOfTenThousandCharactersIsOnePath)
+{
+    const std::string longPath = dir.file(std::string(10000, 'y'));
+    ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {longPath, good}));
+    std::string why;
+    EXPECT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
+    std::string reason;
+    ASSERT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(1, run).error, reason));
+    EXPECT_NE(reason.find(longPath), std::string::npos) << "the path was cut: " << reason.substr(0, 200);
+    // Worker 2 reads line 2, not a remainder of line 1.
+    ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+    EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(2, run), 64, 64, why)) << why;
+}
+
+} // namespace
