@@ -1,0 +1,60 @@
+// The program as a process: its start-up trace and the quit entry.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include "Fixture.h"
+
+class TestProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void programStartsUpAndAnalyses();
+    void quitEndsTheProcessWithStatusZero();
+};
+
+void TestProcess::programStartsUpAndAnalyses()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    QProcess program;
+    program.setWorkingDirectory(fx.path("."));
+    program.start(QStringLiteral(GRANIVA_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains('\n') && clock.elapsed() < 30000) {
+        program.waitForReadyRead(500);
+        out += program.readAllStandardOutput();
+    }
+    // Both workers finish their run in the background of the running window.
+    while (!(QFile::exists("res/rapport1") && QFile::exists("res/rapport2")) && clock.elapsed() < 60000)
+        QTest::qWait(50);
+    const bool running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY(running);
+    QCOMPARE(out, QByteArray("avial 0=1\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"),
+             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+    QVERIFY(QFile::exists("res/rapport1") && QFile::exists("res/rapport2"));
+}
+
+void TestProcess::quitEndsTheProcessWithStatusZero()
+{
+    Fixture fx;
+    // Big pictures, so the workers are normally still busy when the quit entry is chosen.
+    Fixture::writeGrains("VX_project/b1.ppm", 1600, 1200, 300, 12);
+    Fixture::writeGrains("VX_project/b2.ppm", 1600, 1200, 300, 12);
+    Fixture::writeText("VX_project/proj1.prj", "./VX_project/b1.ppm\n./VX_project/b2.ppm\n");
+    QProcess probe;
+    probe.setWorkingDirectory(fx.path("."));
+    probe.start(QStringLiteral(GRANIVA_EXIT_PROBE), {});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(probe.readAllStandardOutput(), QByteArray("avial 0=1\n"));
+}
+
+QTEST_MAIN(TestProcess)
+#include "tst_process.moc"
