@@ -192,8 +192,12 @@ bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files,
             files.population,
             [&](const char* tmp, std::string& why) { return result.populationPicture.save(tmp, "PGM", &why); },
             error);
-    if (ok)
-        runfiles::removeFile(files.error);
+    // On failure some files may be of this run and the rest of the last one: a report of one
+    // picture beside pictures of another. Leave none, so the reader says the results are missing.
+    if (!ok)
+        for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
+            runfiles::removeFile(*f);
+    runfiles::removeFile(files.error);
     return ok;
 }
 

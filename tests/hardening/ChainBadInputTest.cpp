@@ -138,7 +138,7 @@ TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         ASSERT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(2, run).error, reason));
         EXPECT_EQ(reason, direct.error);
         expectNoResultsOfWorker2();
-        EXPECT_EQ(firstWorkerFiles(), before);
+        EXPECT_EQ(differences(before, firstWorkerFiles()), "");
         if (!bytesBefore.empty()) {
             EXPECT_EQ(slurp(path), bytesBefore) << "the picture itself was changed";
         }

@@ -67,6 +67,22 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir)
     return files;
 }
 
+// Names of the files that differ between two snapshots (added, removed or changed), for messages
+// that stay readable where a byte dump would not.
+inline std::string differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::string out;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name))
+            out += " -" + name;
+        else if (b.at(name) != bytes)
+            out += " ~" + name;
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name))
+            out += " +" + name;
+    return out;
+}
+
 // A P6 picture of bright square grains on a darker, slightly uneven ground; `variant` moves
 // the grains so two variants give different reports.
 inline std::string grainsPpm(int size, int variant)
