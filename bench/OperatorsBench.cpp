@@ -39,14 +39,17 @@ EStruct square(unsigned dim)
     return e;
 }
 
-// The mask the labelling sees in the detection chain: the top-hat's bright grains,
-// thresholded, with a 2-pixel frame cleared. Only 0 and 255.
+// The mask the labelling sees in the detection chain: the top-hat's bright grains (above 50)
+// or the stretched picture above its most frequent level, with a 2-pixel frame cleared.
+// Only 0 and 255.
 const Grey& mask()
 {
     static const Grey m = [] {
-        Grey t = picture().anamorphose().chapeauHaut(square(13), 0);
+        const Grey stretched = picture().anamorphose();
+        Grey t = stretched.chapeauHaut(square(13), 0);
+        const unsigned char level = stretched.getSeuilMin();
         for (std::size_t k = 0; k < t.pixelCount(); ++k)
-            t.data[k] = t.data[k] > 40 ? 255 : 0;
+            t.data[k] = t.data[k] > 50 || stretched.data[k] > level ? 255 : 0;
         t.traceBordure(5);
         return t;
     }();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <random>
+#include <vector>
 
 #include "image/Image.h"
 
@@ -13,12 +14,34 @@ inline Image<unsigned char> syntheticField(unsigned w, unsigned h, unsigned seed
 {
     Image<unsigned char> img(w, h);
     std::mt19937 rng(seed);
-    std::normal_distribution<double> grain(0.0, 9.0);
+    // Ground texture: white noise smoothed by a 3x3 box, so that neighbouring pixels
+    // agree as in a photograph, over a slow shading.
+    std::normal_distribution<double> grain(0.0, 20.0);
+    std::vector<double> noise(static_cast<std::size_t>(w) * h), pass(noise.size());
+    for (double& v : noise)
+        v = grain(rng);
+    for (int round = 0; round < 1; ++round) {
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                double sum = 0;
+                int count = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const long yy = static_cast<long>(y) + dy, xx = static_cast<long>(x) + dx;
+                        if (yy >= 0 && xx >= 0 && yy < static_cast<long>(h) && xx < static_cast<long>(w)) {
+                            sum += noise[static_cast<std::size_t>(yy) * w + static_cast<std::size_t>(xx)];
+                            ++count;
+                        }
+                    }
+                pass[static_cast<std::size_t>(y) * w + x] = sum / count;
+            }
+        noise.swap(pass);
+    }
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
             const double shade = 90.0 + 25.0 * std::sin(x * 0.004) * std::cos(y * 0.006) + 8.0 * std::sin((x + y) * 0.05);
-            img.data[static_cast<std::size_t>(y) * w + x] =
-                static_cast<unsigned char>(std::clamp(shade + grain(rng), 0.0, 255.0));
+            img.data[static_cast<std::size_t>(y) * w + x] = static_cast<unsigned char>(
+                std::clamp(shade + noise[static_cast<std::size_t>(y) * w + x], 0.0, 255.0));
         }
     // About one grain per 900 pixels, radius 1..9, brighter than the ground.
     const std::size_t grains = static_cast<std::size_t>(w) * h / 900;

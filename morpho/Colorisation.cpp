@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/ImgCouleur.h"
 #include "morpho/ColourGenerator.h"
 #include "morpho/Stat.h"
@@ -19,19 +23,63 @@ struct Run {
     std::uint32_t end;   // one past the last column
 };
 
-// First column at or after `x` whose pixel is not 255.
-std::size_t runEnd(const unsigned char* row, std::size_t x, std::size_t w)
+// Bit i set when p[i] is 255, for the `count` (at most 64) bytes from p.
+std::uint64_t fullMask(const unsigned char* p, std::size_t count)
 {
-    while (x + 8 <= w) {
-        std::uint64_t word;
-        std::memcpy(&word, row + x, 8);
-        if (word != ~std::uint64_t{0})
-            break;
-        x += 8;
+    unsigned char chunk[64];
+    if (count < 64) {
+        std::memset(chunk, 0, sizeof chunk);
+        std::memcpy(chunk, p, count);
+        p = chunk;
     }
-    while (x < w && row[x] == 255)
-        ++x;
-    return x;
+#if defined(__SSE2__)
+    const __m128i full = _mm_set1_epi8(static_cast<char>(0xFF));
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, full)))) << (16 * k);
+    }
+    return m;
+#else
+    std::uint64_t m = 0;
+    for (int k = 0; k < 64; ++k)
+        m |= static_cast<std::uint64_t>(p[k] == 255) << k;
+    return m;
+#endif
+}
+
+int lowestBit(std::uint64_t m) { return __builtin_ctzll(m); }
+
+// Appends the row's stretches of 255 pixels, left to right.
+void findRuns(const unsigned char* row, std::size_t w, std::vector<Run>& runs)
+{
+    bool open = false; // a run reaches the end of the previous 64-pixel chunk
+    std::size_t start = 0;
+    for (std::size_t x = 0; x < w; x += 64) {
+        std::uint64_t m = fullMask(row + x, std::min<std::size_t>(64, w - x));
+        if (open) {
+            if (m == ~std::uint64_t{0})
+                continue;
+            const int e = lowestBit(~m);
+            runs.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(x + e)});
+            open = false;
+            m &= ~((std::uint64_t{1} << e) - 1); // e < 64 here
+        }
+        while (m) {
+            const int b = lowestBit(m);
+            const std::uint64_t rest = ~(m | ((std::uint64_t{1} << b) - 1)); // zero bits from b up
+            if (rest == 0) {
+                open = true;
+                start = x + b;
+                break;
+            }
+            const int e = lowestBit(rest);
+            runs.push_back({static_cast<std::uint32_t>(x + b), static_cast<std::uint32_t>(x + e)});
+            m &= ~((std::uint64_t{1} << e) - 1);
+        }
+    }
+    if (open)
+        runs.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(w)});
 }
 
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
@@ -47,14 +95,32 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
     return root;
 }
 
-void unite(std::vector<std::uint32_t>& parent, std::uint32_t a, std::uint32_t b)
+// Joins the regions of runs a and b; the earlier root stays root and takes the other's size.
+void unite(std::vector<std::uint32_t>& parent, std::vector<std::uint64_t>& size, std::uint32_t a, std::uint32_t b)
 {
     a = findRoot(parent, a);
     b = findRoot(parent, b);
-    if (a < b)
-        parent[b] = a;
-    else if (b < a)
-        parent[a] = b;
+    if (a == b)
+        return;
+    if (b < a)
+        std::swap(a, b);
+    parent[b] = a;
+    size[a] += size[b];
+}
+
+// Writes `colour` into p[0 .. n): whole 4-pixel blocks, the last one overlapping the one before.
+void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
+{
+    if (n < 4) {
+        for (std::size_t k = 0; k < n; ++k)
+            p[k] = colour;
+        return;
+    }
+    const std::uint32_t block[4] = {colour, colour, colour, colour};
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        std::memcpy(p + k, block, sizeof block);
+    std::memcpy(p + n - 4, block, sizeof block);
 }
 
 } // namespace
@@ -64,80 +130,92 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
     ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
-    std::fill_n(out.data, out.pixelCount(), kBackgroundGrey);
     if (w == 0 || h == 0)
         return out;
 
-    std::vector<Run> runs;
-    std::vector<std::size_t> rowStart(h + 1, 0); // runs of row y: [rowStart[y], rowStart[y+1])
+    // Pass 1: every run gets a parent; only the runs of the row above and of this row are
+    // kept, the second pass finds them again in the same order. Reserving the worst case (one
+    // run per two pixels) touches no memory yet and spares the copies of a growing buffer.
     std::vector<std::uint32_t> parent;
+    std::vector<std::uint64_t> size; // pixels of the region, kept up to date at its root
+    parent.reserve((w / 2 + 1) * h);
+    size.reserve((w / 2 + 1) * h);
+    std::vector<Run> above, current;
+    above.reserve(w / 2 + 1);
+    current.reserve(w / 2 + 1);
     for (std::size_t y = 0; y < h; ++y) {
-        const unsigned char* row = image.data + y * w;
-        rowStart[y] = runs.size();
-        std::size_t x = 0;
-        while (x < w) {
-            const void* hit = std::memchr(row + x, 255, w - x);
-            if (!hit)
-                break;
-            const std::size_t b = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - row);
-            const std::size_t e = runEnd(row, b + 1, w);
-            const auto id = static_cast<std::uint32_t>(runs.size());
-            runs.push_back({static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)});
-            parent.push_back(id);
-            x = e + 1; // the pixel at e is not 255
+        current.clear();
+        findRuns(image.data + y * w, w, current);
+        const std::size_t first = parent.size(); // index of this row's first run
+        const std::size_t firstAbove = first - above.size();
+        for (std::size_t k = 0; k < current.size(); ++k) {
+            parent.push_back(static_cast<std::uint32_t>(first + k));
+            size.push_back(current[k].end - current[k].begin);
         }
-        if (y == 0)
-            continue;
         // Join with the runs of the row above whose columns overlap (4-connectivity).
-        std::size_t a = rowStart[y - 1];
-        const std::size_t aEnd = rowStart[y];
-        for (std::size_t c = rowStart[y]; c < runs.size() && a < aEnd; ++c) {
-            while (a < aEnd && runs[a].end <= runs[c].begin)
+        std::size_t a = 0;
+        for (std::size_t c = 0; c < current.size() && a < above.size(); ++c) {
+            const Run run = current[c];
+            while (a < above.size() && above[a].end <= run.begin)
                 ++a;
             std::size_t k = a;
-            while (k < aEnd && runs[k].begin < runs[c].end) {
-                unite(parent, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(c));
+            if (k < above.size() && above[k].begin < run.end) {
+                // This run is still its own root and every earlier root is smaller: attach.
+                const std::uint32_t root = findRoot(parent, static_cast<std::uint32_t>(firstAbove + k));
+                parent[first + c] = root;
+                size[root] += size[first + c];
                 ++k;
             }
+            for (; k < above.size() && above[k].begin < run.end; ++k)
+                unite(parent, size, static_cast<std::uint32_t>(firstAbove + k), static_cast<std::uint32_t>(first + c));
             // The last overlapping run above may reach on under the next run of this row.
             if (k > a)
                 a = k - 1;
         }
+        std::swap(above, current);
     }
-    rowStart[h] = runs.size();
 
     // Number the regions in scan order. A root is the region's earliest run, and every other
     // run's parent chain only goes to earlier runs, so one forward pass suffices.
-    const std::size_t nRuns = runs.size();
+    const std::size_t nRuns = parent.size();
     std::vector<std::uint32_t>& label = parent; // reused in place: label[k] <- region of run k
-    std::vector<std::size_t> sizes;
+    std::vector<std::uint64_t> sizes; // per region, in scan order
     for (std::size_t k = 0; k < nRuns; ++k) {
-        std::uint32_t lab;
         if (parent[k] == k) {
-            lab = static_cast<std::uint32_t>(sizes.size());
-            sizes.push_back(0);
+            label[k] = static_cast<std::uint32_t>(sizes.size());
+            sizes.push_back(size[k]);
         } else {
-            lab = label[parent[k]]; // parent[k] < k is already relabelled
+            label[k] = label[parent[k]]; // parent[k] < k is relabelled already
         }
-        label[k] = lab;
-        sizes[lab] += runs[k].end - runs[k].begin;
     }
+    size = std::vector<std::uint64_t>();
+    const std::size_t regions = sizes.size();
 
-    std::vector<std::uint32_t> colours(sizes.size());
+    // Pass 2: colours, then paint and clear run by run.
+    std::vector<std::uint32_t> colours(regions);
     drawRegionColours(colours.data(), colours.size());
+    for (std::size_t r = 0; r < regions; ++r)
+        if (sizes[r] == 1)
+            colours[r] = kBackgroundGrey; // a lone pixel stays background grey
 
+    // Row by row: grey over the whole row while it sits in cache, then the runs' colours.
+    std::size_t k = 0;
     for (std::size_t y = 0; y < h; ++y) {
         unsigned char* row = image.data + y * w;
         std::uint32_t* painted = out.data + y * w;
-        for (std::size_t k = rowStart[y]; k < rowStart[y + 1]; ++k) {
-            const Run run = runs[k];
-            std::memset(row + run.begin, 0, run.end - run.begin);
-            if (sizes[label[k]] > 1) // a lone pixel stays background grey
-                std::fill(painted + run.begin, painted + run.end, colours[label[k]]);
+        std::fill_n(painted, w, kBackgroundGrey);
+        current.clear();
+        findRuns(row, w, current);
+        for (const Run& run : current) {
+            const std::uint32_t colour = colours[label[k++]];
+            if (colour != kBackgroundGrey)
+                paint(painted + run.begin, run.end - run.begin, colour);
         }
+        for (std::size_t x = 0; x < w; ++x) // labelled pixels are cleared, others left
+            row[x] = row[x] == 255 ? 0 : row[x];
     }
-    for (std::size_t s : sizes)
-        if (s > 1)
-            stat.addRegion(region(static_cast<int>(s)));
+    for (std::uint64_t pixels : sizes)
+        if (pixels > 1)
+            stat.addRegion(region(static_cast<int>(pixels)));
     return out;
 }

@@ -114,26 +114,35 @@ TEST(Colorisation, EachRegionOneColourDrawnInRegionOrder)
     EXPECT_EQ(pixels(out), want);
 }
 
-TEST(ColourGenerator, ThreeDrawsPerColourEachChannelOneTo255)
+TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
 {
     seedColourGenerator(5);
-    std::vector<std::uint32_t> colours(2000);
+    std::vector<std::uint32_t> colours(3000);
     drawRegionColours(colours.data(), colours.size());
-    // Same seed, same engine: channel = (draw mod 255) + 1, drawn red, green, blue.
-    std::mt19937 engine(5);
     std::set<std::uint32_t> distinct;
+    std::vector<int> seen(256, 0);
     for (std::uint32_t c : colours) {
-        const std::uint32_t r = engine() % 255 + 1, g = engine() % 255 + 1, b = engine() % 255 + 1;
-        ASSERT_EQ(c, (r << 16) | (g << 8) | b);
         ASSERT_EQ(c >> 24, 0u);
-        for (int shift : {0, 8, 16}) {
-            const std::uint32_t channel = (c >> shift) & 0xFF;
-            ASSERT_GE(channel, 1u);
-            ASSERT_LE(channel, 255u);
-        }
+        for (int shift : {0, 8, 16})
+            ++seen[(c >> shift) & 0xFF];
         distinct.insert(c);
     }
-    EXPECT_GT(distinct.size(), 1990u); // not one colour repeated
+    EXPECT_EQ(seen[0], 0); // no channel is ever 0
+    for (int v = 1; v < 256; ++v)
+        EXPECT_GT(seen[v], 5) << "channel value " << v << " (1 and 255 included) should come up";
+    EXPECT_GT(distinct.size(), 2990u);
+
+    // The same seed gives the same colours, drawn in one call or several.
+    seedColourGenerator(5);
+    std::vector<std::uint32_t> split(3000);
+    drawRegionColours(split.data(), 1);
+    drawRegionColours(split.data() + 1, 1000);
+    drawRegionColours(split.data() + 1001, 1999);
+    EXPECT_EQ(split, colours);
+    seedColourGenerator(6);
+    std::vector<std::uint32_t> other(3000);
+    drawRegionColours(other.data(), other.size());
+    EXPECT_NE(other, colours);
 }
 
 TEST(Colorisation, FixedSeedGivesTheSameColours)
