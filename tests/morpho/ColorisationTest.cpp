@@ -232,3 +232,31 @@ TEST(Colorisation, EmptyPicture)
     EXPECT_EQ(out.pixelCount(), 0u);
     EXPECT_EQ(stat.getNbRegion(), 0);
 }
+
+// Rows are scanned 64 pixels at a time: runs that end, start or pass at those seams.
+TEST(ColorisationDifferential, RunsAcrossScanSeams)
+{
+    struct Span {
+        unsigned begin, end;
+    };
+    const std::vector<std::vector<Span>> rowsOfRuns = {
+        {{0, 64}},   {{0, 128}},  {{63, 65}},  {{64, 65}}, {{60, 64}, {65, 66}},
+        {{0, 1}, {2, 129}}, {{127, 129}}, {{1, 63}, {64, 127}, {128, 129}},
+    };
+    for (unsigned w : {63u, 64u, 65u, 127u, 128u, 129u}) {
+        Grey mask(w, static_cast<unsigned>(rowsOfRuns.size()), 0);
+        for (unsigned y = 0; y < rowsOfRuns.size(); ++y)
+            for (const Span& s : rowsOfRuns[y])
+                for (unsigned x = s.begin; x < s.end && x < w; ++x)
+                    mask.data[y * w + x] = 255;
+        Grey oracleMask = mask;
+        Stat fast, oracle;
+        seedColourGenerator(w);
+        const ImgCouleur got = ImgCouleur::Colorisation(mask, fast);
+        seedColourGenerator(w);
+        const ImgCouleur want = reference::colorisation(oracleMask, oracle);
+        EXPECT_EQ(counts(fast), counts(oracle)) << "width " << w;
+        EXPECT_EQ(pixels(got), pixels(want)) << "width " << w;
+        EXPECT_EQ(values(mask), values(oracleMask)) << "width " << w;
+    }
+}
