@@ -168,7 +168,6 @@ void TestDisplay::resultDialogFrame()
     QCOMPARE(d.objectName(), QString::fromUtf8("Résultat"));
     QCOMPARE(d.windowTitle(), QString::fromUtf8("Résultat"));
     QCOMPARE(d.windowTitle().size(), 8);
-    QCOMPARE(d.size(), QSize(640, 500));
     QVERIFY(!d.isModal());
     QVERIFY(!d.isVisible());
     QCOMPARE(d.tabs->count(), 2);
@@ -182,9 +181,21 @@ void TestDisplay::resultDialogFrame()
     dialog named(nullptr, "given", false, {});
     QCOMPARE(named.objectName(), QString("given"));
 
-    // The OK button closes the dialog.
+    // At least the designed 640 x 500, and large enough that no page cuts off its widgets.
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.width() >= 640 && d.height() >= 500);
+    d.tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    for (QWidget* w : {static_cast<QWidget*>(d.histogramPage->result),
+                       static_cast<QWidget*>(d.histogramPage->histp1_2)})
+        QVERIFY2(d.histogramPage->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    d.tabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (QWidget* w : {d.evolutionPage->pix23, d.evolutionPage->pix24})
+        QVERIFY2(d.evolutionPage->rect().contains(w->geometry()), qPrintable(w->objectName()));
+
+    // The OK button closes the dialog.
     auto* box = d.findChild<QDialogButtonBox*>();
     QVERIFY(box);
     box->button(QDialogButtonBox::Ok)->click();

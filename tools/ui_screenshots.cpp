@@ -1,0 +1,117 @@
+// Screenshots of the interface for docs/: run from the repository root under an X server
+// (e.g. xvfb-run -a -s "-screen 0 1280x1024x24" graniva_screenshots docs /tmp/page.pdf).
+// Shows the main window on the default project, runs the processing action, opens the menus
+// in both languages and prints the page to a PDF file.
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdio>
+
+#include "ui/Form1.h"
+#include "ui/ModalDialogs.h"
+#include "ui/dialog.h"
+
+namespace {
+
+class PdfDialogs : public ModalDialogs {
+public:
+    explicit PdfDialogs(QString pdf) : pdf_(std::move(pdf)) {}
+    QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int warning(QWidget*, const QString&, const QString&, const QStringList&, int, int) override { return 0; }
+    bool setupPrinter(QPrinter& printer, QWidget*) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf_);
+        return true;
+    }
+
+private:
+    QString pdf_;
+};
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(50);
+    }
+}
+
+bool save(const QPixmap& p, const QString& path)
+{
+    const bool ok = p.save(path, "PNG");
+    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", qPrintable(path), p.width(), p.height());
+    return ok;
+}
+
+// The screen area holding the window and an open menu.
+QPixmap screenAround(QWidget* window, QMenu* menu)
+{
+    QRect area = window->frameGeometry();
+    if (menu && menu->isVisible())
+        area = area.united(menu->geometry());
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: graniva_screenshots OUTDIR PDF\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    PdfDialogs dialogs(QString::fromLocal8Bit(argv[2]));
+
+    auto* w = new Form1(nullptr, nullptr, Qt::Window);
+    w->modalDialogs = &dialogs;
+    w->move(0, 0);
+    w->show();
+    settle();
+    bool ok = save(w->grab(), out + "/main-window-start.png");
+
+    w->traitementProcederAction_activated();
+    w->resultDialog->move(w->frameGeometry().right() + 10, 0);
+    settle();
+    ok &= save(w->grab(), out + "/main-window-after-proceder.png");
+    w->resultDialog->tabs->setCurrentIndex(0);
+    settle();
+    ok &= save(w->resultDialog->grab(), out + "/result-evolution.png");
+    w->resultDialog->tabs->setCurrentIndex(1);
+    settle();
+    ok &= save(w->resultDialog->grab(), out + "/result-histogram.png");
+    w->resultDialog->hide();
+
+    struct Shot { bool english; int menu; const char* name; };
+    const Shot shots[] = {{false, 1, "menu-file-fr"}, {false, 2, "menu-traitement-fr"},
+                          {false, 4, "menu-langue-fr"}, {true, 1, "menu-file-en"},
+                          {true, 3, "menu-help-en"}};
+    for (const Shot& s : shots) {
+        s.english ? w->english() : w->french();
+        w->activateWindow();
+        settle();
+        QAction* item = w->findMenuItem(s.menu);
+        w->MenuBar->setActiveAction(item);
+        settle();
+        ok &= save(screenAround(w, item->menu()), out + "/" + s.name + ".png");
+        item->menu()->hide();
+        settle();
+    }
+    w->french();
+
+    w->filePrint();
+    settle();
+    std::printf("status after printing: %s\n", qPrintable(w->statusBar()->currentMessage()));
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 1);
+}
