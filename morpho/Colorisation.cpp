@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -82,30 +83,41 @@ void findRuns(const unsigned char* row, std::size_t w, std::vector<Run>& runs)
         runs.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(w)});
 }
 
-std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
+// Union-find over runs in one array of ints: a root holds minus its region's pixel count (a
+// count is an int, as in `region`), any other run the index of an earlier run of its region.
+using Links = std::vector<std::int32_t>;
+
+std::int32_t findRoot(Links& link, std::int32_t k)
 {
-    std::uint32_t root = k;
-    while (parent[root] != root)
-        root = parent[root];
-    while (parent[k] != root) { // path compression
-        const std::uint32_t next = parent[k];
-        parent[k] = root;
+    std::int32_t root = k;
+    while (link[root] >= 0)
+        root = link[root];
+    while (link[k] >= 0 && link[k] != root) { // path compression
+        const std::int32_t next = link[k];
+        link[k] = root;
         k = next;
     }
     return root;
 }
 
-// Joins the regions of runs a and b; the earlier root stays root and takes the other's size.
-void unite(std::vector<std::uint32_t>& parent, std::vector<std::uint64_t>& size, std::uint32_t a, std::uint32_t b)
+// Makes `child` (a root) part of `root`'s region, adding its pixels.
+void attach(Links& link, std::int32_t root, std::int32_t child)
 {
-    a = findRoot(parent, a);
-    b = findRoot(parent, b);
+    const std::int64_t total = static_cast<std::int64_t>(link[root]) + link[child];
+    link[root] = static_cast<std::int32_t>(std::max<std::int64_t>(total, -std::numeric_limits<std::int32_t>::max()));
+    link[child] = root;
+}
+
+// Joins the regions of runs a and b; the earlier root stays root.
+void unite(Links& link, std::int32_t a, std::int32_t b)
+{
+    a = findRoot(link, a);
+    b = findRoot(link, b);
     if (a == b)
         return;
     if (b < a)
         std::swap(a, b);
-    parent[b] = a;
-    size[a] += size[b];
+    attach(link, a, b);
 }
 
 // Writes `colour` into p[0 .. n): whole 4-pixel blocks, the last one overlapping the one before.
@@ -136,38 +148,33 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
     // Pass 1: every run gets a parent; only the runs of the row above and of this row are
     // kept, the second pass finds them again in the same order. Reserving the worst case (one
     // run per two pixels) touches no memory yet and spares the copies of a growing buffer.
-    std::vector<std::uint32_t> parent;
-    std::vector<std::uint64_t> size; // pixels of the region, kept up to date at its root
-    parent.reserve((w / 2 + 1) * h);
-    size.reserve((w / 2 + 1) * h);
+    Links link;
+    link.reserve((w / 2 + 1) * h);
     std::vector<Run> above, current;
     above.reserve(w / 2 + 1);
     current.reserve(w / 2 + 1);
     for (std::size_t y = 0; y < h; ++y) {
         current.clear();
         findRuns(image.data + y * w, w, current);
-        const std::size_t first = parent.size(); // index of this row's first run
-        const std::size_t firstAbove = first - above.size();
-        for (std::size_t k = 0; k < current.size(); ++k) {
-            parent.push_back(static_cast<std::uint32_t>(first + k));
-            size.push_back(current[k].end - current[k].begin);
-        }
+        const auto first = static_cast<std::int32_t>(link.size()); // index of this row's first run
+        const auto firstAbove = static_cast<std::int32_t>(first - above.size());
+        for (const Run& run : current)
+            link.push_back(-static_cast<std::int32_t>(run.end - run.begin));
         // Join with the runs of the row above whose columns overlap (4-connectivity).
         std::size_t a = 0;
         for (std::size_t c = 0; c < current.size() && a < above.size(); ++c) {
             const Run run = current[c];
+            const auto self = static_cast<std::int32_t>(first + c);
             while (a < above.size() && above[a].end <= run.begin)
                 ++a;
             std::size_t k = a;
             if (k < above.size() && above[k].begin < run.end) {
                 // This run is still its own root and every earlier root is smaller: attach.
-                const std::uint32_t root = findRoot(parent, static_cast<std::uint32_t>(firstAbove + k));
-                parent[first + c] = root;
-                size[root] += size[first + c];
+                attach(link, findRoot(link, static_cast<std::int32_t>(firstAbove + k)), self);
                 ++k;
             }
             for (; k < above.size() && above[k].begin < run.end; ++k)
-                unite(parent, size, static_cast<std::uint32_t>(firstAbove + k), static_cast<std::uint32_t>(first + c));
+                unite(link, static_cast<std::int32_t>(firstAbove + k), self);
             // The last overlapping run above may reach on under the next run of this row.
             if (k > a)
                 a = k - 1;
@@ -176,19 +183,17 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
     }
 
     // Number the regions in scan order. A root is the region's earliest run, and every other
-    // run's parent chain only goes to earlier runs, so one forward pass suffices.
-    const std::size_t nRuns = parent.size();
-    std::vector<std::uint32_t>& label = parent; // reused in place: label[k] <- region of run k
-    std::vector<std::uint64_t> sizes; // per region, in scan order
-    for (std::size_t k = 0; k < nRuns; ++k) {
-        if (parent[k] == k) {
-            label[k] = static_cast<std::uint32_t>(sizes.size());
-            sizes.push_back(size[k]);
+    // run links to an earlier run only, so one forward pass relabels in place.
+    Links& label = link;
+    std::vector<int> sizes; // per region, in scan order
+    for (std::size_t k = 0; k < link.size(); ++k) {
+        if (link[k] < 0) {
+            sizes.push_back(-link[k]);
+            label[k] = static_cast<std::int32_t>(sizes.size() - 1);
         } else {
-            label[k] = label[parent[k]]; // parent[k] < k is relabelled already
+            label[k] = label[link[k]];
         }
     }
-    size = std::vector<std::uint64_t>();
     const std::size_t regions = sizes.size();
 
     // Pass 2: colours, then paint and clear run by run.
@@ -214,8 +219,8 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
         for (std::size_t x = 0; x < w; ++x) // labelled pixels are cleared, others left
             row[x] = row[x] == 255 ? 0 : row[x];
     }
-    for (std::uint64_t pixels : sizes)
+    for (int pixels : sizes)
         if (pixels > 1)
-            stat.addRegion(region(static_cast<int>(pixels)));
+            stat.addRegion(region(pixels));
     return out;
 }

@@ -31,6 +31,14 @@ struct MinOp {
     static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::minRows(d, a, b, n); }
     static void into(u8* d, const u8* b, std::size_t n) { rowkernels::minInto(d, b, n); }
     static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::minShifted(d, a, s, n); }
+    static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
+    {
+        rowkernels::minShifted2(d, a, s1, s2, n);
+    }
+    static void accumulate(u8* d, u8* acc, const u8* b, const u8* c, std::size_t n)
+    {
+        rowkernels::minAccumulate(d, acc, b, c, n);
+    }
     static constexpr u8 empty = 255; // the extremum over no member cell
 };
 struct MaxOp {
@@ -39,6 +47,14 @@ struct MaxOp {
     static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::maxRows(d, a, b, n); }
     static void into(u8* d, const u8* b, std::size_t n) { rowkernels::maxInto(d, b, n); }
     static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::maxShifted(d, a, s, n); }
+    static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
+    {
+        rowkernels::maxShifted2(d, a, s1, s2, n);
+    }
+    static void accumulate(u8* d, u8* acc, const u8* b, const u8* c, std::size_t n)
+    {
+        rowkernels::maxAccumulate(d, acc, b, c, n);
+    }
     static constexpr u8 empty = 0;
 };
 
@@ -182,12 +198,21 @@ void horizontalRow(const u8* in, std::size_t w, std::size_t L, u8* out, u8* scra
     }
     if (span < L)
         shifts[steps++] = L - span;
+    // Steps go two at a time where they can: one pass over the row instead of two.
     const u8* from = in;
     std::size_t valid = w;
-    for (std::size_t k = 0; k < steps; ++k) {
-        u8* to = k + 1 == steps ? out : scratch + (k % 2) * w;
-        valid -= shifts[k];
-        Op::shifted(to, from, shifts[k], valid);
+    for (std::size_t k = 0, pass = 0; k < steps; ++pass) {
+        const bool pair = k + 1 < steps;
+        u8* to = k + (pair ? 2 : 1) == steps ? out : scratch + (pass % 2) * w;
+        if (pair) {
+            valid -= shifts[k] + shifts[k + 1];
+            Op::shifted2(to, from, shifts[k], shifts[k + 1], valid);
+            k += 2;
+        } else {
+            valid -= shifts[k];
+            Op::shifted(to, from, shifts[k], valid);
+            k += 1;
+        }
         from = to;
     }
 }
@@ -366,11 +391,12 @@ private:
             std::memcpy(dest(b), suffix, n_);
             std::size_t k = 1;
             for (; k < K_ && b + k < m_; ++k) {
-                if (k == 1)
+                if (k == 1) {
                     std::memcpy(prefix_.data(), in(b + K_), n_);
-                else
-                    Op::into(prefix_.data(), in(b + K_ + k - 1), n_);
-                Op::rows(dest(b + k), suffix + k * n_, prefix_.data(), n_);
+                    Op::rows(dest(b + k), suffix + k * n_, prefix_.data(), n_);
+                } else {
+                    Op::accumulate(dest(b + k), prefix_.data(), in(b + K_ + k - 1), suffix + k * n_, n_);
+                }
             }
             produced_ = b + k;
             return;

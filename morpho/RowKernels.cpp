@@ -51,6 +51,40 @@ ROW_KERNEL void maxShifted(u8* __restrict dst, const u8* __restrict a, std::size
         dst[x] = hi(a[x], a[x + shift]);
 }
 
+ROW_KERNEL void minShifted2(u8* __restrict dst, const u8* __restrict a, std::size_t s1, std::size_t s2,
+                            std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = lo(lo(a[x], a[x + s1]), lo(a[x + s2], a[x + s1 + s2]));
+}
+
+ROW_KERNEL void maxShifted2(u8* __restrict dst, const u8* __restrict a, std::size_t s1, std::size_t s2,
+                            std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        dst[x] = hi(hi(a[x], a[x + s1]), hi(a[x + s2], a[x + s1 + s2]));
+}
+
+ROW_KERNEL void minAccumulate(u8* __restrict dst, u8* __restrict acc, const u8* __restrict b,
+                              const u8* __restrict c, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x) {
+        const u8 v = lo(acc[x], b[x]);
+        acc[x] = v;
+        dst[x] = lo(c[x], v);
+    }
+}
+
+ROW_KERNEL void maxAccumulate(u8* __restrict dst, u8* __restrict acc, const u8* __restrict b,
+                              const u8* __restrict c, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x) {
+        const u8 v = hi(acc[x], b[x]);
+        acc[x] = v;
+        dst[x] = hi(c[x], v);
+    }
+}
+
 ROW_KERNEL void subtractClipped(u8* __restrict dst, const u8* __restrict a, const u8* __restrict b, std::size_t n)
 {
     for (std::size_t x = 0; x < n; ++x)

@@ -17,6 +17,12 @@ void maxInto(u8* dst, const u8* b, std::size_t n);
 // dst[x] = min / max (a[x], a[x + shift])
 void minShifted(u8* dst, const u8* a, std::size_t shift, std::size_t n);
 void maxShifted(u8* dst, const u8* a, std::size_t shift, std::size_t n);
+// dst[x] = min / max (a[x], a[x + s1], a[x + s2], a[x + s1 + s2]): two doubling steps at once
+void minShifted2(u8* dst, const u8* a, std::size_t s1, std::size_t s2, std::size_t n);
+void maxShifted2(u8* dst, const u8* a, std::size_t s1, std::size_t s2, std::size_t n);
+// acc[x] = min / max (acc[x], b[x]); dst[x] = min / max (c[x], acc[x])
+void minAccumulate(u8* dst, u8* acc, const u8* b, const u8* c, std::size_t n);
+void maxAccumulate(u8* dst, u8* acc, const u8* b, const u8* c, std::size_t n);
 // dst[x] = a[x] - b[x], or 0 where that is negative
 void subtractClipped(u8* dst, const u8* a, const u8* b, std::size_t n);
 
