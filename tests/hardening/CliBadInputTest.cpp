@@ -1,0 +1,171 @@
+// Bad pictures and bad project files through graniva-cli: exit status 1 (never a crash), the
+// picture's block or JSON entry names the file and the reason, the good picture's figures and
+// result files are whole and right, and no stale result passes for this run's.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BadPictures.h"
+#include "HardeningSupport.h"
+#include "workers/DetectionChain.h"
+
+namespace {
+
+using namespace hardening;
+
+struct CliRun {
+    int status = -1; // exit status, or -1 when the tool did not exit normally
+    std::string out, err;
+};
+
+// Runs graniva-cli with `args`, its output captured in files of `dir`.
+CliRun cli(const Scratch& dir, const std::vector<std::string>& args)
+{
+    const std::string outFile = dir.file("cli.out"), errFile = dir.file("cli.err");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0)
+            ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(GRANIVA_CLI)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(GRANIVA_CLI, argv.data());
+        ::_exit(127);
+    }
+    CliRun r;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    return r;
+}
+
+// The JSON text of one string as the tool writes it (only the characters our paths hold).
+std::string jsonText(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        out += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    return out;
+}
+
+class CliBadInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        out = dir.file("out");
+        good = dir.write("good.ppm", grainsPpm(64, 0));
+        goodReport = runfiles::formatReport(chain::runFile(good, chain::firstWorker()).report());
+    }
+
+    // Picture 1 was read: its four files are whole and its report is the chain's.
+    void expectFirstPictureResults() const
+    {
+        std::string why;
+        EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(1, out), 64, 64, why)) << why;
+        EXPECT_EQ(slurp(runfiles::workerFiles(1, out).report), goodReport);
+        EXPECT_FALSE(fs::exists(runfiles::workerFiles(1, out).error));
+    }
+
+    // Picture 2 was not read: only its error file, which holds `reason`.
+    void expectSecondPictureRefused(const std::string& reason) const
+    {
+        const runfiles::WorkerFiles f = runfiles::workerFiles(2, out);
+        for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
+            EXPECT_FALSE(fs::exists(*p)) << *p << " left from an earlier run would pass for this one";
+        std::string written;
+        EXPECT_TRUE(runfiles::readErrorFile(f.error, written));
+        EXPECT_EQ(written, reason);
+    }
+
+    Scratch dir;
+    std::string out, good, goodReport;
+};
+
+TEST_F(CliBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
+{
+    for (const BadPicture& c : badPictures()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        // An earlier good analysis into the same directory.
+        ASSERT_EQ(cli(dir, {"analyse", "--out", out, good, good}).status, 0);
+
+        const CliRun json = cli(dir, {"analyse", "--json", "--seed", "7", "--out", out, good, path});
+        EXPECT_EQ(json.status, 1) << json.err;
+        const std::size_t second = json.out.find("},{\"path\":");
+        ASSERT_NE(second, std::string::npos) << json.out.substr(0, 300);
+        EXPECT_NE(json.out.find("\"error\":null"), std::string::npos) << "picture 1 was read";
+        const std::string entry = json.out.substr(second);
+        EXPECT_NE(entry.find("\"error\":\"" ), std::string::npos);
+        EXPECT_NE(entry.find(jsonText(path)), std::string::npos) << entry.substr(0, 300);
+        EXPECT_TRUE(mentionsOneOf(entry, c.reasons)) << entry.substr(0, 300);
+        EXPECT_NE(entry.find("\"regions\":null"), std::string::npos) << "figures for an unread picture";
+        EXPECT_NE(json.out.find("\"evolution\":{\"population\":null"), std::string::npos);
+        expectFirstPictureResults();
+        const chain::ChainResult direct = chain::runFile(path, chain::secondWorker());
+        expectSecondPictureRefused(direct.error);
+
+        const CliRun text = cli(dir, {"analyse", good, path});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.out.find(direct.error), std::string::npos) << text.out;
+    }
+}
+
+TEST_F(CliBadInput, ProjectFiles)
+{
+    struct Case {
+        const char* name;
+        std::string project; // the project file's bytes, or empty with `path` set
+        int status;
+        std::vector<const char*> mentions; // in the JSON output
+    };
+    const std::string bad = dir.write("cut.ppm", cutInHalf(grainsPpm(32, 0)));
+    const std::vector<Case> cases = {
+        {"CRLF lines", good + "\r\n" + good + "\r\n", 0, {}},
+        {"last line without its end", good + "\n" + good, 0, {}},
+        {"one line", good + "\n", 1, {"no line 2"}},
+        {"no line at all", "", 1, {"no line 1", "no line 2"}},
+        {"empty second line", good + "\n\n", 1, {"no picture named on line 2"}},
+        {"bad second picture", good + "\n" + bad + "\n", 1, {"truncated"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string project = dir.write("p.prj", c.project);
+        const CliRun r = cli(dir, {"analyse", "--json", project});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        for (const char* m : c.mentions)
+            EXPECT_NE(r.out.find(m), std::string::npos) << m << " in " << r.out.substr(0, 400);
+        if (c.status == 0) {
+            EXPECT_EQ(r.out.find("\"error\":\""), std::string::npos) << r.out.substr(0, 400);
+        } else if (std::string(c.name) != "bad second picture") {
+            EXPECT_NE(r.out.find(jsonText(project)), std::string::npos) << "the project file is not named";
+        }
+    }
+    for (const std::string& missing : {dir.file("none.prj"), dir.str(), std::string()}) {
+        SCOPED_TRACE(missing);
+        const CliRun r = cli(dir, {"analyse", "--json", missing});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(mentionsOneOf(r.out, {"No such file", "directory", "empty path"})) << r.out.substr(0, 300);
+    }
+}
+
+TEST_F(CliBadInput, UnwritableOutputDirectoryIsReportedAndTheFiguresStillPrinted)
+{
+    // A directory below a file cannot be made, whoever runs the tool.
+    const CliRun r = cli(dir, {"analyse", "--out", good + "/res", good, good});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(good + "/res"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(std::to_string(chain::runFile(good, chain::firstWorker()).report().regions)),
+              std::string::npos);
+    EXPECT_EQ(slurp(good), grainsPpm(64, 0)) << "the picture was written over";
+}
+
+} // namespace
