@@ -1,5 +1,7 @@
-// Console output as usual, plus the real time of each benchmark kept by name so that ratios
-// between benchmarks of the same run can be printed at the end.
+// Console output as usual, plus the times of each benchmark kept by name so that ratios
+// between benchmarks of the same run can be printed at the end. Both wall-clock and CPU
+// time ratios are printed: on a shared machine the CPU time of the (single) measuring thread
+// is the steadier of the two.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,25 +16,33 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                const double n = static_cast<double>(run.iterations);
+                times_[run.run_name.function_name] = {run.real_accumulated_time / n, run.cpu_accumulated_time / n};
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "name: a / b = ratio (goal ...)" when both were run.
+    // Prints "label  real a / b = r   cpu a / b = r  (goal)" when both were run; the goal
+    // verdict is on the CPU time ratio.
     void ratio(const std::string& label, const std::string& a, const std::string& b, double goal = 0) const
     {
-        const auto ia = seconds_.find(a), ib = seconds_.find(b);
-        if (ia == seconds_.end() || ib == seconds_.end() || ib->second <= 0)
+        const auto ia = times_.find(a), ib = times_.find(b);
+        if (ia == times_.end() || ib == times_.end() || ib->second.real <= 0 || ib->second.cpu <= 0)
             return;
-        const double r = ia->second / ib->second;
+        const double real = ia->second.real / ib->second.real;
+        const double cpu = ia->second.cpu / ib->second.cpu;
+        std::printf("%-46s real %9.3f / %9.3f ms = %8.4f   cpu %9.3f / %9.3f ms = %8.4f", label.c_str(),
+                    ia->second.real * 1e3, ib->second.real * 1e3, real, ia->second.cpu * 1e3, ib->second.cpu * 1e3,
+                    cpu);
         if (goal > 0)
-            std::printf("%-44s %10.3f ms / %10.3f ms = %8.4f  (goal <= %.1f: %s)\n", label.c_str(), ia->second * 1e3,
-                        ib->second * 1e3, r, goal, r <= goal ? "met" : "NOT met");
-        else
-            std::printf("%-44s %10.3f ms / %10.3f ms = %8.4f\n", label.c_str(), ia->second * 1e3, ib->second * 1e3, r);
+            std::printf("   (goal <= %.1f: %s)", goal, cpu <= goal ? "met" : "NOT met");
+        std::printf("\n");
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    struct Times {
+        double real, cpu;
+    };
+    std::map<std::string, Times> times_;
 };
