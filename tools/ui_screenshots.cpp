@@ -4,6 +4,7 @@
 // in both languages and prints the page to a PDF file.
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <cstdio>
 
 #include "ui/Form1.h"
+#include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
 #include "ui/dialog.h"
 
@@ -73,14 +75,22 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     PdfDialogs dialogs(QString::fromLocal8Bit(argv[2]));
 
+    QElapsedTimer clock;
+    clock.start();
     auto* w = new Form1(nullptr, nullptr, Qt::Window);
+    std::printf("window built in %lld ms\n", static_cast<long long>(clock.restart()));
     w->modalDialogs = &dialogs;
     w->move(0, 0);
     w->show();
     settle();
     bool ok = save(w->grab(), out + "/main-window-start.png");
 
+    clock.restart();
     w->traitementProcederAction_activated();
+    std::printf("processing action returned after %lld ms; picture slot 0 is %dx%d\n",
+                static_cast<long long>(clock.elapsed()),
+                w->resultDialog->evolutionPage->getPixmap(0) ? w->resultDialog->evolutionPage->getPixmap(0)->width() : 0,
+                w->resultDialog->evolutionPage->getPixmap(0) ? w->resultDialog->evolutionPage->getPixmap(0)->height() : 0);
     w->resultDialog->move(w->frameGeometry().right() + 10, 0);
     settle();
     ok &= save(w->grab(), out + "/main-window-after-proceder.png");
