@@ -68,13 +68,21 @@ WINEPREFIX=$(mktemp -d /tmp/graniva-wine.XXXXXX)
 mkdir -p build/windows/check
 work=$(mktemp -d "$root/build/windows/check/run.XXXXXX")
 rel=${work#"$root"/}
+# wineserver keeps its socket under /tmp/wine-*/server-<device>-<inode of the prefix>.
+server_dir="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
 cleanup() {
-  WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   if [ "${KEEP:-0}" = 1 ]; then
     echo "kept: $work and $WINEPREFIX"
   else
     rm -rf "$WINEPREFIX" "$work"
+    local d
+    for d in /tmp/wine-*/"$server_dir" "/tmp/.wine-$(id -u)/$server_dir"; do
+      [ -d "$d" ] && rm -rf "$d" && rmdir "$(dirname "$d")" 2>/dev/null
+    done
   fi
+  return 0
 }
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
