@@ -282,7 +282,7 @@ BENCHMARK(BM_OpenCV_ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv)
 {
 #ifdef GRANIVA_WITH_OPENCV
-    cv::setNumThreads(0); // single thread, like each of our workers
+    cv::setNumThreads(1); // single thread, like each of our workers
 #endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

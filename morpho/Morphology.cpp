@@ -320,7 +320,7 @@ public:
                          runs_[k].begin == runs_[0].begin && runs_[k].length == runs_[0].length;
         for (const MemberRun& run : runs_)
             if (horizontal_.find(run.length) == horizontal_.end())
-                horizontal_.try_emplace(run.length, in, w_, h_, run.length, rectangle_ ? 2 * runs_.size() : keep_);
+                horizontal_.try_emplace(run.length, in, w_, h_, run.length, rectangle_ ? runs_.size() + 1 : keep_);
         if (rectangle_) {
             K_ = runs_.size();
             suffix_.resize(K_ * n_);

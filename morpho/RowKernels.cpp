@@ -3,7 +3,7 @@
 // Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the
 // baseline loops are used, which the compiler still vectorises with SSE2.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define ROW_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define ROW_KERNEL
 #endif

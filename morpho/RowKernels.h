@@ -1,5 +1,6 @@
-// Byte-row loops of the filters, built for the baseline and, on x86-64 Linux, also for AVX2
-// and AVX-512 with the best one picked at load time (no -march flag needed by users).
+// Byte-row loops of the filters, built for the baseline and, on x86-64 Linux, also for AVX2,
+// picked at load time (no -march flag needed by users). AVX-512 clones measured slower here
+// (these loops wait on memory, and wider vectors lower the clock).
 #pragma once
 
 #include <cstddef>
