@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "image/Image.h"
@@ -222,6 +223,7 @@ class PictureRows {
 public:
     explicit PictureRows(const Grey& g) : g_(g) {}
     const u8* row(std::size_t s) { return g_.data + s * static_cast<std::size_t>(g_.width); }
+    const Grey& picture() const { return g_; }
 
 private:
     const Grey& g_;
@@ -242,11 +244,14 @@ public:
         if (L_ == 1)
             return; // the input rows themselves
         if (L_ > kDoublingLimit) {
-            Grey whole(static_cast<unsigned>(w), static_cast<unsigned>(h));
-            for (std::size_t y = 0; y < h; ++y)
-                std::memcpy(whole.data + y * w, in.row(y), w);
-            all_.resize(h * w_);
-            horizontalPass<Op>(whole, L_, 0, h, all_.data(), w_);
+            // Needs the whole input at once: only a picture gives that (the top-hat computes its
+            // first filter in full for such elements).
+            if constexpr (std::is_same_v<Input, PictureRows>) {
+                all_.resize(h * w_);
+                horizontalPass<Op>(in.picture(), L_, 0, h, all_.data(), w_);
+            } else {
+                throw std::logic_error("long runs need the whole input picture");
+            }
             return;
         }
         ring_.resize(keep_ * w_);
@@ -434,23 +439,39 @@ Grey filter(const Grey& src, const EStruct& element)
     return out;
 }
 
-// First filter, second filter over its rows, then the difference, one row at a time.
+bool hasLongRun(const EStruct& element)
+{
+    for (const MemberRun& run : memberRuns(element))
+        if (run.length > kDoublingLimit)
+            return true;
+    return false;
+}
+
+// First filter, second filter over its rows, then the difference, one row at a time. An
+// element with long runs has its first filter computed in full instead.
 template <class First, class Second, bool dark>
 Grey topHat(const Grey& src, const EStruct& element)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
-    PictureRows in(src);
-    FilterRows<First, PictureRows> first(in, element, w, h);
-    FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
     Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
-    for (std::size_t y = 0; y < h; ++y) {
+    auto difference = [&](std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
-        const u8* t = second.row(y);
         if (dark)
             rowkernels::subtractClipped(out.data + y * w, t, s, w);
         else
             rowkernels::subtractClipped(out.data + y * w, s, t, w);
+    };
+    if (element.dim % 2 == 1 && hasLongRun(element)) {
+        const Grey t = filter<Second>(filter<First>(src, element), element);
+        for (std::size_t y = 0; y < h; ++y)
+            difference(y, t.data + y * w);
+        return out;
     }
+    PictureRows in(src);
+    FilterRows<First, PictureRows> first(in, element, w, h);
+    FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
+    for (std::size_t y = 0; y < h; ++y)
+        difference(y, second.row(y));
     return out;
 }
 

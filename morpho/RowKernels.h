@@ -1,6 +1,6 @@
 // Byte-row loops of the filters, built for the baseline and, on x86-64 Linux, also for AVX2,
-// picked at load time (no -march flag needed by users). AVX-512 clones measured slower here
-// (these loops wait on memory, and wider vectors lower the clock).
+// picked at load time (no -march flag needed by users). AVX-512 clones measured slower than
+// AVX2 ones on the benchmark machine, so there are none.
 #pragma once
 
 #include <cstddef>

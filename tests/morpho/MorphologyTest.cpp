@@ -209,9 +209,26 @@ TEST(MorphologyDifferential, LongRuns)
         mixed[10][j] = 1;
     mixed[40][3] = mixed[40][4] = mixed[60][60] = 1;
     shapes.push_back(mixed);
-    for (auto [w, h] : {std::pair{100u, 90u}, std::pair{83u, 121u}, std::pair{72u, 72u}}) {
+    // Tall enough for the rows of the first filter to be produced far past the second one's.
+    for (auto [w, h] : {std::pair{100u, 90u}, std::pair{83u, 121u}, std::pair{72u, 72u}, std::pair{75u, 330u}}) {
         const Grey src = randomPicture(w, h, rng);
         for (const EStruct& e : shapes)
             expectSameAsOracle(src, e);
     }
+}
+
+// A long run next to short ones in the top-hat's second filter, on a picture tall enough for
+// the first filter's rows to run far ahead of the rows the short runs still need.
+TEST(MorphologyDifferential, TopHatWithLongAndShortRunsOnATallPicture)
+{
+    std::mt19937 rng(31);
+    const Grey src = randomPicture(150, 240, rng);
+    EStruct e(65, 1.0);
+    e.set(0);
+    for (unsigned j = 0; j < 65; ++j)
+        e[0][j] = 1;
+    e[64][0] = e[64][1] = e[32][32] = 1;
+    for (unsigned polarity : {0u, 255u})
+        EXPECT_EQ(firstDifference(src.chapeauHaut(e, polarity), reference::chapeauHaut(src, e, polarity)), "")
+            << "polarity " << polarity;
 }
