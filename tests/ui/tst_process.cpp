@@ -49,9 +49,14 @@ void TestProcess::quitEndsTheProcessWithStatusZero()
     Fixture::writeText("VX_project/proj1.prj", "./VX_project/b1.ppm\n./VX_project/b2.ppm\n");
     QProcess probe;
     probe.setWorkingDirectory(fx.path("."));
+    // Under the leak checker: what fontconfig still holds at exit(0) is not ours.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" GRANIVA_SOURCE_DIR "/tests/ui/lsan-fontconfig.supp"));
+    probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(GRANIVA_EXIT_PROBE), {});
     QVERIFY(probe.waitForFinished(60000));
-    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(probe.exitStatus() == QProcess::NormalExit, probe.readAllStandardError().constData());
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(probe.readAllStandardOutput(), QByteArray("avial 0=1\n"));
 }
