@@ -6,5 +6,5 @@
 #include <optional>
 
 // after / before x 100, computed in double precision and truncated toward zero (21/5 gives 420).
-// No value when `before` is 0 or the product does not fit in a long long.
+// No value when `before` is 0.
 std::optional<long long> evolutionPercent(int after, int before);

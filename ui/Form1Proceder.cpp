@@ -25,10 +25,8 @@ std::optional<long long> evolutionPercent(int after, int before)
     if (before == 0)
         return std::nullopt;
     const double quotient = static_cast<double>(after) / static_cast<double>(before);
-    const double product = std::trunc(quotient * 100.0);
-    if (!(std::fabs(product) < 9.2e18))
-        return std::nullopt;
-    return static_cast<long long>(product);
+    // Any int ratio times 100 fits in a long long; an int would overflow for huge ratios.
+    return static_cast<long long>(std::trunc(quotient * 100.0));
 }
 
 namespace {

@@ -248,10 +248,17 @@ void TestLanguage::ctrlCTriggersHelpContents()
     QVERIFY(QTest::qWaitForWindowActive(f_.get()));
     f_->setFocus();
     QSignalSpy contents(f_->helpContentsAction, &QAction::triggered);
+    int expected = 0;
     for (bool english : {false, true}) {
         english ? f_->english() : f_->french();
         QTest::keyClick(f_.get(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(contents.count(), english ? 2 : 1);
+        QCOMPARE(contents.count(), ++expected);
+        // Also while the statistics text has the focus.
+        f_->statText->setFocus();
+        QVERIFY(f_->statText->hasFocus());
+        QTest::keyClick(f_->statText, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(contents.count(), ++expected);
+        f_->setFocus();
     }
     QVERIFY(f_->fileSaveAsAction->shortcut().isEmpty());
     f_->french();

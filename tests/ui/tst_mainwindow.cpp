@@ -30,8 +30,8 @@ private slots:
     void procederSecondCallOnlyShows();
     void procederOnRealResults_data();
     void procederOnRealResults();
-    void missingOrBadResults_data();
-    void missingOrBadResults();
+    void reportCases_data();
+    void reportCases();
     void unreadablePictureEndToEnd();
     void openCancelled();
     void openWithMissingSecondPicture();
@@ -325,7 +325,7 @@ void TestMainWindow::procederOnRealResults()
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
 }
 
-void TestMainWindow::missingOrBadResults_data()
+void TestMainWindow::reportCases_data()
 {
     QTest::addColumn<QByteArray>("report1"); // null: no file
     QTest::addColumn<QByteArray>("error1");  // null: no file
@@ -375,9 +375,13 @@ void TestMainWindow::missingOrBadResults_data()
         << QByteArray("5\n3\n1\n30\n") << none << QByteArray("21\n1\n1\n45\n")
         << firstBlock(5, 3, 1, 30) + "\n" + kSeparator + "\n" + secondBlock(21, 1, 1, 45)
         << evolutionText("420", "33", "150");
+    QTest::newRow("ratios beyond the int range")
+        << QByteArray("1\n1\n1\n1\n") << none << QByteArray("2000000000\n2000000000\n1\n3\n")
+        << firstBlock(1, 1, 1, 1) + "\n" + kSeparator + "\n" + secondBlock(2000000000, 2000000000, 1, 3)
+        << evolutionText("200000000000", "200000000000", "300");
 }
 
-void TestMainWindow::missingOrBadResults()
+void TestMainWindow::reportCases()
 {
     QFETCH(QByteArray, report1);
     QFETCH(QByteArray, error1);
