@@ -1,8 +1,10 @@
 #include "morpho/RowKernels.h"
 
 // Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the
-// baseline loops are used, which the compiler still vectorises with SSE2.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// baseline loops are used, which the compiler still vectorises with SSE2. ThreadSanitizer
+// builds skip it: their ifunc resolvers run before the sanitizer runtime is up and crash.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define ROW_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define ROW_KERNEL
