@@ -220,6 +220,37 @@ bool Form1::showPreview(const QString& path, QLabel* label)
     return true;
 }
 
+// Reads the two picture paths of a project into imagePath, previews them and lists them in
+// cur_proj. Paths are UTF-8 on every platform, as the workers read them; text mode turns CRLF
+// into LF, and only that line end is taken off. With stopAtUnreadablePicture the first picture that cannot
+// be previewed ends the reading (false); otherwise its preview is cleared and reading goes on.
+bool Form1::readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture)
+{
+    QFile project(projectPath);
+    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
+    QFile curProj(QString::fromLatin1(texts::kCurProj));
+    const bool curProjOpen = curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+
+    // A project that cannot be opened reads nothing: the paths read before are used again.
+    QLabel* const previews[2] = {pix1, pix2};
+    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
+        if (opened) {
+            QByteArray line = project.readLine();
+            line.replace('\n', QByteArray());
+            imagePath[i] = QString::fromUtf8(line);
+        }
+        if (curProjOpen)
+            curProj.write(imagePath[i].toUtf8() + '\n');
+        if (!showPreview(imagePath[i], previews[i])) {
+            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], messageMs);
+            if (stopAtUnreadablePicture)
+                return false;
+            previews[i]->clear();
+        }
+    }
+    return true;
+}
+
 bool Form1::runDirectoryMissing()
 {
     if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
@@ -241,28 +272,7 @@ void Form1::init()
     statText->setReadOnly(true);
     WaitCursor wait;
 
-    QFile project(QString::fromLatin1(texts::kDefaultProject));
-    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
-    QFile curProj(QString::fromLatin1(texts::kCurProj));
-    const bool curProjOpen = curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-
-    // An unreadable project still runs both rounds with the paths as they are, like an empty one.
-    QLabel* const previews[2] = {pix1, pix2};
-    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
-        if (opened) {
-            QByteArray line = project.readLine();
-            line.replace('\n', QByteArray());
-            imagePath[i] = QFile::decodeName(line);
-        }
-        if (curProjOpen)
-            curProj.write(QFile::encodeName(imagePath[i]) + '\n');
-        if (!showPreview(imagePath[i], previews[i])) {
-            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], 2000);
-            previews[i]->clear();
-        }
-    }
-    project.close();
-    curProj.close();
+    readProject(QString::fromLatin1(texts::kDefaultProject), 2000, false);
     runDirectoryMissing();
 
     startWorkers();

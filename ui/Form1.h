@@ -86,6 +86,7 @@ private:
     void writeTexts(bool inFrench);
     // Loads `path` into preview `label`; false when the picture cannot be read.
     bool showPreview(const QString& path, QLabel* label);
+    bool readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture);
     bool runDirectoryMissing();
     void startWorkers();
 

@@ -19,30 +19,10 @@ void Form1::fileOpen()
     }
     chosen.remove(QLatin1Char('\n'));
 
-    QFile project(chosen);
-    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
-    QFile curProj(QString::fromLatin1(texts::kCurProj));
-    const bool curProjOpen =
-        curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-
-    // A project that cannot be opened reads nothing: the previous paths are used again.
-    QLabel* const previews[2] = {pix1, pix2};
-    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
-        if (opened) {
-            QByteArray line = project.readLine();
-            line.replace('\n', QByteArray());
-            imagePath[i] = QFile::decodeName(line);
-        }
-        if (curProjOpen)
-            curProj.write(QFile::encodeName(imagePath[i]) + '\n');
-        if (!showPreview(imagePath[i], previews[i])) {
-            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], 5000);
-            runDirectoryMissing();
-            return;
-        }
+    if (!readProject(chosen, 5000, true)) {
+        runDirectoryMissing();
+        return;
     }
-    project.close();
-    curProj.close();
 
     statusBar()->showMessage(chosen + QString::fromLatin1(texts::kLoaded), 5000);
     runDirectoryMissing();

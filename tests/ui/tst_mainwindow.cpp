@@ -37,6 +37,7 @@ private slots:
     void openWithMissingSecondPicture();
     void openThreeLineProjectAndGatherAgain();
     void openPictureInsteadOfProject();
+    void openCrlfProjectWithNonAsciiNames();
     void openWhileWorkersRun();
     void missingRunDirectory();
     void closingWindowEndsLoopWithDialogOpen();
@@ -517,6 +518,37 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
                            QString::number(expected.regions) + "\n"));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+}
+
+// A project written on Windows (CRLF) naming pictures outside ASCII: the line end is not part of
+// the path, and the workers get the same UTF-8 bytes the previews opened.
+void TestMainWindow::openCrlfProjectWithNonAsciiNames()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+
+    Fixture::writeGrains(QStringLiteral("VX_project/grès avant.ppm"), 120, 100, 9, 7);
+    Fixture::writeGrains(QStringLiteral("VX_project/grès après.ppm"), 120, 100, 5, 7);
+    Fixture::writeText("VX_project/crlf.prj", QStringLiteral("./VX_project/grès avant.ppm\r\n"
+                                                             "./VX_project/grès après.ppm\r\n").toUtf8());
+    fake.fileAnswer = fx.path("VX_project/crlf.prj");
+    f->fileOpen();
+    QCOMPARE(status(*f), fx.path("VX_project/crlf.prj") + " loaded ");
+    QCOMPARE(f->imagePath[0], QStringLiteral("./VX_project/grès avant.ppm"));
+    QCOMPARE(f->imagePath[1], QStringLiteral("./VX_project/grès après.ppm"));
+    QCOMPARE(Fixture::readText("res/cur_proj"),
+             QStringLiteral("./VX_project/grès avant.ppm\n./VX_project/grès après.ppm\n").toUtf8());
+
+    f->traitementProcederAction_activated();
+    const QString stats = f->statText->toPlainText();
+    QVERIFY2(!stats.contains(QStringLiteral("Image illisible")), qPrintable(stats));
+    const runfiles::Report expected =
+        chain::runFile(QStringLiteral("./VX_project/grès après.ppm").toStdString(), chain::secondWorker()).report();
+    QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
+                           QString::number(expected.regions) + "\n"));
 }
 
 void TestMainWindow::openPictureInsteadOfProject()
