@@ -194,7 +194,9 @@ Form1::~Form1()
     // The program never destroys its window while the workers run; a window destroyed earlier
     // (in tests) lets them finish first, since they use its tokens.
     threadImg1->wait();
+    markTakeOver(threadImg1); // the sanitizer cannot see Qt's own hand-over in wait()
     threadImg2->wait();
+    markTakeOver(threadImg2);
     delete threadImg1;
     delete threadImg2;
     delete semImg1;
