@@ -10,6 +10,21 @@ function(graniva_copy_stb_image source destination)
   set(new "               n += sizes[i];\n            }\n            if (n > 256) return stbi__err(\"bad DHT header\",\"Corrupt JPEG\");\n            L -= 17;\n")
   _graniva_stb_fix(text "${old}" "${new}" "JPEG Huffman table size")
 
+  # JPEG: a scan that runs out of bits (a marker or the end of the file in the middle) drove the
+  # bit count negative, and the next read shifted by 32 or more.
+  set(old "   if (j->code_bits < n) stbi__grow_buffer_unsafe(j);\n")
+  set(new "   if (j->code_bits < n) stbi__grow_buffer_unsafe(j);\n   if (j->code_bits < n) return 0;\n")
+  _graniva_stb_fix(text "${old}" "${new}" "JPEG bits run out (n)")
+  set(old "   if (j->code_bits < 1) stbi__grow_buffer_unsafe(j);\n")
+  set(new "   if (j->code_bits < 1) stbi__grow_buffer_unsafe(j);\n   if (j->code_bits < 1) return 0;\n")
+  _graniva_stb_fix(text "${old}" "${new}" "JPEG bits run out (1)")
+  set(old "   c = ((j->code_buffer >> (32 - k)) & stbi__bmask[k]) + h->delta[k];\n")
+  set(new "   c = ((j->code_buffer >> (32 - k)) & stbi__bmask[k]) + h->delta[k];\n   if (c < 0 || c >= 256) return -1;\n")
+  _graniva_stb_fix(text "${old}" "${new}" "JPEG Huffman symbol range")
+  set(old "s = r & 15; // combined length\n")
+  set(new "s = r & 15; // combined length\n            if (s > j->code_bits) return stbi__err(\"bad huffman code\", \"Corrupt JPEG\");\n")
+  _graniva_stb_fix(text "${old}" "${new}" "JPEG fast AC length")
+
   if(EXISTS ${destination})
     file(READ ${destination} current)
   endif()
