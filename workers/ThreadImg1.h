@@ -18,7 +18,4 @@ protected:
     // Expects its token (form->semImg1) to be held for it (see startWorker) and gives it back
     // on every path.
     void run() override;
-
-private:
-    void runChain();
 };
