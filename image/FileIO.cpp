@@ -75,6 +75,21 @@ bool close(FilePtr& file, const char* path, std::string& error)
     return true;
 }
 
+bool writeFile(const char* path, const std::string& header, std::string& error,
+               const std::function<bool(std::FILE*)>& body)
+{
+    FilePtr f = open(path, "wb", error);
+    if (!f)
+        return false;
+    bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size() && body(f.get());
+    if (!ok)
+        error = "cannot write " + describe(path, "write error");
+    ok = close(f, path, error) && ok;
+    if (!ok)
+        removeQuietly(path); // never leave a half-written file behind
+    return ok;
+}
+
 namespace {
 #ifdef _WIN32
 long long tell(std::FILE* f) { return ::_ftelli64(f); }

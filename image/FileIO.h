@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ bool close(FilePtr& file, const char* path, std::string& error);
 
 // "'path': " followed by the text of the current errno (or `fallback` when errno is 0).
 std::string describe(const char* path, const char* fallback);
+
+// Creates `path` (binary), writes `header`, then lets `body` write the rest (false on a short
+// write). On any failure the partial file is removed and `error` says why.
+bool writeFile(const char* path, const std::string& header, std::string& error,
+               const std::function<bool(std::FILE*)>& body);
 
 // Size of the file in bytes from the current position to its end, or -1.
 long long remainingBytes(std::FILE* f);

@@ -44,19 +44,11 @@ bool Image<unsigned char>::save(const char* file, const char* format, std::strin
     if (!isPgmFormat(format, file, error))
         return false;
     std::string why;
-    fileio::FilePtr f = fileio::open(file, "wb", why);
-    bool ok = static_cast<bool>(f);
-    if (ok) {
-        const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const bool ok = fileio::writeFile(file, header, why, [this](std::FILE* f) {
         const std::size_t n = pixelCount();
-        ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size() &&
-             (n == 0 || std::fwrite(data, 1, n, f.get()) == n);
-        if (!ok)
-            why = "cannot write " + fileio::describe(file, "write error");
-        ok = fileio::close(f, file, why) && ok;
-        if (!ok)
-            fileio::removeQuietly(file); // never leave a half-written picture behind
-    }
+        return n == 0 || std::fwrite(data, 1, n, f) == n;
+    });
     if (!ok && error)
         *error = why;
     return ok;

@@ -72,15 +72,12 @@ bool ImgCouleur::loadPPM(const char* file, std::string* error)
 bool ImgCouleur::savePPM(const char* file, std::string* error) const
 {
     std::string why;
-    fileio::FilePtr f = fileio::open(file, "wb", why);
-    bool ok = static_cast<bool>(f);
-    if (ok) {
-        const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-        ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size();
+    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const bool ok = fileio::writeFile(file, header, why, [this](std::FILE* f) {
         const std::size_t n = pixelCount();
         constexpr std::size_t chunk = 1 << 16;
         std::vector<unsigned char> rgb(3 * std::min(n, chunk));
-        for (std::size_t done = 0; ok && done < n;) {
+        for (std::size_t done = 0; done < n;) {
             const std::size_t k = std::min(n - done, chunk);
             for (std::size_t i = 0; i < k; ++i) {
                 const std::uint32_t p = data[done + i];
@@ -88,15 +85,12 @@ bool ImgCouleur::savePPM(const char* file, std::string* error) const
                 rgb[3 * i + 1] = static_cast<unsigned char>(p >> 8);
                 rgb[3 * i + 2] = static_cast<unsigned char>(p);
             }
-            ok = std::fwrite(rgb.data(), 1, 3 * k, f.get()) == 3 * k;
+            if (std::fwrite(rgb.data(), 1, 3 * k, f) != 3 * k)
+                return false;
             done += k;
         }
-        if (!ok)
-            why = "cannot write " + fileio::describe(file, "write error");
-        ok = fileio::close(f, file, why) && ok;
-        if (!ok)
-            fileio::removeQuietly(file); // never leave a half-written picture behind
-    }
+        return true;
+    });
     if (!ok && error)
         *error = why;
     return ok;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "image/FileIO.h"
@@ -251,7 +252,12 @@ bool looksLikeNetpbm(const unsigned char* head, std::size_t size)
            (head[1] == '2' || head[1] == '3' || head[1] == '5' || head[1] == '6');
 }
 
-bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
+namespace {
+
+// Reads the pixel block in chunks, handing each chunk of samples (1 or 3 per pixel) to
+// `convert(samples, pixels, channels, destination)`. The raster is replaced only on success.
+template <typename Raster, typename Convert>
+bool readRaster(const char* path, Raster& out, std::string& error, Convert convert)
 {
     Header h;
     std::unique_ptr<Reader> reader;
@@ -259,23 +265,24 @@ bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
     if (!f)
         return false;
     try {
-        Image<unsigned char> img(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
+        Raster img(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
         const std::size_t n = img.pixelCount();
-        if (h.channels() == 1) {
-            if (!reader->readSamples(img.data, n, error))
-                return false;
-        } else {
-            std::vector<std::uint8_t> rgb(3 * std::min(n, kChunkPixels));
-            for (std::size_t done = 0; done < n;) {
-                const std::size_t k = std::min(n - done, kChunkPixels);
-                if (!reader->readSamples(rgb.data(), 3 * k, error))
+        const int ch = h.channels();
+        if constexpr (std::is_same_v<Raster, Image<unsigned char>>) {
+            if (ch == 1) { // grey into grey: straight into the raster, no copy
+                if (!reader->readSamples(img.data, n, error))
                     return false;
-                unsigned char* dst = img.data + done;
-                for (std::size_t i = 0; i < k; ++i)
-                    dst[i] = static_cast<unsigned char>(
-                        (unsigned(rgb[3 * i]) + rgb[3 * i + 1] + rgb[3 * i + 2]) / 3);
-                done += k;
+                out.swap(img);
+                return true;
             }
+        }
+        std::vector<std::uint8_t> buf(ch * std::min(n, kChunkPixels));
+        for (std::size_t done = 0; done < n;) {
+            const std::size_t k = std::min(n - done, kChunkPixels);
+            if (!reader->readSamples(buf.data(), ch * k, error))
+                return false;
+            convert(buf.data(), k, ch, img.data + done);
+            done += k;
         }
         out.swap(img);
         return true;
@@ -285,39 +292,28 @@ bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
     }
 }
 
+} // namespace
+
+bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
+{
+    // Only colour files reach the conversion: grey ones are read straight into the raster.
+    return readRaster(path, out, error, [](const std::uint8_t* rgb, std::size_t k, int, unsigned char* dst) {
+        for (std::size_t i = 0; i < k; ++i)
+            dst[i] = static_cast<unsigned char>((unsigned(rgb[3 * i]) + rgb[3 * i + 1] + rgb[3 * i + 2]) / 3);
+    });
+}
+
 bool readColour(const char* path, ImgCouleur& out, std::string& error)
 {
-    Header h;
-    std::unique_ptr<Reader> reader;
-    fileio::FilePtr f = start(path, h, error, reader);
-    if (!f)
-        return false;
-    try {
-        ImgCouleur img(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
-        const std::size_t n = img.pixelCount();
-        const int ch = h.channels();
-        std::vector<std::uint8_t> buf(ch * std::min(n, kChunkPixels));
-        for (std::size_t done = 0; done < n;) {
-            const std::size_t k = std::min(n - done, kChunkPixels);
-            if (!reader->readSamples(buf.data(), ch * k, error))
-                return false;
-            std::uint32_t* dst = img.data + done;
-            if (ch == 3) {
-                for (std::size_t i = 0; i < k; ++i)
-                    dst[i] = (std::uint32_t(buf[3 * i]) << 16) | (std::uint32_t(buf[3 * i + 1]) << 8) |
-                             buf[3 * i + 2];
-            } else {
-                for (std::size_t i = 0; i < k; ++i)
-                    dst[i] = std::uint32_t(buf[i]) * 0x010101u;
-            }
-            done += k;
+    return readRaster(path, out, error, [](const std::uint8_t* buf, std::size_t k, int ch, std::uint32_t* dst) {
+        if (ch == 3) {
+            for (std::size_t i = 0; i < k; ++i)
+                dst[i] = (std::uint32_t(buf[3 * i]) << 16) | (std::uint32_t(buf[3 * i + 1]) << 8) | buf[3 * i + 2];
+        } else {
+            for (std::size_t i = 0; i < k; ++i)
+                dst[i] = std::uint32_t(buf[i]) * 0x010101u;
         }
-        out.swap(img);
-        return true;
-    } catch (const std::bad_alloc&) {
-        error = tooLarge(path, h);
-        return false;
-    }
+    });
 }
 
 } // namespace netpbm

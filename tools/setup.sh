@@ -3,11 +3,13 @@
 #   tools/setup.sh run     what building and starting the program needs
 #   tools/setup.sh test    plus what the whole test suite needs (sanitizers, fuzzers, Windows build)
 #   tools/setup.sh bench   plus OpenCV for the benchmark comparison
+#   tools/setup.sh windows what the Windows cross build and its run under wine need
 set -euo pipefail
 
 run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libhwy-dev libstb-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
-test_pkgs=(clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+windows_pkgs=(g++ cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+test_pkgs=(clang libclang-rt-14-dev "${windows_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
 wanted=("${run_pkgs[@]}")
@@ -15,7 +17,8 @@ case "${1:-run}" in
   run) ;;
   test) wanted+=("${test_pkgs[@]}") ;;
   bench) wanted+=("${bench_pkgs[@]}") ;;
-  *) echo "usage: $0 [run|test|bench]" >&2; exit 2 ;;
+  windows) wanted=("${windows_pkgs[@]}") ;;
+  *) echo "usage: $0 [run|test|bench|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -22,19 +22,7 @@ step() { echo; echo "--- $* ---"; }
 fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
 
 # --- packages ---------------------------------------------------------------------------------
-pkgs=(cmake ninja-build g++ g++-mingw-w64-x86-64-posix wine64 wine googletest libstb-dev)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+tools/setup.sh windows
 
 WINE=$(command -v wine64 || command -v wine || true)
 [ -z "$WINE" ] && [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64
