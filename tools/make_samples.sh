@@ -1,14 +1,14 @@
 #!/bin/sh
 # Remakes the sample projects' pictures in VX_project/. Run from the repository root after
 # building graniva-cli (CLI=path/to/graniva-cli to override).
-#   proj1.prj: avant.ppm is the CC0 gravel photograph as shipped in /work/shared/samples
+#   proj1.prj: avant.ppm is the CC0 gravel photograph as shipped in the project's shared samples (../shared/samples)
 #              (CC0Textures "Gravel04" via scikit-image's data); apres.ppm is the same
 #              photograph softened by a Gaussian blur (sigma 1.5, ImageMagick), standing in for
 #              the ground after rain: the fine grains are washed into the surface.
 #   proj2.prj: two synthetic pictures of graniva-cli synth with their ground truth.
 set -eu
 CLI=${CLI:-build/default/cli/graniva-cli}
-SRC=${GRAVEL:-/work/shared/samples/gravel.ppm}
+SRC=${GRAVEL:-../shared/samples/gravel.ppm}
 cp "$SRC" VX_project/avant.ppm
 convert VX_project/avant.ppm -blur 0x1.5 -depth 8 -type TrueColor VX_project/apres.ppm
 "$CLI" synth --size 384x384 --grains 45 --seed 11 --truth VX_project/synth-avant.csv VX_project/synth-avant.ppm
