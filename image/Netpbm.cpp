@@ -246,6 +246,12 @@ std::string tooLarge(const char* path, const Header& h)
 
 } // namespace
 
+void greyOfRgb(const unsigned char* rgb, std::size_t pixels, unsigned char* grey)
+{
+    for (std::size_t i = 0; i < pixels; ++i)
+        grey[i] = static_cast<unsigned char>((unsigned(rgb[3 * i]) + rgb[3 * i + 1] + rgb[3 * i + 2]) / 3);
+}
+
 bool looksLikeNetpbm(const unsigned char* head, std::size_t size)
 {
     return size >= 2 && head[0] == 'P' &&
@@ -298,8 +304,7 @@ bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
 {
     // Only colour files reach the conversion: grey ones are read straight into the raster.
     return readRaster(path, out, error, [](const std::uint8_t* rgb, std::size_t k, int, unsigned char* dst) {
-        for (std::size_t i = 0; i < k; ++i)
-            dst[i] = static_cast<unsigned char>((unsigned(rgb[3 * i]) + rgb[3 * i + 1] + rgb[3 * i + 2]) / 3);
+        greyOfRgb(rgb, k, dst);
     });
 }
 

@@ -1,6 +1,7 @@
 // Netpbm reading (P2, P3, P5, P6; comments, any whitespace, maxval 1..65535) into either raster.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "image/Image.h"
@@ -14,6 +15,9 @@ bool readGrey(const char* path, Image<unsigned char>& out, std::string& error);
 
 // Grey files are read as R = G = B.
 bool readColour(const char* path, ImgCouleur& out, std::string& error);
+
+// (R + G + B) / 3 of `pixels` packed RGB byte triples, the grey every reader makes.
+void greyOfRgb(const unsigned char* rgb, std::size_t pixels, unsigned char* grey);
 
 // True when the file starts with a Netpbm magic this reader handles ("P2", "P3", "P5", "P6").
 bool looksLikeNetpbm(const unsigned char* head, std::size_t size);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -129,12 +130,22 @@ std::string checkPngChunks(std::FILE* f, const char* path)
 
 } // namespace
 
-bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
-{
-    return decodePicture(path, out, error, kMaxPicturePixels);
-}
+namespace {
 
-bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels)
+struct StbFree {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+};
+using StbPixels = std::unique_ptr<unsigned char, StbFree>;
+
+// Decoded pixels as packed RGB bytes, or a Netpbm file left to the caller (`netpbm` set).
+struct Decoded {
+    bool netpbm = false;
+    StbPixels rgb;
+    int width = 0;
+    int height = 0;
+};
+
+bool decode(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
 {
     std::string why;
     fileio::FilePtr f = fileio::open(path, "rb", why);
@@ -150,8 +161,8 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsign
         return false;
     }
     if (netpbm::looksLikeNetpbm(head, got)) {
-        f.reset();
-        return out.loadPPM(path, error);
+        out.netpbm = true;
+        return true;
     }
 
     static const unsigned char kPngSignature[4] = {0x89, 'P', 'N', 'G'};
@@ -179,31 +190,69 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsign
     }
     std::rewind(f.get());
     source = Source{f.get()};
-    int rw = 0, rh = 0, rc = 0;
-    unsigned char* rgb = stbi_load_from_callbacks(&kCallbacks, &source, &rw, &rh, &rc, 3);
-    if (!rgb) {
+    int rc = 0;
+    out.rgb.reset(stbi_load_from_callbacks(&kCallbacks, &source, &out.width, &out.height, &rc, 3));
+    if (!out.rgb) {
         setError(error, "cannot decode " + quoted(path) + ": " + stbi_failure_reason());
         return false;
     }
     if (source.readPastEnd || std::ferror(f.get())) {
-        stbi_image_free(rgb);
+        out.rgb.reset();
         setError(error, std::ferror(f.get()) ? "cannot read " + fileio::describe(path, "read error")
                                              : quoted(path) + " is truncated (it ends before its last pixel)");
         return false;
     }
+    return true;
+}
+
+// Fills a new raster from the decoded bytes; swapped into `out` only on success.
+template <typename Raster, typename Fill>
+bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* error, Fill fill)
+{
     try {
-        ImgCouleur picture(static_cast<unsigned>(rw), static_cast<unsigned>(rh));
-        const std::size_t n = picture.pixelCount();
-        for (std::size_t i = 0; i < n; ++i) {
-            const unsigned char* p = rgb + 3 * i;
-            picture.data[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-        }
-        stbi_image_free(rgb);
+        Raster picture(static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
+        fill(d.rgb.get(), picture.pixelCount(), picture.data);
         out.swap(picture);
+        return true;
     } catch (const std::bad_alloc&) {
-        stbi_image_free(rgb);
         setError(error, quoted(path) + " is too large to load (out of memory)");
         return false;
     }
-    return true;
+}
+
+} // namespace
+
+bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
+{
+    return decodePicture(path, out, error, kMaxPicturePixels);
+}
+
+bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels)
+{
+    Decoded d;
+    if (!decode(path, d, error, maxPixels))
+        return false;
+    if (d.netpbm)
+        return out.loadPPM(path, error);
+    return fillFrom(d, path, out, error, [](const unsigned char* rgb, std::size_t n, std::uint32_t* dst) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char* p = rgb + 3 * i;
+            dst[i] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        }
+    });
+}
+
+bool decodeGreyPicture(const char* path, Image<unsigned char>& out, std::string* error)
+{
+    Decoded d;
+    if (!decode(path, d, error, kMaxPicturePixels))
+        return false;
+    if (d.netpbm) {
+        std::string why;
+        const bool ok = netpbm::readGrey(path, out, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    return fillFrom(d, path, out, error, netpbm::greyOfRgb);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "image/Image.h"
 #include "image/ImgCouleur.h"
 
 // Pictures larger than this many pixels are refused before any allocation.
@@ -15,3 +16,6 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error = nullp
 // The same with another size limit, for callers that must stay small (fuzzing, previews).
 // The limit applies to the formats stb_image decodes; Netpbm files have the reader's own.
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels);
+
+// The same picture as grey, (R + G + B) / 3, without the colour raster in between.
+bool decodeGreyPicture(const char* path, Image<unsigned char>& out, std::string* error = nullptr);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/Image.h"
+#include "morpho/Intensity.h"
 
 namespace {
 using Grey = Image<unsigned char>;
@@ -31,35 +31,58 @@ std::array<std::size_t, 256> levelCounts(const Grey& img)
 }
 } // namespace
 
-template <>
-Image<unsigned char> Image<unsigned char>::anamorphose() const
+namespace {
+// The lowest level with the largest count.
+int mostFrequentLevel(const std::array<std::size_t, 256>& counts)
 {
-    const std::array<std::size_t, 256> counts = levelCounts(*this);
+    int best = 0;
+    for (int v = 1; v < 256; ++v)
+        if (counts[v] > counts[best]) // strictly larger: the lowest level wins a tie
+            best = v;
+    return best;
+}
+} // namespace
+
+LevelStretch levelStretch(const GreyImage& image)
+{
+    const std::array<std::size_t, 256> counts = levelCounts(image);
     int lo = 0;
     int hi = 255;
     while (lo < 256 && counts[lo] == 0)
         ++lo;
     while (hi >= 0 && counts[hi] == 0)
         --hi;
-    std::array<unsigned char, 256> table{}; // a single level (or none) maps to 0
+    LevelStretch s; // a single level (or none) maps to 0
     for (int v = lo; v <= hi && hi > lo; ++v)
-        table[v] = static_cast<unsigned char>((v - lo) * 255 / (hi - lo));
-    Image out(static_cast<unsigned>(width), static_cast<unsigned>(height));
-    const std::size_t n = pixelCount();
+        s.table[v] = static_cast<unsigned char>((v - lo) * 255 / (hi - lo));
+    std::array<std::size_t, 256> stretched{};
+    for (int v = 0; v < 256; ++v)
+        stretched[s.table[v]] += counts[v];
+    s.mostFrequent = static_cast<unsigned char>(mostFrequentLevel(stretched));
+    return s;
+}
+
+GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
+{
+    GreyImage out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    const std::size_t n = image.pixelCount();
+    const unsigned char* __restrict in = image.data;
+    unsigned char* __restrict o = out.data;
     for (std::size_t k = 0; k < n; ++k)
-        out.data[k] = table[data[k]];
+        o[k] = table[in[k]];
     return out;
+}
+
+template <>
+Image<unsigned char> Image<unsigned char>::anamorphose() const
+{
+    return mapLevels(*this, levelStretch(*this).table);
 }
 
 template <>
 unsigned char Image<unsigned char>::getSeuilMin() const
 {
-    const std::array<std::size_t, 256> counts = levelCounts(*this);
-    int best = 0;
-    for (int v = 1; v < 256; ++v)
-        if (counts[v] > counts[best]) // strictly larger: the lowest level wins a tie
-            best = v;
-    return static_cast<unsigned char>(best);
+    return static_cast<unsigned char>(mostFrequentLevel(levelCounts(*this)));
 }
 
 template <>

@@ -5,6 +5,7 @@
 
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
+#include "morpho/Intensity.h"
 
 namespace chain {
 
@@ -28,14 +29,23 @@ GreyImage toGrey(const ImgCouleur& picture)
     return grey;
 }
 
-// 255 where the pixel is strictly above `level`, else 0.
-GreyImage above(const GreyImage& image, int level)
+// In place: 255 where the pixel is strictly above `level`, else 0.
+void keepAbove(GreyImage& image, int level)
 {
-    GreyImage mask(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t n = image.pixelCount();
+    unsigned char* p = image.data;
     for (std::size_t i = 0; i < n; ++i)
-        mask.data[i] = image.data[i] > level ? 255 : 0;
-    return mask;
+        p[i] = p[i] > level ? 255 : 0;
+}
+
+// In place: sum += other, saturated (both masks are 0 or 255, so this is their union).
+void addInto(GreyImage& sum, const GreyImage& other)
+{
+    const std::size_t n = sum.pixelCount();
+    unsigned char* __restrict s = sum.data;
+    const unsigned char* __restrict o = other.data;
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<unsigned char>(std::min(255u, unsigned{s[i]} + o[i]));
 }
 
 // Everything after the grey conversion; intermediate rasters go as soon as they are used,
@@ -46,32 +56,33 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     if (stages)
         stages->grey = result.grey;
 
-    GreyImage stretched = result.grey.anamorphose();
-    GreyImage maskTopHat;
-    {
-        GreyImage tophat = stretched.chapeauHaut(square(13), 0);
-        maskTopHat = above(tophat, static_cast<int>(params.topHatThreshold));
-        if (stages)
-            stages->tophat = std::move(tophat);
-    }
-    const int s = stretched.getSeuilMin();
-    result.threshold = std::max(s + params.levelOffset, 0);
-    GreyImage maskLevel = above(stretched, result.threshold);
+    // Each mask is made in place of the raster it comes from unless the stages keep that
+    // raster: fresh 12 MB rasters cost more in page faults than the passes over them.
+    const LevelStretch stretch = levelStretch(result.grey);
+    GreyImage stretched = mapLevels(result.grey, stretch.table);
+    GreyImage maskTopHat = stretched.chapeauHaut(square(13), 0);
     if (stages)
+        stages->tophat = maskTopHat;
+    keepAbove(maskTopHat, static_cast<int>(params.topHatThreshold));
+    result.threshold = std::max(stretch.mostFrequent + params.levelOffset, 0);
+    GreyImage maskLevel;
+    if (stages) {
+        maskLevel = stretched;
         stages->stretched = std::move(stretched);
-    else
-        stretched = GreyImage();
+    } else {
+        maskLevel = std::move(stretched);
+    }
+    keepAbove(maskLevel, result.threshold);
     if (params.dilate)
         maskLevel = maskLevel.dilatation(square(3));
 
-    GreyImage mask = maskLevel + maskTopHat;
     if (stages) {
-        stages->maskTopHat = std::move(maskTopHat);
-        stages->maskLevel = std::move(maskLevel);
-    } else {
-        maskTopHat = GreyImage();
-        maskLevel = GreyImage();
+        stages->maskTopHat = maskTopHat;
+        stages->maskLevel = maskLevel;
     }
+    GreyImage mask = std::move(maskLevel);
+    addInto(mask, maskTopHat);
+    maskTopHat = GreyImage();
     mask.traceBordure(5);
     if (stages)
         stages->mask = mask;
@@ -137,12 +148,9 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
 {
     ChainResult result;
     result.path = path;
-    {
-        ImgCouleur picture; // released once the grey picture is made
-        if (!decodePicture(path.c_str(), picture, &result.error))
-            return result;
-        result.grey = toGrey(picture);
-    }
+    // Straight to grey: the colour raster would be four times the size and only averaged.
+    if (!decodeGreyPicture(path.c_str(), result.grey, &result.error))
+        return result;
     runFromGrey(result, params, options);
     return result;
 }

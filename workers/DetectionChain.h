@@ -68,8 +68,8 @@ struct ChainOptions {
 // Runs the chain on a picture already in memory (an empty picture gives empty results).
 ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options = {});
 
-// Reads the picture with decodePicture, then runs the chain. A picture that cannot be read
-// gives ok = false and the reason.
+// Reads the picture with decodeGreyPicture (the grey run() makes of decodePicture's picture),
+// then runs the chain. A picture that cannot be read gives ok = false and the reason.
 ChainResult runFile(const std::string& path, const ChainParams& params, const ChainOptions& options = {});
 
 // Bin k (1..15) takes regions of more than 1000(k-1) and at most 1000k pixels; regions above
