@@ -186,6 +186,7 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
     // run links to an earlier run only, so one forward pass relabels in place.
     Links& label = link;
     std::vector<int> sizes; // per region, in scan order
+    sizes.reserve(link.size()); // at most one region per run; pages are touched only as used
     for (std::size_t k = 0; k < link.size(); ++k) {
         if (link[k] < 0) {
             sizes.push_back(-link[k]);

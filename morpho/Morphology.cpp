@@ -453,8 +453,7 @@ template <class First, class Second, bool dark>
 Grey topHat(const Grey& src, const EStruct& element)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
-    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
-    auto difference = [&](std::size_t y, const u8* t) {
+    auto difference = [&](Grey& out, std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
         if (dark)
             rowkernels::subtractClipped(out.data + y * w, t, s, w);
@@ -462,16 +461,20 @@ Grey topHat(const Grey& src, const EStruct& element)
             rowkernels::subtractClipped(out.data + y * w, s, t, w);
     };
     if (element.dim % 2 == 1 && hasLongRun(element)) {
-        const Grey t = filter<Second>(filter<First>(src, element), element);
+        // The first filter's raster is free once the second is made: the difference goes
+        // there, sparing a fresh raster (and its page faults).
+        Grey first = filter<First>(src, element);
+        const Grey t = filter<Second>(first, element);
         for (std::size_t y = 0; y < h; ++y)
-            difference(y, t.data + y * w);
-        return out;
+            difference(first, y, t.data + y * w);
+        return first;
     }
+    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     PictureRows in(src);
     FilterRows<First, PictureRows> first(in, element, w, h);
     FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
     for (std::size_t y = 0; y < h; ++y)
-        difference(y, second.row(y));
+        difference(out, y, second.row(y));
     return out;
 }
 

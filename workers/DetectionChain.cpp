@@ -38,14 +38,16 @@ void keepAbove(GreyImage& image, int level)
         p[i] = p[i] > level ? 255 : 0;
 }
 
-// In place: sum += other, saturated (both masks are 0 or 255, so this is their union).
-void addInto(GreyImage& sum, const GreyImage& other)
+// In place: mask = (mask > level) + (other > otherLevel) as 0/255 masks, saturated, i.e. their
+// union. One pass instead of two thresholds and a sum: the rasters are far larger than the
+// caches, so each pass costs its memory traffic. A mask already 0/255 is kept with level 0.
+void unite(GreyImage& mask, int level, const GreyImage& other, int otherLevel)
 {
-    const std::size_t n = sum.pixelCount();
-    unsigned char* __restrict s = sum.data;
+    const std::size_t n = mask.pixelCount();
+    unsigned char* __restrict m = mask.data;
     const unsigned char* __restrict o = other.data;
     for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<unsigned char>(std::min(255u, unsigned{s[i]} + o[i]));
+        m[i] = static_cast<unsigned char>((m[i] > level ? 255 : 0) | (o[i] > otherLevel ? 255 : 0));
 }
 
 // Everything after the grey conversion; intermediate rasters go as soon as they are used,
@@ -56,33 +58,33 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     if (stages)
         stages->grey = result.grey;
 
-    // Each mask is made in place of the raster it comes from unless the stages keep that
-    // raster: fresh 12 MB rasters cost more in page faults than the passes over them.
+    // The masks are made in place of the rasters they come from, with the two thresholds and
+    // the sum fused into one pass where nothing comes between them: fresh 12 MB rasters and
+    // passes over them are what this chain spends its time on.
     const LevelStretch stretch = levelStretch(result.grey);
     GreyImage stretched = mapLevels(result.grey, stretch.table);
-    GreyImage maskTopHat = stretched.chapeauHaut(square(13), 0);
-    if (stages)
-        stages->tophat = maskTopHat;
-    keepAbove(maskTopHat, static_cast<int>(params.topHatThreshold));
+    GreyImage tophat = stretched.chapeauHaut(square(13), 0);
+    const int topLevel = static_cast<int>(params.topHatThreshold);
     result.threshold = std::max(stretch.mostFrequent + params.levelOffset, 0);
-    GreyImage maskLevel;
     if (stages) {
-        maskLevel = stretched;
-        stages->stretched = std::move(stretched);
-    } else {
-        maskLevel = std::move(stretched);
+        stages->tophat = tophat;
+        stages->maskTopHat = tophat;
+        keepAbove(stages->maskTopHat, topLevel);
+        stages->stretched = stretched;
     }
-    keepAbove(maskLevel, result.threshold);
-    if (params.dilate)
-        maskLevel = maskLevel.dilatation(square(3));
-
+    GreyImage mask = std::move(stretched);
+    int level = result.threshold;
+    if (params.dilate) {
+        keepAbove(mask, level);
+        mask = mask.dilatation(square(3));
+        level = 0; // already 0 or 255
+    }
     if (stages) {
-        stages->maskTopHat = maskTopHat;
-        stages->maskLevel = maskLevel;
+        stages->maskLevel = mask;
+        keepAbove(stages->maskLevel, level);
     }
-    GreyImage mask = std::move(maskLevel);
-    addInto(mask, maskTopHat);
-    maskTopHat = GreyImage();
+    unite(mask, level, tophat, topLevel);
+    tophat = GreyImage();
     mask.traceBordure(5);
     if (stages)
         stages->mask = mask;
