@@ -139,6 +139,14 @@ TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
     drawRegionColours(split.data() + 1, 1000);
     drawRegionColours(split.data() + 1001, 1999);
     EXPECT_EQ(split, colours);
+    // Pinned values of the sequence, taken from the one-draw-at-a-time engine: a faster way to
+    // draw must give exactly these colours.
+    const struct {
+        std::size_t index;
+        std::uint32_t colour;
+    } pinned[] = {{0, 0x88AA7Au}, {1, 0xDE7151u}, {2, 0x4B2633u}, {1000, 0xD3F28Au}, {2999, 0xB55E61u}};
+    for (const auto& p : pinned)
+        EXPECT_EQ(colours[p.index], p.colour) << "colour " << p.index;
     seedColourGenerator(6);
     std::vector<std::uint32_t> other(3000);
     drawRegionColours(other.data(), other.size());
