@@ -1,6 +1,7 @@
 #include "image/ImgCouleur.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -69,6 +70,35 @@ bool ImgCouleur::loadPPM(const char* file, std::string* error)
     return ok;
 }
 
+namespace {
+// 0x00RRGGBB pixels to R, G, B bytes. Stored byte by byte this takes longer than writing the
+// file, so on little-endian machines eight pixels go out as three 64-bit words.
+void packRgb(const std::uint32_t* __restrict src, std::size_t n, unsigned char* __restrict out)
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8, out += 24) {
+            std::uint64_t q[8]; // R, G, B in memory order
+            for (int j = 0; j < 8; ++j) {
+                const std::uint32_t p = src[i + j];
+                q[j] = (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16;
+            }
+            const std::uint64_t w0 = q[0] | q[1] << 24 | q[2] << 48;
+            const std::uint64_t w1 = q[2] >> 16 | q[3] << 8 | q[4] << 32 | q[5] << 56;
+            const std::uint64_t w2 = q[5] >> 8 | q[6] << 16 | q[7] << 40;
+            std::memcpy(out, &w0, 8); // three stores: one 24-byte copy would go through the stack
+            std::memcpy(out + 8, &w1, 8);
+            std::memcpy(out + 16, &w2, 8);
+        }
+    }
+    for (; i < n; ++i, out += 3) {
+        out[0] = static_cast<unsigned char>(src[i] >> 16);
+        out[1] = static_cast<unsigned char>(src[i] >> 8);
+        out[2] = static_cast<unsigned char>(src[i]);
+    }
+}
+} // namespace
+
 bool ImgCouleur::savePPM(const char* file, std::string* error) const
 {
     std::string why;
@@ -79,12 +109,7 @@ bool ImgCouleur::savePPM(const char* file, std::string* error) const
         std::vector<unsigned char> rgb(3 * std::min(n, chunk));
         for (std::size_t done = 0; done < n;) {
             const std::size_t k = std::min(n - done, chunk);
-            for (std::size_t i = 0; i < k; ++i) {
-                const std::uint32_t p = data[done + i];
-                rgb[3 * i] = static_cast<unsigned char>(p >> 16);
-                rgb[3 * i + 1] = static_cast<unsigned char>(p >> 8);
-                rgb[3 * i + 2] = static_cast<unsigned char>(p);
-            }
+            packRgb(data + done, k, rgb.data());
             if (std::fwrite(rgb.data(), 1, 3 * k, f) != 3 * k)
                 return false;
             done += k;
