@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "morpho/Intensity.h"
 
@@ -68,7 +70,26 @@ GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
     const std::size_t n = image.pixelCount();
     const unsigned char* __restrict in = image.data;
     unsigned char* __restrict o = out.data;
-    for (std::size_t k = 0; k < n; ++k)
+    std::size_t k = 0;
+    if (n >= (1u << 16)) {
+        // Two pixels per lookup in a table of every pair of levels (128 KB, built in a fraction
+        // of the pass): a byte lookup per pixel is what bounds this loop. Built from the bytes
+        // as they lie in memory, so it holds whatever the byte order.
+        std::vector<std::uint16_t> pairs(1u << 16);
+        for (unsigned v = 0; v < (1u << 16); ++v) {
+            const auto key = static_cast<std::uint16_t>(v);
+            unsigned char bytes[2];
+            std::memcpy(bytes, &key, 2);
+            const unsigned char mapped[2] = {table[bytes[0]], table[bytes[1]]};
+            std::memcpy(&pairs[v], mapped, 2);
+        }
+        for (; k + 2 <= n; k += 2) {
+            std::uint16_t two;
+            std::memcpy(&two, in + k, 2);
+            std::memcpy(o + k, &pairs[two], 2);
+        }
+    }
+    for (; k < n; ++k)
         o[k] = table[in[k]];
     return out;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PictureFixtures.h"
+#include "morpho/Intensity.h"
 #include "morpho/reference/ReferenceOperators.h"
 
 using namespace fixtures;
@@ -117,4 +118,30 @@ TEST(IntensityDifferential, MatchTheLiteralAlgorithms)
         std::unique_ptr<Grey> m(a.mirror()), mo(reference::mirror(a));
         EXPECT_EQ(values(*m), values(*mo));
     }
+}
+
+// Pictures past the size where the stretch maps two pixels per lookup (an odd pixel count
+// leaves a last pixel alone), and the stretch's most frequent level, which the chain takes
+// instead of counting the stretched picture again.
+TEST(IntensityDifferential, LargePicturesAndTheStretchsMostFrequentLevel)
+{
+    std::mt19937 rng(12);
+    const std::pair<unsigned, unsigned> sizes[] = {{255, 257}, {256, 256}, {301, 219}, {1, 70001}};
+    for (auto [w, h] : sizes) {
+        const Grey full = randomPicture(w, h, rng);
+        Grey narrow = full; // few levels: ties for the most frequent, gaps in the table
+        for (std::size_t k = 0; k < narrow.pixelCount(); ++k)
+            narrow.data[k] = static_cast<unsigned char>(100 + narrow.data[k] % 7 * 3);
+        for (const Grey* g : std::initializer_list<const Grey*>{&full, &narrow}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (g == &full ? " full" : " narrow"));
+            const Grey stretched = reference::anamorphose(*g);
+            EXPECT_EQ(values(g->anamorphose()), values(stretched));
+            const LevelStretch s = levelStretch(*g);
+            EXPECT_EQ(values(mapLevels(*g, s.table)), values(stretched));
+            EXPECT_EQ(s.mostFrequent, reference::getSeuilMin(stretched));
+        }
+    }
+    const Grey single(300, 300, 42); // one level: all 0, most frequent 0
+    EXPECT_EQ(levelStretch(single).mostFrequent, 0);
+    EXPECT_EQ(values(single.anamorphose()), values(Grey(300, 300, 0)));
 }
