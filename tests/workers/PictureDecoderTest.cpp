@@ -66,4 +66,40 @@ TEST(PictureDecoder, FailuresNameTheFileAndLeaveThePictureAlone)
     }
 }
 
+// The chain's way in reads straight to grey: the same (R + G + B) / 3 as averaging the colour
+// picture, for every format and every Netpbm variant, and the same refusals with the same words.
+TEST(PictureDecoder, GreyDecodingMatchesTheColourPictureAveraged)
+{
+    TempDir dir;
+    spit(dir / "p.bmp", tinyBmp());
+    spit(dir / "p6.ppm", std::string("P6\n2 1\n255\n") + std::string("\xff\x00\x00\x0a\x14\x1f", 6));
+    spit(dir / "p3.ppm", "P3\n3 1\n7\n7 0 0  1 2 3  7 7 6\n");
+    spit(dir / "p5.pgm", std::string("P5\n2 2\n255\n\x00\x7f\x80\xff", 15));
+    spit(dir / "wide.ppm", std::string("P6\n1 1\n1000\n\x03\xe8\x01\xf4\x00\x00", 17));
+    spit(dir / "cut.ppm", "P6\n4 4\n255\nabc");
+    spit(dir / "junk.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
+    for (const char* name : {"p.bmp", "p6.ppm", "p3.ppm", "p5.pgm", "wide.ppm", "cut.ppm", "junk.png", "missing.ppm"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        ImgCouleur colour;
+        std::string colourWhy;
+        const bool colourOk = decodePicture(path.c_str(), colour, &colourWhy);
+        GreyImage grey(1, 1, 9);
+        std::string greyWhy;
+        ASSERT_EQ(decodeGreyPicture(path.c_str(), grey, &greyWhy), colourOk);
+        if (!colourOk) {
+            EXPECT_EQ(greyWhy, colourWhy);
+            EXPECT_EQ(grey.width, 1); // left alone
+            EXPECT_EQ(grey.data[0], 9);
+            continue;
+        }
+        ASSERT_EQ(grey.width, colour.width);
+        ASSERT_EQ(grey.height, colour.height);
+        for (std::size_t k = 0; k < colour.pixelCount(); ++k) {
+            const std::uint32_t p = colour.data[k];
+            EXPECT_EQ(grey.data[k], ((p >> 16) + (p >> 8 & 0xFFu) + (p & 0xFFu)) / 3) << "pixel " << k;
+        }
+    }
+}
+
 } // namespace
