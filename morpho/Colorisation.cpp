@@ -199,10 +199,7 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
 
     // Pass 2: colours, then paint and clear run by run.
     std::vector<std::uint32_t> colours(regions);
-    drawRegionColours(colours.data(), colours.size());
-    for (std::size_t r = 0; r < regions; ++r)
-        if (sizes[r] == 1)
-            colours[r] = kBackgroundGrey; // a lone pixel stays background grey
+    drawRegionColours(colours.data(), colours.size(), sizes.data(), kBackgroundGrey); // lone pixels stay grey
 
     // Row by row: grey over the whole row while it sits in cache, then the runs' colours.
     std::size_t k = 0;

@@ -23,11 +23,12 @@ public:
     // `count` colours of three draws each, the same as drawing one by one. Three states a
     // draw apart each step three draws at a time, so the multiplications do not wait on one
     // another (a region colour per 2 ns instead of 7, with a million regions per picture).
-    void colours(std::uint32_t* out, std::size_t count)
+    // Where sizes (when given) says 1, `lone` instead of the colour.
+    void colours(std::uint32_t* out, std::size_t count, const int* sizes, std::uint32_t lone)
     {
         std::uint64_t r = state_, g = step(r), b = step(g);
         for (std::size_t k = 0; k < count; ++k) {
-            out[k] = (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            out[k] = sizes && sizes[k] == 1 ? lone : (channel(r) << 16) | (channel(g) << 8) | channel(b);
             r = r * kMultiplier3 + kIncrement3;
             g = g * kMultiplier3 + kIncrement3;
             b = b * kMultiplier3 + kIncrement3;
@@ -79,7 +80,8 @@ void seedColourGenerator(unsigned seed)
     g.seeded = true;
 }
 
-void drawRegionColours(std::uint32_t* colours, std::size_t count)
+namespace {
+void draw(std::uint32_t* colours, std::size_t count, const int* sizes, std::uint32_t lone)
 {
     Generator& g = generator();
     std::lock_guard<std::mutex> hold(g.lock);
@@ -87,5 +89,16 @@ void drawRegionColours(std::uint32_t* colours, std::size_t count)
         g.engine.seed(static_cast<std::uint64_t>(std::time(nullptr)));
         g.seeded = true;
     }
-    g.engine.colours(colours, count);
+    g.engine.colours(colours, count, sizes, lone);
+}
+} // namespace
+
+void drawRegionColours(std::uint32_t* colours, std::size_t count)
+{
+    draw(colours, count, nullptr, 0);
+}
+
+void drawRegionColours(std::uint32_t* colours, std::size_t count, const int* sizes, std::uint32_t lone)
+{
+    draw(colours, count, sizes, lone);
 }

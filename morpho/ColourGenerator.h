@@ -13,3 +13,8 @@ void seedColourGenerator(unsigned seed);
 // channel (draw mod 255) + 1. All of one call's draws are taken under one lock, so they come
 // out contiguous in the generator's sequence even when other threads draw too.
 void drawRegionColours(std::uint32_t* colours, std::size_t count);
+
+// The same draws, but where sizes[k] is 1 the colour is `lone` instead: a one-pixel region
+// still takes its three draws (the other colours do not depend on it), and with hundreds of
+// thousands of lone pixels per picture, not working their colours out is worth it.
+void drawRegionColours(std::uint32_t* colours, std::size_t count, const int* sizes, std::uint32_t lone);

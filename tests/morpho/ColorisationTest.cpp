@@ -147,6 +147,16 @@ TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
     } pinned[] = {{0, 0x88AA7Au}, {1, 0xDE7151u}, {2, 0x4B2633u}, {1000, 0xD3F28Au}, {2999, 0xB55E61u}};
     for (const auto& p : pinned)
         EXPECT_EQ(colours[p.index], p.colour) << "colour " << p.index;
+    // Given region sizes, one-pixel regions get the lone colour and still take their draws.
+    std::vector<int> sizes(3000);
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        sizes[k] = k % 3 == 0 || k == 2999 ? 1 : static_cast<int>(k % 5) + 2;
+    seedColourGenerator(5);
+    std::vector<std::uint32_t> withLone(3000);
+    drawRegionColours(withLone.data(), 1000, sizes.data(), kBackgroundGrey);
+    drawRegionColours(withLone.data() + 1000, 2000, sizes.data() + 1000, kBackgroundGrey);
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+        ASSERT_EQ(withLone[k], sizes[k] == 1 ? kBackgroundGrey : colours[k]) << "region " << k;
     seedColourGenerator(6);
     std::vector<std::uint32_t> other(3000);
     drawRegionColours(other.data(), other.size());
