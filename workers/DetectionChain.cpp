@@ -29,8 +29,15 @@ GreyImage toGrey(const ImgCouleur& picture)
     return grey;
 }
 
+// Levels are compared as bytes: against an int the compiler widens every pixel to 32 bits
+// and the pass takes four times as long. A level of 255 keeps nothing, as it should.
+unsigned char byteLevel(int level)
+{
+    return static_cast<unsigned char>(std::clamp(level, 0, 255));
+}
+
 // In place: 255 where the pixel is strictly above `level`, else 0.
-void keepAbove(GreyImage& image, int level)
+void keepAbove(GreyImage& image, unsigned char level)
 {
     const std::size_t n = image.pixelCount();
     unsigned char* p = image.data;
@@ -41,7 +48,7 @@ void keepAbove(GreyImage& image, int level)
 // In place: mask = (mask > level) + (other > otherLevel) as 0/255 masks, saturated, i.e. their
 // union. One pass instead of two thresholds and a sum: the rasters are far larger than the
 // caches, so each pass costs its memory traffic. A mask already 0/255 is kept with level 0.
-void unite(GreyImage& mask, int level, const GreyImage& other, int otherLevel)
+void unite(GreyImage& mask, unsigned char level, const GreyImage& other, unsigned char otherLevel)
 {
     const std::size_t n = mask.pixelCount();
     unsigned char* __restrict m = mask.data;
@@ -64,7 +71,7 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     const LevelStretch stretch = levelStretch(result.grey);
     GreyImage stretched = mapLevels(result.grey, stretch.table);
     GreyImage tophat = stretched.chapeauHaut(square(13), 0);
-    const int topLevel = static_cast<int>(params.topHatThreshold);
+    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
     result.threshold = std::max(stretch.mostFrequent + params.levelOffset, 0);
     if (stages) {
         stages->tophat = tophat;
@@ -73,7 +80,7 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
         stages->stretched = stretched;
     }
     GreyImage mask = std::move(stretched);
-    int level = result.threshold;
+    unsigned char level = byteLevel(result.threshold);
     if (params.dilate) {
         keepAbove(mask, level);
         mask = mask.dilatation(square(3));
