@@ -152,6 +152,26 @@ TEST(Chain, SecondWorkersThresholdIsClampedAtZero)
     EXPECT_EQ(first.threshold, 2);
 }
 
+TEST(Chain, ThresholdsAtOrPast255KeepNothing)
+{
+    // Levels are compared as bytes; a threshold past 255 must not wrap round to a small level.
+    // A white 4x4 spot on black (mode 0, stretch the identity): the spot's top-hat is 255.
+    ImgCouleur p = flat(60, 60, 0);
+    fillRect(p, 20, 20, 4, 4, 255);
+    struct Case {
+        unsigned topHat;
+        int offset; // t = 0 + offset
+        int regions;
+    };
+    for (const Case c : {Case{0, 300, 1}, Case{254, 300, 1}, Case{255, 300, 0}, Case{300, 255, 0}, Case{256, 256, 0}}) {
+        SCOPED_TRACE("top-hat " + std::to_string(c.topHat) + " offset " + std::to_string(c.offset));
+        const chain::ChainParams params{2, c.topHat, c.offset, false};
+        const chain::ChainResult r = chain::run(p, params);
+        EXPECT_EQ(r.threshold, c.offset);
+        EXPECT_EQ(r.stat.getNbRegion(), c.regions);
+    }
+}
+
 TEST(Chain, OnlyTheFirstWorkerShrinksTheLevelMask)
 {
     // A 15x15 bright block in a black field: too wide for the top-hat, so its region is its
