@@ -23,8 +23,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "label  real a / b = r   cpu a / b = r  (goal)" when both were run; the goal
-    // verdict is on the CPU time ratio.
+    // Prints "label  real a / b = r   cpu a / b = r  (goal)" when both were run. The goal is
+    // judged on wall-clock time: the CPU column counts only the benchmark's own thread, which
+    // says nothing of work done in other threads (the chain analyses its two pictures in two).
     void ratio(const std::string& label, const std::string& a, const std::string& b, double goal = 0) const
     {
         const auto ia = times_.find(a), ib = times_.find(b);
@@ -36,7 +37,7 @@ public:
                     ia->second.real * 1e3, ib->second.real * 1e3, real, ia->second.cpu * 1e3, ib->second.cpu * 1e3,
                     cpu);
         if (goal > 0)
-            std::printf("   (goal <= %.1f: %s)", goal, cpu <= goal ? "met" : "NOT met");
+            std::printf("   (goal <= %.1f: %s)", goal, real <= goal ? "met" : "NOT met");
         std::printf("\n");
     }
 
