@@ -6,7 +6,7 @@
 #   tools/setup.sh windows what the Windows cross build and its run under wine need
 set -euo pipefail
 
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libhwy-dev libstb-dev zlib1g-dev
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 windows_pkgs=(g++ cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
 test_pkgs=(clang libclang-rt-14-dev "${windows_pkgs[@]}")
