@@ -16,8 +16,8 @@
 
 #include "RatioReporter.h"
 #include "cli/Synth.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
 
 #ifdef GRANIVA_WITH_OPENCV_CODECS
 #include <opencv2/core.hpp>

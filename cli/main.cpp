@@ -16,8 +16,8 @@
 
 #include "cli/Synth.h"
 #include "morpho/ColourGenerator.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

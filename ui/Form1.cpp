@@ -23,8 +23,8 @@
 #include "ui/Texts.h"
 #include "ui/WaitCursor.h"
 #include "ui/dialog.h"
-#include "workers/ThreadImg1.h"
-#include "workers/ThreadImg2.h"
+#include "ui/ThreadImg1.h"
+#include "ui/ThreadImg2.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "workers/Tokens.h"
+#include "ui/Tokens.h"
 
 class ModalDialogs;
 class QAction;

@@ -13,12 +13,12 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "image/MyImage2QPixmap.h"
+#include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
 #include "ui/WaitCursor.h"
 #include "ui/dialog.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 std::optional<long long> evolutionPercent(int after, int before)
 {

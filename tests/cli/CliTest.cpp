@@ -11,7 +11,7 @@
 
 #include "TempDir.h"
 #include "cli/Synth.h"
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
 {
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 4, 1);
-    spit(dir / "one-line.prj", a + "\n");
+    writeBytes(dir / "one-line.prj", a + "\n");
     struct Case {
         std::string args;
         std::string mention;
@@ -277,7 +277,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
 {
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 6, 1), b = writeSynth(dir, "b.ppm", 9, 2);
-    spit(dir / "p.prj", a + "\n" + b + "\n");
+    writeBytes(dir / "p.prj", a + "\n" + b + "\n");
     const CliRun r = cli("analyse --out '" + dir / "out" + "' --stages '" + dir / "st" + "' '" + dir / "p.prj" + "'");
     ASSERT_EQ(r.status, 0);
     for (const char* f : {"rapport1", "rapport2", "sousf0.ppm", "sousf1.ppm", "sousf2.ppm", "sousf3.ppm", "imgPop1.ppm",
@@ -290,7 +290,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
         ++stageFiles;
     EXPECT_EQ(outFiles, 8);
     EXPECT_EQ(stageFiles, 14);
-    EXPECT_EQ(slurp(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
+    EXPECT_EQ(readBytes(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
     for (const char* k : {"1", "2"})
         for (const char* s : {"-grey.pgm", "-stretched.pgm", "-tophat.pgm", "-mask-tophat.pgm", "-mask-level.pgm",
                               "-mask.pgm"}) {
@@ -311,9 +311,9 @@ TEST(Cli, SeedMakesColoursAndSynthReproducible)
     TempDir dir;
     ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t1.csv" + "' '" + dir / "s1.ppm" + "'").status, 0);
     ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t2.csv" + "' '" + dir / "s2.ppm" + "'").status, 0);
-    EXPECT_EQ(slurp(dir / "s1.ppm"), slurp(dir / "s2.ppm"));
-    EXPECT_EQ(slurp(dir / "t1.csv"), slurp(dir / "t2.csv"));
-    EXPECT_EQ(slurp(dir / "t1.csv").rfind("id,centre x,centre y,pixel count\n", 0), 0u);
+    EXPECT_EQ(readBytes(dir / "s1.ppm"), readBytes(dir / "s2.ppm"));
+    EXPECT_EQ(readBytes(dir / "t1.csv"), readBytes(dir / "t2.csv"));
+    EXPECT_EQ(readBytes(dir / "t1.csv").rfind("id,centre x,centre y,pixel count\n", 0), 0u);
     ImgCouleur s;
     ASSERT_TRUE(s.loadPPM((dir / "s1.ppm").c_str()));
     EXPECT_EQ(s.width, 240);
@@ -323,9 +323,9 @@ TEST(Cli, SeedMakesColoursAndSynthReproducible)
     for (const char* out : {"o1", "o2"})
         ASSERT_EQ(cli("analyse --seed 77 --out '" + dir / out + "' " + pair).status, 0);
     for (const char* f : {"/sousf2.ppm", "/sousf3.ppm"})
-        EXPECT_EQ(slurp(dir / "o1" + f), slurp(dir / "o2" + f)) << f;
+        EXPECT_EQ(readBytes(dir / "o1" + f), readBytes(dir / "o2" + f)) << f;
     ASSERT_EQ(cli("analyse --seed 78 --out '" + dir / "o3" + "' " + pair).status, 0);
-    EXPECT_NE(slurp(dir / "o1/sousf2.ppm"), slurp(dir / "o3/sousf2.ppm"));
+    EXPECT_NE(readBytes(dir / "o1/sousf2.ppm"), readBytes(dir / "o3/sousf2.ppm"));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include "BadPictures.h"
 #include "HardeningSupport.h"
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ CliRun cli(const Scratch& dir, const std::vector<std::string>& args)
     int status = 0;
     if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
         r.status = WEXITSTATUS(status);
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
+    r.out = readBytes(outFile);
+    r.err = readBytes(errFile);
     return r;
 }
 
@@ -71,7 +71,7 @@ protected:
     {
         std::string why;
         EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(1, out), 64, 64, why)) << why;
-        EXPECT_EQ(slurp(runfiles::workerFiles(1, out).report), goodReport);
+        EXPECT_EQ(readBytes(runfiles::workerFiles(1, out).report), goodReport);
         EXPECT_FALSE(fs::exists(runfiles::workerFiles(1, out).error));
     }
 
@@ -165,7 +165,7 @@ TEST_F(CliBadInput, UnwritableOutputDirectoryIsReportedAndTheFiguresStillPrinted
     EXPECT_NE(r.err.find(good + "/res"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find(std::to_string(chain::runFile(good, chain::firstWorker()).report().regions)),
               std::string::npos);
-    EXPECT_EQ(slurp(good), grainsPpm(64, 0)) << "the picture was written over";
+    EXPECT_EQ(readBytes(good), grainsPpm(64, 0)) << "the picture was written over";
 }
 
 } // namespace

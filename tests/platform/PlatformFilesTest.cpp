@@ -13,7 +13,7 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "image/PictureDecoder.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 namespace fs = std::filesystem;
 

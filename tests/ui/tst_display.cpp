@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 #include "Fixture.h"
-#include "image/MyImage2QPixmap.h"
+#include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
 #include "ui/dialog.h"

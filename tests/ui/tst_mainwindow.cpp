@@ -19,7 +19,7 @@
 #include "ui/MyDialog.h"
 #include "ui/Texts.h"
 #include "ui/dialog.h"
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "cli/Synth.h"
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QThread>
 
-#include "workers/Tokens.h"
+#include "ui/Tokens.h"
 
 class ThreadImg2 : public QThread {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "image/MyImage2QPixmap.h"
+#include "ui/MyImage2QPixmap.h"
 
 #include <QImage>
 #include <QTransform>

@@ -6,10 +6,10 @@
 #include <QSemaphore>
 
 #include "TempDir.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
-#include "workers/ThreadImg1.h"
-#include "workers/ThreadImg2.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
+#include "ui/ThreadImg1.h"
+#include "ui/ThreadImg2.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "morpho/Stat.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 namespace chain {
 

@@ -1,6 +1,6 @@
-#include "workers/ThreadImg2.h"
+#include "ui/ThreadImg2.h"
 
-#include "workers/WorkerRun.h"
+#include "ui/WorkerRun.h"
 
 ThreadImg2::ThreadImg2(WorkerTokens* f, QObject* parent) : QThread(parent), form(f) {}
 

@@ -1,4 +1,4 @@
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 #include <atomic>
 #include <cerrno>

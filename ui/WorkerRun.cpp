@@ -1,10 +1,10 @@
-#include "workers/WorkerRun.h"
+#include "ui/WorkerRun.h"
 
 #include <exception>
 #include <string>
 
-#include "workers/DetectionChain.h"
-#include "workers/Tokens.h"
+#include "analysis/DetectionChain.h"
+#include "ui/Tokens.h"
 
 void runWorkerThread(int worker, QSemaphore* token)
 {

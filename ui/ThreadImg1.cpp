@@ -1,6 +1,6 @@
-#include "workers/ThreadImg1.h"
+#include "ui/ThreadImg1.h"
 
-#include "workers/WorkerRun.h"
+#include "ui/WorkerRun.h"
 
 ThreadImg1::ThreadImg1(WorkerTokens* f, QObject* parent) : QThread(parent), form(f) {}
 

@@ -4,8 +4,8 @@
 
 #include "TempDir.h"
 #include "cli/Synth.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
 
 namespace {
 
@@ -38,22 +38,22 @@ TEST(RunFiles, ReportIsFourDecimalLinesExactly)
     TempDir dir;
     const std::string path = dir / "rapport1";
     ASSERT_TRUE(runfiles::writeReport(path, {37, 5120, 40, 812}));
-    EXPECT_EQ(slurp(path), "37" + kEol + "5120" + kEol + "40" + kEol + "812" + kEol);
+    EXPECT_EQ(readBytes(path), "37" + kEol + "5120" + kEol + "40" + kEol + "812" + kEol);
     runfiles::Report back;
     ASSERT_TRUE(runfiles::readReport(path, back));
     EXPECT_EQ(back, (runfiles::Report{37, 5120, 40, 812}));
     ASSERT_TRUE(runfiles::writeReport(path, {0, 0, 1, 0}));
-    EXPECT_EQ(slurp(path), "0" + kEol + "0" + kEol + "1" + kEol + "0" + kEol);
+    EXPECT_EQ(readBytes(path), "0" + kEol + "0" + kEol + "1" + kEol + "0" + kEol);
 }
 
 TEST(RunFiles, ReportReaderAcceptsCrlfAndRefusesShortOrMissing)
 {
     TempDir dir;
     runfiles::Report r;
-    spit(dir / "crlf", "3\r\n40\r\n3\r\n12\r\n");
+    writeBytes(dir / "crlf", "3\r\n40\r\n3\r\n12\r\n");
     ASSERT_TRUE(runfiles::readReport(dir / "crlf", r));
     EXPECT_EQ(r, (runfiles::Report{3, 40, 3, 12}));
-    spit(dir / "short", "3\n40\n");
+    writeBytes(dir / "short", "3\n40\n");
     std::string why;
     EXPECT_FALSE(runfiles::readReport(dir / "short", r, &why));
     EXPECT_NE(why.find("short"), std::string::npos) << why;
@@ -76,14 +76,14 @@ TEST(RunFiles, LinesAreReadWholeWithLfOrCrlf)
                           Case{"300 chars", longPath + "\n" + longPath + "x\n", longPath, longPath + "x"},
                           Case{"third line ignored", "one\ntwo\nthree\n", "one", "two"}}) {
         SCOPED_TRACE(c.name);
-        spit(dir / "proj", c.bytes);
+        writeBytes(dir / "proj", c.bytes);
         std::string l1, l2;
         ASSERT_TRUE(runfiles::readLine(dir / "proj", 1, l1));
         ASSERT_TRUE(runfiles::readLine(dir / "proj", 2, l2));
         EXPECT_EQ(l1, c.line1);
         EXPECT_EQ(l2, c.line2);
     }
-    spit(dir / "one", "only.ppm\n");
+    writeBytes(dir / "one", "only.ppm\n");
     std::string l, why;
     EXPECT_FALSE(runfiles::readLine(dir / "one", 2, l, &why));
     EXPECT_NE(why.find("no line 2"), std::string::npos) << why;
@@ -94,7 +94,7 @@ TEST(RunFiles, CurProjRoundTrip)
     TempDir dir;
     const std::string path = dir / "cur_proj";
     ASSERT_TRUE(runfiles::writeCurProj(path, {"./VX_project/avant.ppm", std::string(300, 'q')}));
-    EXPECT_EQ(slurp(path), "./VX_project/avant.ppm" + kEol + std::string(300, 'q') + kEol);
+    EXPECT_EQ(readBytes(path), "./VX_project/avant.ppm" + kEol + std::string(300, 'q') + kEol);
     std::string second;
     ASSERT_TRUE(runfiles::readLine(path, 2, second));
     EXPECT_EQ(second, std::string(300, 'q'));
@@ -106,7 +106,7 @@ TEST(RunFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary)
     const std::string path = dir / "f";
     ASSERT_TRUE(runfiles::writeFileAtomic(path, "old contents that are longer"));
     ASSERT_TRUE(runfiles::writeFileAtomic(path, "new"));
-    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.str()))
         ++entries;
@@ -114,9 +114,9 @@ TEST(RunFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary)
     // A writer that fails leaves the old file as it was and no temporary.
     std::string why;
     EXPECT_FALSE(runfiles::writeAtomicWith(
-        path, [](const char* tmp, std::string& e) { spit(tmp, "half"); e = "disk full"; return false; }, &why));
+        path, [](const char* tmp, std::string& e) { writeBytes(tmp, "half"); e = "disk full"; return false; }, &why));
     EXPECT_EQ(why, "disk full");
-    EXPECT_EQ(slurp(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
     entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.str()))
         ++entries;
@@ -169,7 +169,7 @@ TEST_F(WorkerRun, ReadPictureLeavesFourFilesMatchingTheChain)
     ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
     EXPECT_EQ(filesIn(run), (std::vector<std::string>{"cur_proj", "imgPop2.ppm", "rapport2", "sousf1.ppm", "sousf3.ppm"}));
     const chain::ChainResult direct = chain::runFile(dir / "b.ppm", chain::secondWorker());
-    EXPECT_EQ(slurp(run + "/rapport2"), runfiles::formatReport(direct.report()));
+    EXPECT_EQ(readBytes(run + "/rapport2"), runfiles::formatReport(direct.report()));
     EXPECT_GT(direct.report().regions, 0);
     GreyImage grey;
     ASSERT_TRUE(grey.load((run + "/sousf1.ppm").c_str(), "PGM"));
@@ -188,7 +188,7 @@ TEST_F(WorkerRun, UnreadPictureLeavesOnlyTheErrorFileAndClearsTheOldRun)
         std::vector<std::string> curProj;
         const char* expected; // part of the reason
     };
-    spit(dir / "text.ppm", "this is not a picture");
+    writeBytes(dir / "text.ppm", "this is not a picture");
     for (const Case& c : {Case{"missing", {dir / "a.ppm", dir / "gone.ppm"}, "gone.ppm"},
                           Case{"not a picture", {dir / "a.ppm", dir / "text.ppm"}, "text.ppm"},
                           Case{"empty path", {dir / "a.ppm", ""}, "no picture named on line 2"},
@@ -216,13 +216,13 @@ TEST_F(WorkerRun, SecondRunLeavesNothingOfTheFirst)
 {
     ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
     ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run));
-    const std::string firstReport = slurp(run + "/rapport1");
+    const std::string firstReport = readBytes(run + "/rapport1");
     // Same worker, the other picture (smaller): every file is the new run's.
     ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "b.ppm", dir / "a.ppm"}));
     ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run));
     const chain::ChainResult direct = chain::runFile(dir / "b.ppm", chain::firstWorker());
-    EXPECT_NE(slurp(run + "/rapport1"), firstReport) << "the fixture pictures must differ";
-    EXPECT_EQ(slurp(run + "/rapport1"), runfiles::formatReport(direct.report()));
+    EXPECT_NE(readBytes(run + "/rapport1"), firstReport) << "the fixture pictures must differ";
+    EXPECT_EQ(readBytes(run + "/rapport1"), runfiles::formatReport(direct.report()));
     ImgCouleur regions;
     ASSERT_TRUE(regions.loadPPM((run + "/sousf2.ppm").c_str()));
     for (std::size_t i = 0; i < regions.pixelCount(); ++i)

@@ -1,4 +1,4 @@
-#include "workers/Tokens.h"
+#include "ui/Tokens.h"
 
 #include <QSemaphore>
 #include <QThread>

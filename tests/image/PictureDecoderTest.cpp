@@ -22,8 +22,8 @@ std::string tinyBmp()
 TEST(PictureDecoder, BmpAndPpmGiveTheSamePixels)
 {
     TempDir dir;
-    spit(dir / "p.bmp", tinyBmp());
-    spit(dir / "p.ppm", std::string("P6\n2 1\n255\n") + std::string("\xff\x00\x00\x0a\x14\x1e", 6));
+    writeBytes(dir / "p.bmp", tinyBmp());
+    writeBytes(dir / "p.ppm", std::string("P6\n2 1\n255\n") + std::string("\xff\x00\x00\x0a\x14\x1e", 6));
     for (const char* name : {"p.bmp", "p.ppm"}) {
         SCOPED_TRACE(name);
         ImgCouleur img;
@@ -39,15 +39,15 @@ TEST(PictureDecoder, BmpAndPpmGiveTheSamePixels)
 TEST(PictureDecoder, FailuresNameTheFileAndLeaveThePictureAlone)
 {
     TempDir dir;
-    spit(dir / "empty.png", "");
-    spit(dir / "junk.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
-    spit(dir / "text.jpg", "hello");
+    writeBytes(dir / "empty.png", "");
+    writeBytes(dir / "junk.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
+    writeBytes(dir / "text.jpg", "hello");
     // A BMP header claiming 1,000,000 x 1,000,000 pixels.
     std::string huge = tinyBmp();
     huge[18] = huge[22] = static_cast<char>(0x40);
     huge[19] = huge[23] = static_cast<char>(0x42);
     huge[20] = huge[24] = static_cast<char>(0x0F);
-    spit(dir / "huge.bmp", huge);
+    writeBytes(dir / "huge.bmp", huge);
     struct Case {
         std::string path;
         std::string mention;
@@ -71,13 +71,13 @@ TEST(PictureDecoder, FailuresNameTheFileAndLeaveThePictureAlone)
 TEST(PictureDecoder, GreyDecodingMatchesTheColourPictureAveraged)
 {
     TempDir dir;
-    spit(dir / "p.bmp", tinyBmp());
-    spit(dir / "p6.ppm", std::string("P6\n2 1\n255\n") + std::string("\xff\x00\x00\x0a\x14\x1f", 6));
-    spit(dir / "p3.ppm", "P3\n3 1\n7\n7 0 0  1 2 3  7 7 6\n");
-    spit(dir / "p5.pgm", std::string("P5\n2 2\n255\n\x00\x7f\x80\xff", 15));
-    spit(dir / "wide.ppm", std::string("P6\n1 1\n1000\n\x03\xe8\x01\xf4\x00\x00", 17));
-    spit(dir / "cut.ppm", "P6\n4 4\n255\nabc");
-    spit(dir / "junk.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
+    writeBytes(dir / "p.bmp", tinyBmp());
+    writeBytes(dir / "p6.ppm", std::string("P6\n2 1\n255\n") + std::string("\xff\x00\x00\x0a\x14\x1f", 6));
+    writeBytes(dir / "p3.ppm", "P3\n3 1\n7\n7 0 0  1 2 3  7 7 6\n");
+    writeBytes(dir / "p5.pgm", std::string("P5\n2 2\n255\n\x00\x7f\x80\xff", 15));
+    writeBytes(dir / "wide.ppm", std::string("P6\n1 1\n1000\n\x03\xe8\x01\xf4\x00\x00", 17));
+    writeBytes(dir / "cut.ppm", "P6\n4 4\n255\nabc");
+    writeBytes(dir / "junk.png", "\x89PNG\r\n\x1a\n but then nothing sensible");
     for (const char* name : {"p.bmp", "p6.ppm", "p3.ppm", "p5.pgm", "wide.ppm", "cut.ppm", "junk.png", "missing.ppm"}) {
         SCOPED_TRACE(name);
         const std::string path = dir / name;
