@@ -6,6 +6,7 @@
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
 #include "morpho/Intensity.h"
+#include "morpho/RegionMoments.h"
 
 namespace chain {
 
@@ -57,22 +58,18 @@ void unite(GreyImage& mask, unsigned char level, const GreyImage& other, unsigne
         m[i] = static_cast<unsigned char>((m[i] > level ? 255 : 0) | (o[i] > otherLevel ? 255 : 0));
 }
 
-// Everything after the grey conversion; intermediate rasters go as soon as they are used,
-// unless the caller keeps them.
-void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
+// The grain mask of a grey picture: top-hat above its threshold, or stretched level above t,
+// with the border cleared. Intermediate rasters go as soon as they are used, unless kept in
+// `stages`. The masks are made in place of the rasters they come from, with the two thresholds
+// and the sum fused into one pass where nothing comes between them: fresh picture-sized rasters
+// and passes over them are what this chain spends its time on.
+GreyImage grainMask(const GreyImage& grey, const ChainParams& params, int& threshold, Stages* stages)
 {
-    std::unique_ptr<Stages> stages = options.keepStages ? std::make_unique<Stages>() : nullptr;
-    if (stages)
-        stages->grey = result.grey;
-
-    // The masks are made in place of the rasters they come from, with the two thresholds and
-    // the sum fused into one pass where nothing comes between them: fresh 12 MB rasters and
-    // passes over them are what this chain spends its time on.
-    const LevelStretch stretch = levelStretch(result.grey);
-    GreyImage stretched = mapLevels(result.grey, stretch.table);
-    GreyImage tophat = stretched.chapeauHaut(square(13), 0);
+    const LevelStretch stretch = levelStretch(grey);
+    GreyImage stretched = mapLevels(grey, stretch.table);
+    GreyImage tophat = stretched.chapeauHaut(square(static_cast<unsigned>(params.element)), 0);
     const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
-    result.threshold = std::max(stretch.mostFrequent + params.levelOffset, 0);
+    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, 0, 255);
     if (stages) {
         stages->tophat = tophat;
         stages->maskTopHat = tophat;
@@ -80,7 +77,7 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
         stages->stretched = stretched;
     }
     GreyImage mask = std::move(stretched);
-    unsigned char level = byteLevel(result.threshold);
+    unsigned char level = byteLevel(threshold);
     if (params.dilate) {
         keepAbove(mask, level);
         mask = mask.dilatation(square(3));
@@ -95,11 +92,18 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     mask.traceBordure(5);
     if (stages)
         stages->mask = mask;
+    return mask;
+}
 
+// Labels the mask (clearing it) into the result's region picture, statistics and moments; the
+// caller's hooks run around it on every path.
+void labelRegions(GreyImage& mask, ChainResult& result, std::vector<RegionMoments>* moments,
+                  const ChainOptions& options)
+{
     if (options.beforeLabelling)
         options.beforeLabelling();
     try {
-        result.regions = ImgCouleur::Colorisation(mask, result.stat);
+        result.regions = ImgCouleur::Colorisation(mask, result.stat, moments);
     } catch (...) {
         if (options.afterLabelling)
             options.afterLabelling();
@@ -107,6 +111,23 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     }
     if (options.afterLabelling)
         options.afterLabelling();
+}
+
+// Everything after the grey conversion.
+void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
+{
+    result.params = params;
+    std::unique_ptr<Stages> stages = options.keepStages ? std::make_unique<Stages>() : nullptr;
+    if (stages)
+        stages->grey = result.grey;
+
+    GreyImage mask = grainMask(result.grey, params, result.threshold, stages.get());
+    std::vector<RegionMoments> moments;
+    labelRegions(mask, result, options.measure ? &moments : nullptr, options);
+    if (options.measure) {
+        result.grains = analysis::measureGrains(moments);
+        result.distribution = analysis::distributionOf(result.grains, params.minGrainPx);
+    }
 
     result.population = populationOf(result.stat);
     result.populationPicture = populationPictureOf(result.population);
@@ -121,13 +142,13 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
 
 const ChainParams& firstWorker()
 {
-    static const ChainParams p{1, 50, 0, true};
+    static const ChainParams p{1, 50, 0, true, 13, false, 20};
     return p;
 }
 
 const ChainParams& secondWorker()
 {
-    static const ChainParams p{2, 60, -5, false};
+    static const ChainParams p{2, 60, -5, false, 13, false, 20};
     return p;
 }
 
@@ -157,6 +178,7 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
 {
     ChainResult result;
     result.path = path;
+    result.params = params;
     // Straight to grey: the colour raster would be four times the size and only averaged.
     if (!decodeGreyPicture(path.c_str(), result.grey, &result.error))
         return result;
@@ -219,7 +241,7 @@ bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files,
 }
 
 bool runWorker(const ChainParams& params, const std::string& runDir, std::string* error,
-               const ChainOptions& options)
+               const ChainOptions& options, ChainResult* figures)
 {
     const runfiles::WorkerFiles files = runfiles::workerFiles(params.worker, runDir);
     std::string dir = runDir;
@@ -230,6 +252,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     std::string path;
     std::string why;
     ChainResult result;
+    result.params = params;
     if (!runfiles::readLine(curProj, params.worker, path, &why)) {
         result.error = why;
     } else if (path.empty()) {
@@ -237,7 +260,15 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     } else {
         result = runFile(path, params, options);
     }
-    return writeResults(result, files, error);
+    const bool written = writeResults(result, files, error);
+    if (figures) {
+        // The pictures are in the files now; the caller keeps only the figures.
+        result.grey = GreyImage();
+        result.regions = ImgCouleur();
+        result.populationPicture = GreyImage();
+        *figures = std::move(result);
+    }
+    return written;
 }
 
 } // namespace chain

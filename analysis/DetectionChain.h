@@ -8,34 +8,26 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "analysis/ChainParams.h"
+#include "analysis/Distribution.h"
+#include "analysis/Grains.h"
+#include "analysis/RunFiles.h"
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "morpho/Stat.h"
-#include "analysis/RunFiles.h"
 
 namespace chain {
 
 inline constexpr int kBins = 15;
 using Population = std::array<unsigned, kBins>;
 
-// What tells the two workers apart.
-struct ChainParams {
-    int worker = 1;               // 1 or 2: which result files, which line of cur_proj
-    unsigned topHatThreshold = 50; // top-hat values strictly above it are kept
-    int levelOffset = 0;          // t = max(s + offset, 0), s the most frequent stretched level
-    bool dilate = true;           // 3x3 minimum filter on the level mask
-};
-
-// Before rain: threshold 50, t = s, 3x3 dilation. After rain: 60, t = s - 5, none.
-const ChainParams& firstWorker();
-const ChainParams& secondWorker();
-const ChainParams& workerParams(int worker); // throws std::invalid_argument unless 1 or 2
-
 // Every intermediate raster, kept on request.
 struct Stages {
     GreyImage grey;       // (R + G + B) / 3
     GreyImage stretched;  // anamorphose
-    GreyImage tophat;     // 13x13 top-hat, polarity 0
+    GreyImage tophat;     // top-hat with the square element, polarity 0
     GreyImage maskTopHat; // top-hat > threshold
     GreyImage maskLevel;  // stretched > t (after the dilation when there is one)
     GreyImage mask;       // sum of both masks with the border cleared, before labelling
@@ -52,6 +44,9 @@ struct ChainResult {
     Population population{};
     GreyImage populationPicture; // 256 x 256, mirrored bars
     int threshold = 0;           // the level t actually used
+    std::vector<analysis::Grain> grains;   // one per region of `stat`, same order (when measured)
+    analysis::Distribution distribution;   // of `grains`
+    ChainParams params;                    // what the chain ran with
     std::unique_ptr<Stages> stages;
 
     runfiles::Report report() const;
@@ -63,6 +58,7 @@ struct ChainOptions {
     // shared generator; a caller that wants reproducible colours serialises this step.
     std::function<void()> beforeLabelling;
     std::function<void()> afterLabelling;
+    bool measure = true; // per-grain measurements and the size distribution
 };
 
 // Runs the chain on a picture already in memory (an empty picture gives empty results).
@@ -87,8 +83,8 @@ bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files,
 // The whole run of one worker, without its token: reads its line of `<runDir>cur_proj`, runs
 // the chain and writes its files into `runDir`. A missing line or unread picture leaves the
 // error file. Returns false, with a reason, when something could not be written (for instance
-// no run directory).
+// no run directory). With `figures`, the run's result without its pictures is left there.
 bool runWorker(const ChainParams& params, const std::string& runDir = runfiles::kRunDir,
-               std::string* error = nullptr, const ChainOptions& options = {});
+               std::string* error = nullptr, const ChainOptions& options = {}, ChainResult* figures = nullptr);
 
 } // namespace chain

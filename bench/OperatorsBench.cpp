@@ -22,7 +22,7 @@
 
 namespace {
 
-using Grey = Image<unsigned char>;
+using Grey = GreyImage;
 constexpr unsigned kWidth = 4000;
 constexpr unsigned kHeight = 3000;
 

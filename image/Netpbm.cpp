@@ -274,7 +274,7 @@ bool readRaster(const char* path, Raster& out, std::string& error, Convert conve
         Raster img(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
         const std::size_t n = img.pixelCount();
         const int ch = h.channels();
-        if constexpr (std::is_same_v<Raster, Image<unsigned char>>) {
+        if constexpr (std::is_same_v<Raster, GreyImage>) {
             if (ch == 1) { // grey into grey: straight into the raster, no copy
                 if (!reader->readSamples(img.data, n, error))
                     return false;
@@ -300,12 +300,23 @@ bool readRaster(const char* path, Raster& out, std::string& error, Convert conve
 
 } // namespace
 
-bool readGrey(const char* path, Image<unsigned char>& out, std::string& error)
+bool readGrey(const char* path, GreyImage& out, std::string& error)
 {
     // Only colour files reach the conversion: grey ones are read straight into the raster.
     return readRaster(path, out, error, [](const std::uint8_t* rgb, std::size_t k, int, unsigned char* dst) {
         greyOfRgb(rgb, k, dst);
     });
+}
+
+bool readSize(const char* path, unsigned long long& width, unsigned long long& height, std::string& error)
+{
+    Header h;
+    std::unique_ptr<Reader> reader;
+    if (!start(path, h, error, reader))
+        return false;
+    width = static_cast<unsigned long long>(h.width);
+    height = static_cast<unsigned long long>(h.height);
+    return true;
 }
 
 bool readColour(const char* path, ImgCouleur& out, std::string& error)

@@ -222,6 +222,37 @@ bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* erro
 
 } // namespace
 
+bool readPictureSize(const char* path, unsigned long long& width, unsigned long long& height, std::string* error)
+{
+    std::string why;
+    fileio::FilePtr f = fileio::open(path, "rb", why);
+    if (!f) {
+        setError(error, why);
+        return false;
+    }
+    unsigned char head[4] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, f.get());
+    if (netpbm::looksLikeNetpbm(head, got)) {
+        f.reset();
+        const bool ok = netpbm::readSize(path, width, height, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    std::rewind(f.get());
+    Source source{f.get()};
+    int w = 0, h = 0, channels = 0;
+    if (got == 0 || !stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
+        setError(error, got == 0 ? quoted(path) + " is empty"
+                                 : quoted(path) + " is not a picture this program can read (" +
+                                       stbi_failure_reason() + ")");
+        return false;
+    }
+    width = static_cast<unsigned long long>(w);
+    height = static_cast<unsigned long long>(h);
+    return true;
+}
+
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
 {
     return decodePicture(path, out, error, kMaxPicturePixels);
@@ -242,7 +273,7 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsign
     });
 }
 
-bool decodeGreyPicture(const char* path, Image<unsigned char>& out, std::string* error)
+bool decodeGreyPicture(const char* path, GreyImage& out, std::string* error)
 {
     Decoded d;
     if (!decode(path, d, error, kMaxPicturePixels))

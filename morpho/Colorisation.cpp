@@ -1,7 +1,8 @@
 // Region labelling and colouring, run by run: each row's stretches of 255 pixels are found
 // with a byte search, joined to the overlapping stretches of the row above through a
 // union-find whose root is always the earliest stretch (so regions come out in the order of
-// their first pixel), then painted. Linear time, no recursion, memory bounded by the picture.
+// their first pixel), then painted; on request each region's moments are summed run by run
+// while it is painted. Linear time, no recursion, memory bounded by the picture.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "image/ImgCouleur.h"
 #include "morpho/ColourGenerator.h"
+#include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"
 
 namespace {
@@ -135,19 +137,14 @@ void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
     std::memcpy(p + n - 4, block, sizeof block);
 }
 
-} // namespace
-
-ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
+// Pass 1: every run of the picture gets a link (see Links), in scan order. Only the runs of the
+// row above and of this row are kept; pass 2 finds them again in the same order.
+Links linkRuns(const GreyImage& image)
 {
-    ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
-    if (w == 0 || h == 0)
-        return out;
-
-    // Pass 1: every run gets a parent; only the runs of the row above and of this row are
-    // kept, the second pass finds them again in the same order. Reserving the worst case (one
-    // run per two pixels) touches no memory yet and spares the copies of a growing buffer.
+    // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
+    // copies of a growing buffer.
     Links link;
     link.reserve((w / 2 + 1) * h);
     std::vector<Run> above, current;
@@ -181,11 +178,16 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
         }
         std::swap(above, current);
     }
+    return link;
+}
 
-    // Number the regions in scan order. A root is the region's earliest run, and every other
-    // run links to an earlier run only, so one forward pass relabels in place.
+// Numbers the regions in scan order and turns `link` into each run's region number. A root is
+// its region's earliest run and every other run links to an earlier run only, so one forward
+// pass relabels in place. Returns each region's pixel count.
+std::vector<int> numberRegions(Links& link)
+{
     Links& label = link;
-    std::vector<int> sizes; // per region, in scan order
+    std::vector<int> sizes;
     sizes.reserve(link.size()); // at most one region per run; pages are touched only as used
     for (std::size_t k = 0; k < link.size(); ++k) {
         if (link[k] < 0) {
@@ -195,13 +197,67 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
             label[k] = label[link[k]];
         }
     }
-    const std::size_t regions = sizes.size();
+    return sizes;
+}
 
-    // Pass 2: colours, then paint and clear run by run.
-    std::vector<std::uint32_t> colours(regions);
-    drawRegionColours(colours.data(), colours.size(), sizes.data(), kBackgroundGrey); // lone pixels stay grey
+// Sums one row's runs into their regions' moments. `above` holds the row above with the index
+// of its first run; a run overlapping a run above is in the same region by construction.
+class MomentRows {
+public:
+    MomentRows(std::vector<RegionMoments>& moments, const std::vector<std::int32_t>& kept, const Links& label)
+        : moments_(moments), kept_(kept), label_(label)
+    {
+    }
 
-    // Row by row: grey over the whole row while it sits in cache, then the runs' colours.
+    void add(std::uint32_t y, const std::vector<Run>& runs, std::size_t firstRun)
+    {
+        std::size_t a = 0;
+        for (std::size_t c = 0; c < runs.size(); ++c) {
+            const std::int32_t m = kept_[static_cast<std::size_t>(label_[firstRun + c])];
+            if (m < 0) { // a lone pixel: nothing above or below it belongs to it
+                continue;
+            }
+            RegionMoments& region = moments_[static_cast<std::size_t>(m)];
+            const Run run = runs[c];
+            region.addRun(y, run.begin, run.end);
+            while (a < above_.size() && above_[a].end <= run.begin)
+                ++a;
+            std::size_t k = a;
+            for (; k < above_.size() && above_[k].begin < run.end; ++k)
+                region.removeSharedSides(std::min(run.end, above_[k].end) - std::max(run.begin, above_[k].begin));
+            if (k > a)
+                a = k - 1;
+        }
+        above_ = runs;
+    }
+
+private:
+    std::vector<RegionMoments>& moments_;
+    const std::vector<std::int32_t>& kept_;
+    const Links& label_;
+    std::vector<Run> above_;
+};
+
+// For each region, its index among the kept regions (more than one pixel), or -1.
+std::vector<std::int32_t> keptIndices(const std::vector<int>& sizes, std::size_t& keptCount)
+{
+    std::vector<std::int32_t> kept(sizes.size(), -1);
+    keptCount = 0;
+    for (std::size_t r = 0; r < sizes.size(); ++r)
+        if (sizes[r] > 1)
+            kept[r] = static_cast<std::int32_t>(keptCount++);
+    return kept;
+}
+
+// Pass 2, row by row: grey over the whole row while it sits in cache, then the runs' colours;
+// the labelled pixels are cleared. With `rows`, each run is summed into its region's moments.
+void paintRegions(GreyImage& image, ImgCouleur& out, const Links& label, const std::vector<std::uint32_t>& colours,
+                  MomentRows* rows)
+{
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    const std::size_t h = static_cast<std::size_t>(image.height);
+    std::vector<Run> current;
+    current.reserve(w / 2 + 1);
     std::size_t k = 0;
     for (std::size_t y = 0; y < h; ++y) {
         unsigned char* row = image.data + y * w;
@@ -209,16 +265,47 @@ ImgCouleur ImgCouleur::Colorisation(Image<unsigned char>& image, Stat& stat)
         std::fill_n(painted, w, kBackgroundGrey);
         current.clear();
         findRuns(row, w, current);
+        if (rows)
+            rows->add(static_cast<std::uint32_t>(y), current, k);
         for (const Run& run : current) {
-            const std::uint32_t colour = colours[label[k++]];
+            const std::uint32_t colour = colours[static_cast<std::size_t>(label[k++])];
             if (colour != kBackgroundGrey)
                 paint(painted + run.begin, run.end - run.begin, colour);
         }
         for (std::size_t x = 0; x < w; ++x) // labelled pixels are cleared, others left
             row[x] = row[x] == 255 ? 0 : row[x];
     }
+}
+
+} // namespace
+
+ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat)
+{
+    return Colorisation(image, stat, nullptr);
+}
+
+ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments)
+{
+    ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    if (image.width == 0 || image.height == 0)
+        return out;
+
+    Links label = linkRuns(image);
+    const std::vector<int> sizes = numberRegions(label);
+
+    std::vector<std::uint32_t> colours(sizes.size());
+    drawRegionColours(colours.data(), colours.size(), sizes.data(), kBackgroundGrey); // lone pixels stay grey
+
+    std::size_t keptCount = 0;
+    const std::vector<std::int32_t> kept = moments ? keptIndices(sizes, keptCount) : std::vector<std::int32_t>();
+    std::vector<RegionMoments> regionMoments(keptCount);
+    MomentRows rows(regionMoments, kept, label);
+    paintRegions(image, out, label, colours, moments ? &rows : nullptr);
+
     for (int pixels : sizes)
         if (pixels > 1)
             stat.addRegion(region(pixels));
+    if (moments)
+        moments->insert(moments->end(), regionMoments.begin(), regionMoments.end());
     return out;
 }

@@ -9,7 +9,7 @@
 #include "morpho/Intensity.h"
 
 namespace {
-using Grey = Image<unsigned char>;
+using Grey = GreyImage;
 
 std::array<std::size_t, 256> levelCounts(const Grey& img)
 {
@@ -95,7 +95,7 @@ GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::anamorphose() const
+GreyImage Image<unsigned char>::anamorphose() const
 {
     return mapLevels(*this, levelStretch(*this).table);
 }
@@ -107,7 +107,7 @@ unsigned char Image<unsigned char>::getSeuilMin() const
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::operator+(const Image<unsigned char>& right) const
+GreyImage Image<unsigned char>::operator+(const GreyImage& right) const
 {
     if (width != right.width || height != right.height)
         return right;

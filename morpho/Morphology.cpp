@@ -22,7 +22,6 @@
 
 namespace {
 
-using Grey = Image<unsigned char>;
 using u8 = unsigned char;
 typedef u8 V16 __attribute__((vector_size(16)));
 
@@ -127,7 +126,7 @@ void runningExtremum(T* a, std::size_t n, std::size_t L, T* suffix)
 // Horizontal extremum over runs of length L: out row y, column x = extremum of
 // src row y, columns x .. x+L-1, for x in [0, w-L] and rows [y0, y1).
 template <class Op>
-void horizontalPass(const Grey& src, std::size_t L, std::size_t y0, std::size_t y1, u8* out,
+void horizontalPass(const GreyImage& src, std::size_t L, std::size_t y0, std::size_t y1, u8* out,
                     std::size_t outStride)
 {
     const std::size_t w = static_cast<std::size_t>(src.width);
@@ -221,12 +220,12 @@ void horizontalRow(const u8* in, std::size_t w, std::size_t L, u8* out, u8* scra
 // Rows of a picture, for the filters to pull from.
 class PictureRows {
 public:
-    explicit PictureRows(const Grey& g) : g_(g) {}
+    explicit PictureRows(const GreyImage& g) : g_(g) {}
     const u8* row(std::size_t s) { return g_.data + s * static_cast<std::size_t>(g_.width); }
-    const Grey& picture() const { return g_; }
+    const GreyImage& picture() const { return g_; }
 
 private:
-    const Grey& g_;
+    const GreyImage& g_;
 };
 
 // Number of rows behind the newest one that a lazily produced row source keeps valid.
@@ -428,12 +427,12 @@ private:
 };
 
 template <class Op>
-Grey filter(const Grey& src, const EStruct& element)
+GreyImage filter(const GreyImage& src, const EStruct& element)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
     PictureRows in(src);
     FilterRows<Op, PictureRows> rows(in, element, w, h);
-    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    GreyImage out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     if (out.data)
         rows.writeAll(out.data);
     return out;
@@ -450,10 +449,10 @@ bool hasLongRun(const EStruct& element)
 // First filter, second filter over its rows, then the difference, one row at a time. An
 // element with long runs has its first filter computed in full instead.
 template <class First, class Second, bool dark>
-Grey topHat(const Grey& src, const EStruct& element)
+GreyImage topHat(const GreyImage& src, const EStruct& element)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
-    auto difference = [&](Grey& out, std::size_t y, const u8* t) {
+    auto difference = [&](GreyImage& out, std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
         if (dark)
             rowkernels::subtractClipped(out.data + y * w, t, s, w);
@@ -463,13 +462,13 @@ Grey topHat(const Grey& src, const EStruct& element)
     if (element.dim % 2 == 1 && hasLongRun(element)) {
         // The first filter's raster is free once the second is made: the difference goes
         // there, sparing a fresh raster (and its page faults).
-        Grey first = filter<First>(src, element);
-        const Grey t = filter<Second>(first, element);
+        GreyImage first = filter<First>(src, element);
+        const GreyImage t = filter<Second>(first, element);
         for (std::size_t y = 0; y < h; ++y)
             difference(first, y, t.data + y * w);
         return first;
     }
-    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    GreyImage out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     PictureRows in(src);
     FilterRows<First, PictureRows> first(in, element, w, h);
     FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
@@ -481,13 +480,13 @@ Grey topHat(const Grey& src, const EStruct& element)
 } // namespace
 
 template <>
-Image<unsigned char> Image<unsigned char>::dilatation(const EStruct& element) const
+GreyImage Image<unsigned char>::dilatation(const EStruct& element) const
 {
     return filter<MinOp>(*this, element);
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::erosion(const EStruct& element) const
+GreyImage Image<unsigned char>::erosion(const EStruct& element) const
 {
     return filter<MaxOp>(*this, element);
 }
@@ -495,7 +494,7 @@ Image<unsigned char> Image<unsigned char>::erosion(const EStruct& element) const
 // The composite exactly as defined: two filters (frames of 255 included), then the difference
 // clipped at 0.
 template <>
-Image<unsigned char> Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned polarity) const
+GreyImage Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned polarity) const
 {
     if (polarity == 255)
         return topHat<MaxOp, MinOp, true>(*this, element);

@@ -6,9 +6,9 @@
 #   tools/setup.sh windows what the Windows cross build and its run under wine need
 set -euo pipefail
 
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev zlib1g-dev
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
-windows_pkgs=(g++ cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
 test_pkgs=(clang libclang-rt-14-dev "${windows_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
+#include "analysis/Results.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
@@ -53,6 +55,8 @@ public:
     QString imagePath[2];
     dialog* resultDialog = nullptr;
     bool processed = false;
+    // The figures, grains and distributions the last "Proceder" gathered.
+    std::optional<analysis::PairResult> lastResults;
     ThreadImg1* threadImg1 = nullptr;
     ThreadImg2* threadImg2 = nullptr;
     // semImg1 and semImg2 come from WorkerTokens.

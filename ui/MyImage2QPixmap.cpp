@@ -43,7 +43,7 @@ QPixmap MyImage2QPixmap(ImgCouleur* image)
     return halved(out);
 }
 
-QPixmap MyImage2QPixmap(Image<unsigned char>* image)
+QPixmap MyImage2QPixmap(GreyImage* image)
 {
     if (!image || image->width <= 0 || image->height <= 0 || !image->data)
         return QPixmap();
@@ -57,7 +57,7 @@ QPixmap MyImage2QPixmap(Image<unsigned char>* image)
     return halved(out);
 }
 
-QPixmap MyImage2QPixmap(Image<unsigned char>& image)
+QPixmap MyImage2QPixmap(GreyImage& image)
 {
     if (image.width <= 0 || image.height <= 0 || !image.data)
         return QPixmap();

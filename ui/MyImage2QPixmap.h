@@ -10,6 +10,6 @@
 // Colour raster, shown at half its width and height.
 QPixmap MyImage2QPixmap(ImgCouleur* image);
 // Grey raster, shown at half its width and height.
-QPixmap MyImage2QPixmap(Image<unsigned char>* image);
+QPixmap MyImage2QPixmap(GreyImage* image);
 // Grey raster at full size (the population histograms).
-QPixmap MyImage2QPixmap(Image<unsigned char>& image);
+QPixmap MyImage2QPixmap(GreyImage& image);

@@ -8,6 +8,6 @@ ThreadImg1::~ThreadImg1() = default;
 
 void ThreadImg1::run()
 {
-    runWorkerThread(1, form->semImg1);
+    runWorkerThread(form->semImg1, slot);
     markHandOver(this); // whoever waits for this thread may now destroy it
 }

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "ui/Tokens.h"
+#include "ui/WorkerRun.h"
 
 class ThreadImg1 : public QThread {
     Q_OBJECT
@@ -13,6 +14,7 @@ public:
     ~ThreadImg1() override;
 
     WorkerTokens* form;
+    WorkerSlot slot{1};
 
 protected:
     // Expects its token (form->semImg1) to be held for it (see startWorker) and gives it back

@@ -8,6 +8,6 @@ ThreadImg2::~ThreadImg2() = default;
 
 void ThreadImg2::run()
 {
-    runWorkerThread(2, form->semImg2);
+    runWorkerThread(form->semImg2, slot);
     markHandOver(this); // whoever waits for this thread may now destroy it
 }

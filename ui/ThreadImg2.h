@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "ui/Tokens.h"
+#include "ui/WorkerRun.h"
 
 class ThreadImg2 : public QThread {
     Q_OBJECT
@@ -13,6 +14,7 @@ public:
     ~ThreadImg2() override;
 
     WorkerTokens* form;
+    WorkerSlot slot{2};
 
 protected:
     // Expects its token (form->semImg2) to be held for it (see startWorker) and gives it back

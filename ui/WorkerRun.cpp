@@ -6,17 +6,22 @@
 #include "analysis/DetectionChain.h"
 #include "ui/Tokens.h"
 
-void runWorkerThread(int worker, QSemaphore* token)
+void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
 {
     TokenRelease release(token);
+    const chain::ChainParams params = slot.params;
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.
-        chain::runWorker(chain::workerParams(worker));
+        chain::ChainResult result;
+        chain::runWorker(params, runfiles::kRunDir, nullptr, {}, &result);
+        slot.figures = analysis::pictureResult(std::move(result));
     } catch (const std::exception& e) {
+        const std::string why = std::string("the analysis failed: ") + e.what();
         try {
             chain::ChainResult failed;
-            failed.error = std::string("the analysis failed: ") + e.what();
-            chain::writeResults(failed, runfiles::workerFiles(worker));
+            failed.error = why;
+            chain::writeResults(failed, runfiles::workerFiles(params.worker));
+            slot.figures = analysis::failedPicture({}, {analysis::Problem::Kind::UnreadablePicture, why}, params);
         } catch (...) {
         }
     } catch (...) {

@@ -2,10 +2,21 @@
 // its token given back on every path.
 #pragma once
 
+#include "analysis/ChainParams.h"
+#include "analysis/Results.h"
+
 class QSemaphore;
 
-// Runs worker 1 or 2 on its line of ./res/cur_proj and writes its files into ./res/. `token` is
+// What a worker runs with and what it leaves besides its files. The window sets `params`
+// before starting the worker, and reads `figures` only while it holds the worker's token.
+struct WorkerSlot {
+    explicit WorkerSlot(int worker) : params(chain::workerParams(worker)) {}
+    chain::ChainParams params;
+    analysis::PictureResult figures;
+};
+
+// Runs the worker on its line of ./res/cur_proj and writes its files into ./res/. `token` is
 // held on the worker's behalf (see startWorker) and is released before this returns, whatever
 // happens; a failure that escapes the chain (out of memory on a huge picture) is left in the
-// worker's error file, where the window looks for it.
-void runWorkerThread(int worker, QSemaphore* token);
+// worker's error file, where the window looks for it, and in slot.figures.
+void runWorkerThread(QSemaphore* token, WorkerSlot& slot);

@@ -167,7 +167,7 @@ TEST(Chain, ThresholdsAtOrPast255KeepNothing)
         SCOPED_TRACE("top-hat " + std::to_string(c.topHat) + " offset " + std::to_string(c.offset));
         const chain::ChainParams params{2, c.topHat, c.offset, false};
         const chain::ChainResult r = chain::run(p, params);
-        EXPECT_EQ(r.threshold, c.offset);
+        EXPECT_EQ(r.threshold, std::min(c.offset, 255)); // the level actually used
         EXPECT_EQ(r.stat.getNbRegion(), c.regions);
     }
 }

@@ -4,9 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <variant>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "TempDir.h"
@@ -44,106 +42,7 @@ std::string quoted(const std::string& path)
     return q;
 }
 
-// A small JSON reader, enough for the tool's output.
-struct Json {
-    std::variant<std::nullptr_t, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
-    bool isNull() const { return std::holds_alternative<std::nullptr_t>(v); }
-    double num() const { return std::get<double>(v); }
-    const std::string& str() const { return std::get<std::string>(v); }
-    const std::vector<Json>& arr() const { return std::get<std::vector<Json>>(v); }
-    const Json& operator[](const std::string& k) const { return std::get<std::map<std::string, Json>>(v).at(k); }
-    const Json& operator[](std::size_t i) const { return arr().at(i); }
-};
-
-class JsonParser {
-public:
-    explicit JsonParser(const std::string& s) : s_(s) {}
-    Json parseAll()
-    {
-        Json j = value();
-        ws();
-        if (i_ != s_.size())
-            throw std::runtime_error("trailing text");
-        return j;
-    }
-
-private:
-    void ws()
-    {
-        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
-            ++i_;
-    }
-    void expect(char c)
-    {
-        ws();
-        if (i_ >= s_.size() || s_[i_] != c)
-            throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
-        ++i_;
-    }
-    Json value()
-    {
-        ws();
-        if (i_ >= s_.size())
-            throw std::runtime_error("unexpected end");
-        const char c = s_[i_];
-        if (c == '{') {
-            ++i_;
-            std::map<std::string, Json> m;
-            ws();
-            if (s_[i_] == '}')
-                return ++i_, Json{m};
-            do {
-                ws();
-                std::string k = string();
-                expect(':');
-                m[k] = value();
-                ws();
-            } while (s_[i_] == ',' && ++i_);
-            expect('}');
-            return Json{m};
-        }
-        if (c == '[') {
-            ++i_;
-            std::vector<Json> a;
-            ws();
-            if (s_[i_] == ']')
-                return ++i_, Json{a};
-            do {
-                a.push_back(value());
-                ws();
-            } while (s_[i_] == ',' && ++i_);
-            expect(']');
-            return Json{a};
-        }
-        if (c == '"')
-            return Json{string()};
-        if (s_.compare(i_, 4, "null") == 0)
-            return i_ += 4, Json{nullptr};
-        std::size_t used = 0;
-        const double d = std::stod(s_.substr(i_), &used);
-        i_ += used;
-        return Json{d};
-    }
-    std::string string()
-    {
-        expect('"');
-        std::string out;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            if (s_[i_] == '\\') {
-                ++i_;
-                const char e = s_[i_];
-                out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
-            } else {
-                out += s_[i_];
-            }
-            ++i_;
-        }
-        expect('"');
-        return out;
-    }
-    const std::string& s_;
-    std::size_t i_ = 0;
-};
+using Json = nlohmann::json;
 
 // The figure after `label` on its line of the text output, or "" when absent.
 std::string figureAfter(const std::string& text, const std::string& label, std::size_t from = 0)
@@ -178,35 +77,35 @@ TEST(Cli, JsonParsesAndMatchesTheText)
     const CliRun json = cli("analyse --json '" + a + "' '" + b + "'");
     ASSERT_EQ(text.status, 0);
     ASSERT_EQ(json.status, 0);
-    const Json j = JsonParser(json.out).parseAll();
+    const Json j = Json::parse(json.out);
     const std::size_t second = text.out.find("Apr\u00e8s erosion par la pluie: ");
     ASSERT_NE(second, std::string::npos) << text.out;
     for (std::size_t k = 0; k < 2; ++k) {
         const Json& p = j["pictures"][k];
         const std::size_t from = k ? second : 0;
-        EXPECT_TRUE(p["error"].isNull());
+        EXPECT_TRUE(p["error"].is_null());
         EXPECT_EQ(figureAfter(text.out, k ? "grains d\u00e9tect\u00e9s: " : "grains d\u00e9t\u00e9ct\u00e9s: ", from),
-                  std::to_string(static_cast<int>(p["regions"].num())));
-        EXPECT_EQ(figureAfter(text.out, "(en pixel): ", from), std::to_string(static_cast<int>(p["biggest"].num())));
-        EXPECT_EQ(figureAfter(text.out, "region (en pixels): ", from), std::to_string(static_cast<int>(p["radius"].num())));
-        EXPECT_EQ(figureAfter(text.out, "r\u00e9gions (en pixels): ", from), std::to_string(static_cast<int>(p["mean"].num())));
-        EXPECT_EQ(p["histogram"].arr().size(), 15u);
+                  std::to_string(static_cast<int>(p["regions"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "(en pixel): ", from), std::to_string(static_cast<int>(p["biggest"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "region (en pixels): ", from), std::to_string(static_cast<int>(p["radius"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "r\u00e9gions (en pixels): ", from), std::to_string(static_cast<int>(p["mean"].get<double>())));
+        EXPECT_EQ(p["histogram"].size(), 15u);
         double sum = 0, areas = 0;
-        for (const Json& h : p["histogram"].arr())
-            sum += h.num();
-        for (const Json& h : p["areas"].arr())
-            areas += h.num();
-        EXPECT_EQ(sum, p["regions"].num());
-        EXPECT_EQ(p["areas"].arr().size(), static_cast<std::size_t>(p["regions"].num()));
-        EXPECT_EQ(static_cast<int>(areas / p["regions"].num()), static_cast<int>(p["mean"].num()));
+        for (const Json& h : p["histogram"])
+            sum += h.get<double>();
+        for (const Json& h : p["areas"])
+            areas += h.get<double>();
+        EXPECT_EQ(sum, p["regions"].get<double>());
+        EXPECT_EQ(p["areas"].size(), static_cast<std::size_t>(p["regions"].get<double>()));
+        EXPECT_EQ(static_cast<int>(areas / p["regions"].get<double>()), static_cast<int>(p["mean"].get<double>()));
     }
-    EXPECT_EQ(j["pictures"][0]["regions"].num(), 5);
-    EXPECT_EQ(j["pictures"][1]["regions"].num(), 21);
+    EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 5);
+    EXPECT_EQ(j["pictures"][1]["regions"].get<double>(), 21);
     // 21 / 5 x 100 in double precision is 420, not 419.
-    EXPECT_EQ(j["evolution"]["population"].num(), 420);
+    EXPECT_EQ(j["evolution"]["population"].get<double>(), 420);
     EXPECT_EQ(figureAfter(text.out, "Evolution de la population de grains: "), "420");
     EXPECT_EQ(figureAfter(text.out, "Evolution du plus gros grain: "),
-              std::to_string(static_cast<int>(j["evolution"]["biggest"].num())));
+              std::to_string(static_cast<int>(j["evolution"]["biggest"].get<double>())));
 }
 
 TEST(Cli, NothingBeforeRainGivesNoRatio)
@@ -218,11 +117,11 @@ TEST(Cli, NothingBeforeRainGivesNoRatio)
     const std::string b = writeSynth(dir, "b.ppm", 6, 3);
     const CliRun json = cli("analyse --json '" + dir / "blank.ppm" + "' '" + b + "'");
     ASSERT_EQ(json.status, 0);
-    const Json j = JsonParser(json.out).parseAll();
-    EXPECT_EQ(j["pictures"][0]["regions"].num(), 0);
-    EXPECT_TRUE(j["evolution"]["population"].isNull());
-    EXPECT_TRUE(j["evolution"]["biggest"].isNull());
-    EXPECT_TRUE(j["evolution"]["mean"].isNull());
+    const Json j = Json::parse(json.out);
+    EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 0);
+    EXPECT_TRUE(j["evolution"]["population"].is_null());
+    EXPECT_TRUE(j["evolution"]["biggest"].is_null());
+    EXPECT_TRUE(j["evolution"]["mean"].is_null());
     const CliRun text = cli("analyse '" + dir / "blank.ppm" + "' '" + b + "'");
     EXPECT_NE(figureAfter(text.out, "Evolution de la population de grains: ").find("non calculable"), std::string::npos)
         << text.out;
@@ -242,12 +141,12 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
         SCOPED_TRACE(c.args);
         const CliRun json = cli("analyse --json " + c.args);
         EXPECT_EQ(json.status, 1);
-        const Json j = JsonParser(json.out).parseAll();
-        EXPECT_TRUE(j["pictures"][0]["error"].isNull());
-        EXPECT_EQ(j["pictures"][0]["regions"].num(), 4);
-        EXPECT_NE(j["pictures"][1]["error"].str().find(c.mention), std::string::npos);
-        EXPECT_TRUE(j["pictures"][1]["regions"].isNull()) << "an unread picture must not show 0 grains";
-        EXPECT_TRUE(j["evolution"]["population"].isNull());
+        const Json j = Json::parse(json.out);
+        EXPECT_TRUE(j["pictures"][0]["error"].is_null());
+        EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 4);
+        EXPECT_NE(j["pictures"][1]["error"].get<std::string>().find(c.mention), std::string::npos);
+        EXPECT_TRUE(j["pictures"][1]["regions"].is_null()) << "an unread picture must not show 0 grains";
+        EXPECT_TRUE(j["evolution"]["population"].is_null());
         const CliRun text = cli("analyse " + c.args);
         EXPECT_EQ(text.status, 1);
         EXPECT_NE(text.out.find(c.mention), std::string::npos) << text.out;

@@ -156,7 +156,7 @@ TEST(TextRunFiles, ReadEitherLineEnd)
 TEST(BinaryPictures, KeepEveryByteValue)
 {
     Scratch s;
-    Image<unsigned char> grey(16, 16);
+    GreyImage grey(16, 16);
     for (int i = 0; i < 256; ++i)
         grey.data[i] = static_cast<unsigned char>(i);
     const std::string pgm = s.file("sousf0.ppm");
@@ -165,7 +165,7 @@ TEST(BinaryPictures, KeepEveryByteValue)
     const std::string bytes = readBytes(pgm);
     ASSERT_EQ(bytes.size(), header.size() + 256u);
     EXPECT_EQ(bytes.compare(0, header.size(), header), 0) << bytes.substr(0, header.size());
-    Image<unsigned char> greyBack;
+    GreyImage greyBack;
     ASSERT_TRUE(greyBack.load(pgm.c_str(), "PGM"));
     ASSERT_EQ(greyBack.width, 16);
     ASSERT_EQ(greyBack.height, 16);
@@ -201,14 +201,14 @@ TEST(ResultFiles, ASecondWriteReplacesTheFirstAndLeavesNoTemporary)
     ASSERT_TRUE(runfiles::readReport(report, back));
     EXPECT_EQ(back, (runfiles::Report{9, 80, 5, 20}));
 
-    Image<unsigned char> a(2, 2, 10), b(3, 1, 200);
+    GreyImage a(2, 2, 10), b(3, 1, 200);
     const std::string pgm = s.file("imgPop1.ppm");
-    for (const Image<unsigned char>* img : {&a, &b}) {
+    for (const GreyImage* img : {&a, &b}) {
         ASSERT_TRUE(runfiles::writeAtomicWith(
             pgm, [&](const char* tmp, std::string& e) { return img->save(tmp, "PGM", &e); }, &why))
             << why;
     }
-    Image<unsigned char> got;
+    GreyImage got;
     ASSERT_TRUE(got.load(pgm.c_str(), "PGM"));
     EXPECT_EQ(got.width, 3);
     EXPECT_EQ(got.height, 1);
@@ -243,9 +243,9 @@ TEST(NonAsciiPaths, EveryFileKindIsWrittenAndReadUnderItsOwnName)
     EXPECT_TRUE(std::equal(colour.data, colour.data + 6, back.data));
 
     const std::string pgm = s.file(dirName + "/sousf\xC3\xB8.pgm");
-    Image<unsigned char> grey(2, 2, 77);
+    GreyImage grey(2, 2, 77);
     ASSERT_TRUE(grey.save(pgm.c_str(), "PGM", &why)) << why;
-    Image<unsigned char> greyBack;
+    GreyImage greyBack;
     ASSERT_TRUE(greyBack.load(pgm.c_str(), "PGM", &why)) << why;
     EXPECT_EQ(greyBack.data[3], 77);
 
@@ -286,7 +286,7 @@ TEST(NonAsciiPaths, ANameThatIsNotUtf8NeverThrows)
     ImgCouleur decoded;
     EXPECT_NO_THROW(ok = decodePicture(name.c_str(), decoded, &why));
     EXPECT_FALSE(ok);
-    Image<unsigned char> grey;
+    GreyImage grey;
     EXPECT_NO_THROW(ok = grey.load(name.c_str(), "PGM", &why));
     EXPECT_FALSE(ok);
     runfiles::Report report;

@@ -37,9 +37,9 @@ private slots:
 
 namespace {
 
-Image<unsigned char> greyPattern(int w, int h, int (*f)(int, int))
+GreyImage greyPattern(int w, int h, int (*f)(int, int))
 {
-    Image<unsigned char> img(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    GreyImage img(static_cast<unsigned>(w), static_cast<unsigned>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.data[y * w + x] = static_cast<unsigned char>(f(x, y));
@@ -73,7 +73,7 @@ void TestDisplay::conversionSizes()
         ImgCouleur c(static_cast<unsigned>(w), static_cast<unsigned>(h));
         p = MyImage2QPixmap(&c);
     } else {
-        Image<unsigned char> g(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+        GreyImage g(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
         p = overload == "greyHalf" ? MyImage2QPixmap(&g) : MyImage2QPixmap(g);
     }
     QCOMPARE(p.size(), expected);
@@ -82,7 +82,7 @@ void TestDisplay::conversionSizes()
 void TestDisplay::emptyRastersGiveNullPixmaps()
 {
     ImgCouleur c;
-    Image<unsigned char> g;
+    GreyImage g;
     QVERIFY(MyImage2QPixmap(&c).isNull());
     QVERIFY(MyImage2QPixmap(&g).isNull());
     QVERIFY(MyImage2QPixmap(g).isNull());
@@ -100,7 +100,7 @@ void TestDisplay::greyFullSizeKeepsEveryPixel()
 {
     QFETCH(int, w);
     QFETCH(int, h);
-    Image<unsigned char> g = greyPattern(w, h, [](int x, int y) { return (x * 3 + y * 7) % 256; });
+    GreyImage g = greyPattern(w, h, [](int x, int y) { return (x * 3 + y * 7) % 256; });
     const QImage out = MyImage2QPixmap(g).toImage();
     QCOMPARE(out.size(), QSize(w, h));
     for (int y = 0; y < h; ++y)
@@ -118,7 +118,7 @@ void TestDisplay::halfSizeKeepsRowsAndColumns()
     // mix-up (a transposed or misaligned copy) shows as a wrong value.
     const auto level = [](int bx, int by) { return (bx * 17 + by * 41) % 256; };
     const int w = 40, h = 24;
-    Image<unsigned char> g(w, h);
+    GreyImage g(w, h);
     ImgCouleur c(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -146,7 +146,7 @@ void TestDisplay::halfSizeKeepsRowsAndColumns()
 void TestDisplay::blackAndWhiteExtremes()
 {
     for (unsigned char level : {static_cast<unsigned char>(0), static_cast<unsigned char>(255)}) {
-        Image<unsigned char> g(8, 8, level);
+        GreyImage g(8, 8, level);
         const QRgb want = level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         QCOMPARE(MyImage2QPixmap(&g).toImage().pixel(2, 2), want);
         QCOMPARE(MyImage2QPixmap(g).toImage().pixel(5, 5), want);

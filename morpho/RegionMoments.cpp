@@ -1,0 +1,37 @@
+#include "morpho/RegionMoments.h"
+
+#include <algorithm>
+
+namespace {
+
+// 0^2 + 1^2 + ... + m^2
+MomentSum sumOfSquaresTo(std::int64_t m)
+{
+    if (m <= 0)
+        return 0;
+    const MomentSum v = m;
+    return v * (v + 1) * (2 * v + 1) / 6;
+}
+
+} // namespace
+
+void RegionMoments::addRun(std::uint32_t y, std::uint32_t begin, std::uint32_t end)
+{
+    const std::int64_t n = static_cast<std::int64_t>(end) - begin;
+    const std::int64_t b = begin;
+    const std::int64_t e = end;
+    // b + e - 1 and e - b differ in parity, so their product is even.
+    const std::int64_t sx = (b + e - 1) * n / 2;
+    const std::int64_t yy = y;
+    area += n;
+    sumX += sx;
+    sumY += n * yy;
+    sumXX += sumOfSquaresTo(e - 1) - sumOfSquaresTo(b - 1);
+    sumYY += static_cast<MomentSum>(n) * yy * yy;
+    sumXY += static_cast<MomentSum>(sx) * yy;
+    minX = std::min(minX, begin);
+    maxX = std::max(maxX, end - 1);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+    perimeter += 2 + 2 * n;
+}
