@@ -73,6 +73,17 @@ const PaletteRow kStatPalette[] = {
     {QPalette::LinkVisited, rgb(255, 0, 255), rgb(255, 0, 255), rgb(255, 0, 255)},
 };
 
+QPalette statPalette()
+{
+    QPalette pal;
+    for (const PaletteRow& row : kStatPalette) {
+        pal.setColor(QPalette::Active, row.role, QColor::fromRgb(row.active));
+        pal.setColor(QPalette::Inactive, row.role, QColor::fromRgb(row.inactive));
+        pal.setColor(QPalette::Disabled, row.role, QColor::fromRgb(row.disabled));
+    }
+    return pal;
+}
+
 } // namespace
 
 Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
@@ -80,7 +91,26 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
 {
     (void)statusBar();
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Form1"));
+    buildWidgets();
+    buildActions();
+    buildMenus();
+    french();
+    resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+    connectActions();
 
+    semImg1 = new QSemaphore(1);
+    semImg2 = new QSemaphore(1);
+    // Intended: the one trace line the program prints at start-up.
+    std::cout << "avial 0=" << semImg1->available() << std::endl;
+
+    threadImg1 = new ThreadImg1(this);
+    threadImg2 = new ThreadImg2(this);
+
+    init();
+}
+
+void Form1::buildWidgets()
+{
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
@@ -97,13 +127,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     statText = new QTextEdit(stats);
     statText->setObjectName(QStringLiteral("statText"));
     statText->setGeometry(10, 21, 481, 91);
-    QPalette pal;
-    for (const PaletteRow& row : kStatPalette) {
-        pal.setColor(QPalette::Active, row.role, QColor::fromRgb(row.active));
-        pal.setColor(QPalette::Inactive, row.role, QColor::fromRgb(row.inactive));
-        pal.setColor(QPalette::Disabled, row.role, QColor::fromRgb(row.disabled));
-    }
-    statText->setPalette(pal);
+    statText->setPalette(statPalette());
     statText->setFrameShape(QFrame::NoFrame);
     statText->setFrameShadow(QFrame::Plain);
 
@@ -111,7 +135,10 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     pix1->setObjectName(QStringLiteral("pix1"));
     pix1->setGeometry(20, 21, 491, 111);
     pix1->setScaledContents(true);
+}
 
+void Form1::buildActions()
+{
     const auto makeAction = [this](const char* objectName, const char* icon) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(objectName));
@@ -131,7 +158,10 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     helpAboutAction = makeAction("helpAboutAction", nullptr);
     traitementProcederAction = makeAction("traitementProcederAction", nullptr);
     traitementIntermdiairesAction = makeAction("traitementIntermdiairesAction", nullptr);
+}
 
+void Form1::buildMenus()
+{
     MenuBar = new QMenuBar(this);
     MenuBar->setObjectName(QStringLiteral("MenuBar"));
     setMenuBar(MenuBar);
@@ -162,10 +192,10 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     languageMenu->addAction(frenchAction);
     languageMenu->addAction(englishAction);
     menuItems_[4] = MenuBar->addMenu(languageMenu);
+}
 
-    french();
-    resize(QSize(532, 522).expandedTo(minimumSizeHint()));
-
+void Form1::connectActions()
+{
     connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
     connect(fileSaveAction, &QAction::triggered, this, &Form1::fileSave);
     connect(fileSaveAsAction, &QAction::triggered, this, &Form1::fileSaveAs);
@@ -178,15 +208,6 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     connect(helpAboutAction, &QAction::triggered, this, &Form1::helpAbout);
     connect(traitementProcederAction, &QAction::triggered, this,
             &Form1::traitementProcederAction_activated);
-
-    semImg1 = new QSemaphore(1);
-    semImg2 = new QSemaphore(1);
-    std::cout << "avial 0=" << semImg1->available() << std::endl;
-
-    threadImg1 = new ThreadImg1(this);
-    threadImg2 = new ThreadImg2(this);
-
-    init();
 }
 
 Form1::~Form1()

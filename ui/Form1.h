@@ -87,6 +87,10 @@ protected slots:
     virtual void languageChange();
 
 private:
+    void buildWidgets();
+    void buildActions();
+    void buildMenus();
+    void connectActions();
     void writeTexts(bool inFrench);
     // Loads `path` into preview `label`; false when the picture cannot be read.
     bool showPreview(const QString& path, QLabel* label);
