@@ -92,6 +92,11 @@ appstreamcli validate --no-net "$share/metainfo/org.graniva.Graniva.metainfo.xml
 grep -q "<release version=\"$version\"" "$share/metainfo/org.graniva.Graniva.metainfo.xml" ||
   fail "the metadata's release is not $version"
 
+# Installed elsewhere, the menu entry names the launcher under that prefix.
+cmake --install build/package --prefix "$scratch/prefix" >/dev/null
+grep -qx "Exec=$scratch/prefix/lib/graniva/graniva-launcher" "$scratch/prefix/share/applications/org.graniva.Graniva.desktop" ||
+  fail "cmake --install --prefix: $(grep ^Exec= "$scratch/prefix/share/applications/org.graniva.Graniva.desktop")"
+
 note "manual pages and completion cover every option"
 for page in graniva graniva-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
@@ -116,7 +121,7 @@ complete_words() { # the completion's answer for a command line whose last word 
   fail "completing 'analyse --s': $(complete_words graniva-cli analyse --s)"
 
 note "lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" | tee "$scratch/lintian.txt" || fail "lintian found errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt" || fail "lintian found errors"
 echo "lintian: $(grep -c '^E:' "$scratch/lintian.txt" || true) errors, $(grep -c '^W:' "$scratch/lintian.txt" || true) warnings"
 
 # The eight files both workers leave in res/.
@@ -126,10 +131,11 @@ wait_for_results() { # DIR: up to 60 s for every result file
     local all=1
     for f in "${results[@]}"; do [ -s "$1/$f" ] || all=0; done
     [ "$all" = 1 ] && return 0
+    for e in "$1"/erreur1 "$1"/erreur2; do [ ! -e "$e" ] || fail "$e: $(cat "$e")"; done
     kill -0 "$window" 2>/dev/null || fail "the window ended early"
     sleep 0.1
   done
-  fail "no results in $1 after 60 s: $(ls "$1")"
+  fail "no results in $1 after 60 s, only: $(ls "$1" | tr '\n' ' ')"
 }
 same_results() { # DIR CLI_DIR: the files that do not depend on the region colours
   for f in rapport1 rapport2 sousf0.ppm sousf1.ppm imgPop1.ppm imgPop2.ppm; do
