@@ -108,6 +108,10 @@ for option in $("$root/usr/bin/graniva-cli" --help | grep -o -- '--[a-z][a-z-]*'
   grep -q -- "$option" <<<"$manual" || fail "the manual page does not name $option"
   grep -q -- "$option" <<<"$completion" || fail "the completion does not offer $option"
 done
+for command in $("$root/usr/bin/graniva-cli" --help | sed -n 's/^  graniva-cli \([a-z][a-z-]*\).*/\1/p' | sort -u); do
+  grep -q "^\.B graniva-cli $command\$" <<<"$manual" || fail "the manual page has no synopsis of $command"
+  grep -q "compgen -W '[^']*\b$command\b" <<<"$completion" || fail "the completion does not offer $command"
+done
 complete_words() { # the completion's answer for a command line whose last word is being typed
   bash -c 'source /usr/share/bash-completion/bash_completion
            source "$1"; shift
