@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and interface tests, the same under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, short
-# fuzzing runs, and the Windows build under wine.
+# fuzzing runs, the Debian package as installed, and the Windows build under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
@@ -16,6 +16,9 @@ for preset in default sanitize tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+step "Debian package"
+tools/package-test.sh
 
 if [ -x tools/fuzz.sh ]; then
   step "fuzzing"

@@ -49,8 +49,10 @@ void MyDialog::languageChange()
 
 void MyDialog::init()
 {
-    // A missing arrow picture leaves the two labels empty.
-    const QImage arrow(QStringLiteral("./images/fleche.png"));
+    // The working folder's arrow picture wins; the copy compiled in serves an installed program.
+    QImage arrow(QStringLiteral("./images/fleche.png"));
+    if (arrow.isNull())
+        arrow.load(QStringLiteral(":/graniva/images/fleche.png"));
     fleche1->setPixmap(QPixmap::fromImage(arrow));
     fleche2->setPixmap(QPixmap::fromImage(arrow));
 }

@@ -31,7 +31,7 @@ private slots:
     void evolutionPageGeometry_data();
     void evolutionPageGeometry();
     void evolutionSlots();
-    void arrowsFromFile();
+    void arrowsFromFileOrBuiltIn();
     void histogramPage();
 };
 
@@ -264,21 +264,30 @@ void TestDisplay::evolutionSlots()
     QCOMPARE(page.pix21->size(), QSize(286, 173));
 }
 
-void TestDisplay::arrowsFromFile()
+void TestDisplay::arrowsFromFileOrBuiltIn()
 {
+    const QImage shipped = QImage(QStringLiteral(GRANIVA_SOURCE_DIR "/images/fleche.png"))
+                               .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!shipped.isNull());
     {
-        Fixture fx;
-        QVERIFY(fx.valid());
+        Fixture fx; // the working folder's own picture wins over the one compiled in
+        QImage own(10, 12, QImage::Format_ARGB32);
+        own.fill(Qt::red);
+        QVERIFY(own.save(QStringLiteral("images/fleche.png")));
         MyDialog page;
-        QCOMPARE(page.fleche1->pixmap().size(), QSize(22, 22));
-        QCOMPARE(page.fleche2->pixmap().size(), QSize(22, 22));
+        QCOMPARE(page.fleche1->pixmap().size(), QSize(10, 12));
+        QCOMPARE(page.fleche2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 own);
     }
-    {
+    // No picture, or one that cannot be read: the arrow compiled in, the same as the shipped file.
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a PNG")}) {
         Fixture fx;
         QVERIFY(QFile::remove(QStringLiteral("images/fleche.png")));
-        MyDialog page; // no arrow picture: empty labels, no failure
-        QVERIFY(page.fleche1->pixmap().isNull());
-        QVERIFY(page.fleche2->pixmap().isNull());
+        if (!content.isEmpty())
+            Fixture::writeText(QStringLiteral("images/fleche.png"), content);
+        MyDialog page;
+        QCOMPARE(page.fleche1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), shipped);
+        QCOMPARE(page.fleche2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), shipped);
     }
 }
 
