@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -225,6 +226,98 @@ TEST(Cli, SeedMakesColoursAndSynthReproducible)
         EXPECT_EQ(readBytes(dir / "o1" + f), readBytes(dir / "o2" + f)) << f;
     ASSERT_EQ(cli("analyse --seed 78 --out '" + dir / "o3" + "' " + pair).status, 0);
     EXPECT_NE(readBytes(dir / "o1/sousf2.ppm"), readBytes(dir / "o3/sousf2.ppm"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cli, AnalysisOptions)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 6, 1), b = writeSynth(dir, "b.ppm", 9, 2);
+    const std::string pair = quoted(a) + " " + quoted(b);
+    const CliRun plain = cli("analyse " + pair);
+    ASSERT_EQ(plain.status, 0);
+
+    // --grains and --scale add files and figures; the text report does not change.
+    const CliRun scaled = cli("analyse --grains " + quoted(dir / "g") + " --scale 0.25 " + pair);
+    ASSERT_EQ(scaled.status, 0);
+    EXPECT_EQ(scaled.out, plain.out);
+    const std::string csv = readBytes(dir / "g/grains2.csv");
+    EXPECT_EQ(csv.rfind("id,area_px,", 0), 0u);
+    EXPECT_NE(csv.find(",minor_axis_mm\n"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 9) << csv;
+    EXPECT_TRUE(exists(dir / "g/grains1.csv"));
+
+    const Json j = Json::parse(cli("analyse --json --scale 0.25 " + pair).out);
+    EXPECT_EQ(j["scale_mm_per_px"].get<double>(), 0.25);
+    EXPECT_TRUE(j["pictures"][1]["distribution"].contains("b_axis_mm"));
+
+    // English text, same figures.
+    const CliRun en = cli("analyse --lang en " + pair);
+    ASSERT_EQ(en.status, 0);
+    EXPECT_EQ(figureAfter(en.out, "Total number of grains detected: "), "6");
+
+    // The gravel photograph twice: the default tables differ between the pictures, so they see a
+    // change; with the same settings for both there is none at all.
+    const std::string gravel = quoted(std::string(GRANIVA_SOURCE_DIR) + "/VX_project/avant.ppm");
+    writeBytes(dir / "same.json", R"({"pictures": [{}, {"tophat_threshold": 50, "level_offset": 0, "dilate": true}]})");
+    const CliRun same = cli("analyse --params " + quoted(dir / "same.json") + " " + gravel + " " + gravel);
+    ASSERT_EQ(same.status, 0);
+    EXPECT_EQ(figureAfter(same.out, "Evolution de la population de grains: "), "100");
+    EXPECT_EQ(figureAfter(same.out, "Evolution du plus gros grain: "), "100");
+    EXPECT_EQ(figureAfter(same.out, "Evolution de la moyenne du volume (en pixels) des grains: "), "100");
+    const CliRun defaults = cli("analyse " + gravel + " " + gravel);
+    EXPECT_NE(figureAfter(defaults.out, "Evolution de la population de grains: "), "100")
+        << "the default tables differ between the pictures";
+}
+
+struct ErrRun {
+    int status = -1;
+    std::string err;
+};
+
+ErrRun cliErr(const std::string& arguments)
+{
+    ErrRun r;
+    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + " 2>&1 >/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.err.append(buf, n);
+    const int raw = ::pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+TEST(Cli, AnalysisOptionUsageErrors)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 3, 1);
+    writeBytes(dir / "even.json", R"({"pictures": [{"element": 12}]})");
+    struct Case {
+        std::string args;
+        const char* mention;
+    };
+    for (const Case& c : {Case{"analyse --lang de " + quoted(a) + " " + quoted(a), "--lang"},
+                          Case{"analyse --scale 0 " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --scale -1 " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --scale abc " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --params " + quoted(dir / "even.json") + " " + quoted(a) + " " + quoted(a),
+                               "pictures[0].element"},
+                          Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),
+                               "none.json"},
+                          Case{"analyse --split " + quoted(a) + " " + quoted(a), "--split"},
+                          Case{"analyse --json " + quoted(a), "is a picture"},
+                          Case{"analyse --grains " + quoted(a), "project file or two pictures"},
+                          Case{"analyse " + quoted(a), "project file or two pictures"}}) {
+        SCOPED_TRACE(c.args);
+        const ErrRun r = cliErr(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
