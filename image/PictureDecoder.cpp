@@ -145,21 +145,32 @@ struct Decoded {
     int height = 0;
 };
 
-bool decode(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
+// Opens the file and reads its first bytes, which tell its format. Null, with the reason, when
+// it cannot be opened or is empty.
+fileio::FilePtr openPicture(const char* path, unsigned char (&head)[4], std::size_t& got, std::string* error)
 {
     std::string why;
     fileio::FilePtr f = fileio::open(path, "rb", why);
     if (!f) {
         setError(error, why);
-        return false;
+        return nullptr;
     }
-    unsigned char head[4] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, f.get());
+    got = std::fread(head, 1, sizeof head, f.get());
     if (got == 0) {
         setError(error, std::ferror(f.get()) ? "cannot read " + fileio::describe(path, "read error")
                                              : quoted(path) + " is empty");
-        return false;
+        return nullptr;
     }
+    return f;
+}
+
+bool decode(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
+{
+    unsigned char head[4] = {};
+    std::size_t got = 0;
+    fileio::FilePtr f = openPicture(path, head, got, error);
+    if (!f)
+        return false;
     if (netpbm::looksLikeNetpbm(head, got)) {
         out.netpbm = true;
         return true;
@@ -224,16 +235,14 @@ bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* erro
 
 bool readPictureSize(const char* path, unsigned long long& width, unsigned long long& height, std::string* error)
 {
-    std::string why;
-    fileio::FilePtr f = fileio::open(path, "rb", why);
-    if (!f) {
-        setError(error, why);
-        return false;
-    }
     unsigned char head[4] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, f.get());
+    std::size_t got = 0;
+    fileio::FilePtr f = openPicture(path, head, got, error);
+    if (!f)
+        return false;
     if (netpbm::looksLikeNetpbm(head, got)) {
         f.reset();
+        std::string why;
         const bool ok = netpbm::readSize(path, width, height, why);
         if (!ok)
             setError(error, why);
@@ -242,10 +251,8 @@ bool readPictureSize(const char* path, unsigned long long& width, unsigned long 
     std::rewind(f.get());
     Source source{f.get()};
     int w = 0, h = 0, channels = 0;
-    if (got == 0 || !stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
-        setError(error, got == 0 ? quoted(path) + " is empty"
-                                 : quoted(path) + " is not a picture this program can read (" +
-                                       stbi_failure_reason() + ")");
+    if (!stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
+        setError(error, quoted(path) + " is not a picture this program can read (" + stbi_failure_reason() + ")");
         return false;
     }
     width = static_cast<unsigned long long>(w);

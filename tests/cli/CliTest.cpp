@@ -19,10 +19,12 @@ struct CliRun {
     std::string out;
 };
 
-CliRun cli(const std::string& arguments)
+// Runs the tool and keeps its standard output, or its standard error instead.
+CliRun cli(const std::string& arguments, bool keepErrors = false)
 {
     CliRun r;
-    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string("'") + GRANIVA_CLI + "' " + arguments + (keepErrors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* p = ::popen(command.c_str(), "r");
     if (!p)
         return r;
@@ -273,25 +275,6 @@ TEST(Cli, AnalysisOptions)
         << "the default tables differ between the pictures";
 }
 
-struct ErrRun {
-    int status = -1;
-    std::string err;
-};
-
-ErrRun cliErr(const std::string& arguments)
-{
-    ErrRun r;
-    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + " 2>&1 >/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.err.append(buf, n);
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
 TEST(Cli, AnalysisOptionUsageErrors)
 {
     TempDir dir;
@@ -314,9 +297,9 @@ TEST(Cli, AnalysisOptionUsageErrors)
                           Case{"analyse --grains " + quoted(a), "project file or two pictures"},
                           Case{"analyse " + quoted(a), "project file or two pictures"}}) {
         SCOPED_TRACE(c.args);
-        const ErrRun r = cliErr(c.args);
+        const CliRun r = cli(c.args, true);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find(c.mention), std::string::npos) << r.out;
     }
 }
 
