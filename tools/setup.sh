@@ -9,7 +9,7 @@ set -euo pipefail
 run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 windows_pkgs=(g++ cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
-test_pkgs=(clang libclang-rt-14-dev "${windows_pkgs[@]}")
+test_pkgs=(clang libclang-rt-14-dev libopencv-dev "${windows_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
 wanted=("${run_pkgs[@]}")
