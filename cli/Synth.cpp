@@ -266,8 +266,9 @@ bool placeAlone(Canvas& canvas, Random& rnd, const Options& o, std::vector<Shape
     return false;
 }
 
-// A grain leaning on a random grain of the group that starts at shape index `first`, reaching
-// `overlap` into it along the line between their centres, clear of every other group.
+// A grain leaning on a random grain of the group that starts at shape index `first`, the two
+// overlapping by `overlap` of the smaller radius along the line between their centres, clear of
+// every other group.
 bool placeAgainstGroup(Canvas& canvas, Random& rnd, const Options& o, std::vector<Shape>& shapes, std::size_t first)
 {
     const int maxR = maxRadiusOf(o, canvas.w, canvas.h);
@@ -276,7 +277,8 @@ bool placeAgainstGroup(Canvas& canvas, Random& rnd, const Options& o, std::vecto
         Shape s = drawShape(rnd, o, maxR);
         const Shape& anchor = shapes[first + static_cast<std::size_t>(rnd.below(static_cast<int>(shapes.size() - first)))];
         const double phi = rnd.range(0, 2 * kPi);
-        const double d = (1.0 - o.overlap) * (anchor.boundary(phi - anchor.angle) + s.boundary(phi + kPi - s.angle));
+        const double ra = anchor.boundary(phi - anchor.angle), rs = s.boundary(phi + kPi - s.angle);
+        const double d = ra + rs - o.overlap * std::min(ra, rs);
         s.cx = anchor.cx + d * std::cos(phi);
         s.cy = anchor.cy + d * std::sin(phi);
         if (!roomFor(canvas, s, kClearance, [&](int who) { return who >= firstId; }).enough())

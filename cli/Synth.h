@@ -35,9 +35,10 @@ struct Options {
     // the scattered layout of touchingShare, as in earlier versions.
     std::optional<double> touching;
     unsigned maxCluster = 4;
-    // How far a grain of a group reaches into the one it leans on, as a share of the sum of
-    // their radii along the line between their centres. The earlier grain stays whole on top.
-    double overlap = 0.15;
+    // How far a grain of a group and the one it leans on overlap, as a share of the smaller of
+    // their two radii along the line between their centres (0: they just touch). The earlier
+    // grain stays whole, on top.
+    double overlap = 0.3;
 };
 
 struct Grain {

@@ -1,0 +1,236 @@
+// How well touching grains are separated, against the truth of synthetic pictures: for several
+// densities, with a third of the grains in touching pairs and clusters, the grain count and the
+// D50 of the b-axis found without and with the separation, on the detection chain's mask and on
+// the ideal mask (every grain pixel), and the separation's time against the chain's.
+//   split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--touching F] [--min-radius R]
+//                  [--shapes wobbly|ellipses]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/Synth.h"
+#include "morpho/GrainSeparation.h"
+#include "morpho/MaskComponents.h"
+#include "workers/DetectionChain.h"
+
+namespace {
+
+constexpr long kMinGrainPixels = 20; // grains below it are not counted, as in the size distribution
+
+struct Settings {
+    unsigned width = 1600, height = 1200;
+    unsigned seeds = 3;
+    double touching = 1.0 / 3.0;
+    int minRadius = 3; // the generator's default
+    synth::Outline outline = synth::Outline::Wobbly;
+    SplitOptions split;
+};
+
+struct Figures {
+    double count = 0; // grains of at least kMinGrainPixels
+    double d50 = 0;   // of their b-axes, in pixels
+};
+
+// The p-th percentile with linear interpolation between order statistics.
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double rank = p / 100 * static_cast<double>(values.size() - 1);
+    const std::size_t low = static_cast<std::size_t>(rank);
+    const std::size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (rank - static_cast<double>(low));
+}
+
+// Minor axis of the ellipse with the same second moments, each pixel a unit square.
+double minorAxis(const MaskComponents& found, const MaskComponent& c)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (std::uint32_t k = 0; k < c.runCount; ++k) {
+        const MaskRun& r = found.runs[c.firstRun + k];
+        for (std::uint32_t x = r.begin; x < r.end; ++x) {
+            const double fx = x, fy = r.y;
+            n += 1;
+            sx += fx;
+            sy += fy;
+            sxx += fx * fx;
+            syy += fy * fy;
+            sxy += fx * fy;
+        }
+    }
+    const double cx = sx / n, cy = sy / n;
+    const double mu20 = sxx / n - cx * cx + 1.0 / 12, mu02 = syy / n - cy * cy + 1.0 / 12, mu11 = sxy / n - cx * cy;
+    const double mean = (mu20 + mu02) / 2, spread = std::sqrt((mu20 - mu02) * (mu20 - mu02) / 4 + mu11 * mu11);
+    return 4 * std::sqrt(std::max(mean - spread, 0.0));
+}
+
+Figures measureMask(const GreyImage& mask)
+{
+    const MaskComponents found = findMaskComponents(mask);
+    std::vector<double> axes;
+    for (const MaskComponent& c : found.components)
+        if (static_cast<long>(c.area) >= kMinGrainPixels)
+            axes.push_back(minorAxis(found, c));
+    return {static_cast<double>(axes.size()), percentile(axes, 50)};
+}
+
+Figures measureTruth(const std::vector<synth::Grain>& grains)
+{
+    std::vector<double> axes;
+    for (const synth::Grain& g : grains)
+        if (g.pixels >= kMinGrainPixels)
+            axes.push_back(g.minorAxis);
+    return {static_cast<double>(axes.size()), percentile(axes, 50)};
+}
+
+// Every grain pixel and nothing else: the grains are drawn at grey 123 and above, the ground at
+// 90 and below.
+GreyImage idealMask(const ImgCouleur& picture)
+{
+    GreyImage mask(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 0);
+    for (std::size_t k = 0; k < picture.pixelCount(); ++k) {
+        const std::uint32_t p = picture.data[k];
+        const unsigned grey = ((p >> 16 & 0xFFu) + (p >> 8 & 0xFFu) + (p & 0xFFu)) / 3;
+        mask.data[k] = grey > 106 ? 255 : 0;
+    }
+    mask.traceBordure(5);
+    return mask;
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Row {
+    Figures truth, plain, split;
+    double touchingShare = 0;
+    double chainSeconds = 0, splitSeconds = 0;
+};
+
+void add(Figures& sum, const Figures& f)
+{
+    sum.count += f.count;
+    sum.d50 += f.d50;
+}
+
+Row measure(const synth::Result& picture, const Settings& s, bool ideal)
+{
+    Row row;
+    row.truth = measureTruth(picture.grains);
+    long touching = 0;
+    for (const synth::Grain& g : picture.grains)
+        touching += g.touching;
+    row.touchingShare = picture.grains.empty() ? 0 : static_cast<double>(touching) / static_cast<double>(picture.grains.size());
+
+    GreyImage mask;
+    if (ideal) {
+        mask = idealMask(picture.picture);
+    } else {
+        chain::ChainOptions keep;
+        keep.keepStages = true;
+        const auto start = std::chrono::steady_clock::now();
+        const chain::ChainResult r = chain::run(picture.picture, chain::firstWorker(), keep);
+        row.chainSeconds = seconds(std::chrono::steady_clock::now() - start);
+        mask = r.stages->mask;
+    }
+    row.plain = measureMask(mask);
+    const auto start = std::chrono::steady_clock::now();
+    separateTouchingGrains(mask, s.split);
+    row.splitSeconds = seconds(std::chrono::steady_clock::now() - start);
+    row.split = measureMask(mask);
+    return row;
+}
+
+std::string error(double found, double truth)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%+6.1f%%", truth > 0 ? 100.0 * (found - truth) / truth : 0.0);
+    return text;
+}
+
+void usage()
+{
+    std::fprintf(stderr, "usage: split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--touching F] "
+                         "[--min-radius R] [--shapes wobbly|ellipses]\n");
+    std::exit(2);
+}
+
+Settings parse(int argc, char** argv)
+{
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+            usage();
+        const char* v = argv[++i];
+        if (a == "--size") {
+            if (std::sscanf(v, "%ux%u", &s.width, &s.height) != 2)
+                usage();
+        } else if (a == "--seeds") {
+            s.seeds = static_cast<unsigned>(std::atoi(v));
+        } else if (a == "--min-dynamic") {
+            s.split.minDynamic = std::atof(v);
+        } else if (a == "--min-radius") {
+            s.minRadius = std::atoi(v);
+        } else if (a == "--touching") {
+            s.touching = std::atof(v);
+        } else if (a == "--shapes") {
+            s.outline = std::strcmp(v, "ellipses") == 0 ? synth::Outline::Ellipse : synth::Outline::Wobbly;
+        } else {
+            usage();
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Settings s = parse(argc, argv);
+    std::printf("%ux%u pictures, %u seeds each, %.0f%% of the grains drawn touching, %s outlines, radius from %d px, "
+                "min dynamic %.2f px; grains of at least %ld px counted\n",
+                s.width, s.height, s.seeds, 100 * s.touching, s.outline == synth::Outline::Ellipse ? "ellipse" : "wobbly",
+                s.minRadius, s.split.minDynamic, kMinGrainPixels);
+    std::printf("%-6s %8s %8s | %8s %8s | %8s %8s %8s %8s | %8s %8s %8s %8s | %s\n", "mask", "grains/MP", "touching",
+                "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain time");
+    std::printf("%-6s %8s %8s | %17s | %35s | %35s |\n", "", "", "", "truth", "without separation", "with separation");
+    const double megapixels = s.width * static_cast<double>(s.height) / 1e6;
+    for (const bool ideal : {true, false})
+        for (const unsigned perMegapixel : {100u, 200u, 400u, 700u}) {
+            Row total;
+            for (unsigned seed = 1; seed <= s.seeds; ++seed) {
+                synth::Options o;
+                o.width = s.width;
+                o.height = s.height;
+                o.grains = static_cast<unsigned>(perMegapixel * megapixels);
+                o.seed = seed;
+                o.touching = s.touching;
+                o.outline = s.outline;
+                o.minAspect = 0.5;
+                o.minRadius = s.minRadius;
+                const Row r = measure(synth::make(o), s, ideal);
+                add(total.truth, r.truth);
+                add(total.plain, r.plain);
+                add(total.split, r.split);
+                total.touchingShare += r.touchingShare;
+                total.chainSeconds += r.chainSeconds;
+                total.splitSeconds += r.splitSeconds;
+            }
+            const double n = s.seeds;
+            const Figures t{total.truth.count / n, total.truth.d50 / n}, p{total.plain.count / n, total.plain.d50 / n},
+                q{total.split.count / n, total.split.d50 / n};
+            char ratio[32] = "";
+            if (!ideal)
+                std::snprintf(ratio, sizeof ratio, "%.3f", total.splitSeconds / total.chainSeconds);
+            std::printf("%-6s %8u %7.0f%% | %8.1f %8.2f | %8.1f %8s %8.2f %8s | %8.1f %8s %8.2f %8s | %s\n",
+                        ideal ? "ideal" : "chain", perMegapixel, 100 * total.touchingShare / n, t.count, t.d50, p.count,
+                        error(p.count, t.count).c_str(), p.d50, error(p.d50, t.d50).c_str(), q.count,
+                        error(q.count, t.count).c_str(), q.d50, error(q.d50, t.d50).c_str(), ratio);
+        }
+    return 0;
+}
