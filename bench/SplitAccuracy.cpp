@@ -103,6 +103,50 @@ GreyImage idealMask(const ImgCouleur& picture)
     return mask;
 }
 
+// Touching grains that the separation kept apart, by b-axis: a grain is apart when the region
+// holding its centre holds no other grain's centre.
+constexpr double kAxisBins[] = {8, 12, 20};
+constexpr int kBinCount = 4;
+
+struct ApartCounts {
+    long touching[kBinCount] = {}, apart[kBinCount] = {};
+};
+
+int axisBin(double axis)
+{
+    int k = 0;
+    while (k < kBinCount - 1 && axis >= kAxisBins[k])
+        ++k;
+    return k;
+}
+
+void countApart(const GreyImage& mask, const std::vector<synth::Grain>& grains, ApartCounts& counts)
+{
+    const MaskComponents found = findMaskComponents(mask);
+    const std::size_t w = static_cast<std::size_t>(mask.width);
+    std::vector<int> region(mask.pixelCount(), -1);
+    for (std::size_t c = 0; c < found.components.size(); ++c)
+        for (std::uint32_t k = 0; k < found.components[c].runCount; ++k) {
+            const MaskRun& r = found.runs[found.components[c].firstRun + k];
+            std::fill(region.begin() + static_cast<std::ptrdiff_t>(r.y * w + r.begin),
+                      region.begin() + static_cast<std::ptrdiff_t>(r.y * w + r.end), static_cast<int>(c));
+        }
+    auto regionAt = [&](const synth::Grain& g) {
+        return region[static_cast<std::size_t>(std::lround(g.cy)) * w + static_cast<std::size_t>(std::lround(g.cx))];
+    };
+    std::vector<int> centres(found.components.size(), 0);
+    for (const synth::Grain& g : grains)
+        if (regionAt(g) >= 0)
+            ++centres[static_cast<std::size_t>(regionAt(g))];
+    for (const synth::Grain& g : grains) {
+        if (!g.touching || g.pixels < kMinGrainPixels)
+            continue;
+        const int bin = axisBin(g.minorAxis);
+        ++counts.touching[bin];
+        counts.apart[bin] += regionAt(g) >= 0 && centres[static_cast<std::size_t>(regionAt(g))] == 1;
+    }
+}
+
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 struct Row {
@@ -117,7 +161,7 @@ void add(Figures& sum, const Figures& f)
     sum.d50 += f.d50;
 }
 
-Row measure(const synth::Result& picture, const Settings& s, bool ideal)
+Row measure(const synth::Result& picture, const Settings& s, bool ideal, ApartCounts& apart)
 {
     Row row;
     row.truth = measureTruth(picture.grains);
@@ -142,6 +186,7 @@ Row measure(const synth::Result& picture, const Settings& s, bool ideal)
     separateTouchingGrains(mask, s.split);
     row.splitSeconds = seconds(std::chrono::steady_clock::now() - start);
     row.split = measureMask(mask);
+    countApart(mask, picture.grains, apart);
     return row;
 }
 
@@ -200,6 +245,7 @@ int main(int argc, char** argv)
                 "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain time");
     std::printf("%-6s %8s %8s | %17s | %35s | %35s |\n", "", "", "", "truth", "without separation", "with separation");
     const double megapixels = s.width * static_cast<double>(s.height) / 1e6;
+    ApartCounts apart[2];
     for (const bool ideal : {true, false})
         for (const unsigned perMegapixel : {100u, 200u, 400u, 700u}) {
             Row total;
@@ -213,7 +259,7 @@ int main(int argc, char** argv)
                 o.outline = s.outline;
                 o.minAspect = 0.5;
                 o.minRadius = s.minRadius;
-                const Row r = measure(synth::make(o), s, ideal);
+                const Row r = measure(synth::make(o), s, ideal, apart[ideal ? 0 : 1]);
                 add(total.truth, r.truth);
                 add(total.plain, r.plain);
                 add(total.split, r.split);
@@ -232,5 +278,27 @@ int main(int argc, char** argv)
                         error(p.count, t.count).c_str(), p.d50, error(p.d50, t.d50).c_str(), q.count,
                         error(q.count, t.count).c_str(), q.d50, error(q.d50, t.d50).c_str(), ratio);
         }
+    std::printf("\ntouching grains kept apart by the separation, all densities, by b-axis (px):\n%-6s", "mask");
+    for (int k = 0; k < kBinCount; ++k) {
+        char bin[32];
+        if (k == 0)
+            std::snprintf(bin, sizeof bin, "< %g", kAxisBins[0]);
+        else if (k == kBinCount - 1)
+            std::snprintf(bin, sizeof bin, ">= %g", kAxisBins[k - 1]);
+        else
+            std::snprintf(bin, sizeof bin, "%g - %g", kAxisBins[k - 1], kAxisBins[k]);
+        std::printf(" %18s", bin);
+    }
+    std::printf("\n");
+    for (int m = 0; m < 2; ++m) {
+        std::printf("%-6s", m == 0 ? "ideal" : "chain");
+        for (int k = 0; k < kBinCount; ++k) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%ld/%ld (%.0f%%)", apart[m].apart[k], apart[m].touching[k],
+                          apart[m].touching[k] ? 100.0 * static_cast<double>(apart[m].apart[k]) / static_cast<double>(apart[m].touching[k]) : 0.0);
+            std::printf(" %18s", cell);
+        }
+        std::printf("\n");
+    }
     return 0;
 }

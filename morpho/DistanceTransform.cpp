@@ -7,27 +7,31 @@
 
 namespace {
 
-// Far enough that no real vertical distance reaches it, small enough that +1 cannot wrap.
-constexpr std::uint32_t kFar = std::numeric_limits<std::uint32_t>::max() / 2;
+// The vertical pass in 32 bits (exact squared distances) or 16 bits (levels, half the memory).
+// kFar: no zero in the column; +1 on it cannot wrap.
+template <typename Column>
+constexpr Column kFar = std::numeric_limits<Column>::max() / 2;
 
 // out = distance to the nearest zero in the same column, kFar when the column has none.
-void columnDistances(const unsigned char* mask, int width, int height, std::uint32_t* out)
+template <typename Column>
+void columnDistances(const unsigned char* mask, int width, int height, Column* out)
 {
     const std::size_t w = static_cast<std::size_t>(width);
     for (std::size_t x = 0; x < w; ++x)
-        out[x] = mask[x] ? kFar : 0;
+        out[x] = mask[x] ? kFar<Column> : 0;
     for (std::size_t y = 1; y < static_cast<std::size_t>(height); ++y) {
         const unsigned char* m = mask + y * w;
-        const std::uint32_t* above = out + (y - 1) * w;
-        std::uint32_t* row = out + y * w;
-        for (std::size_t x = 0; x < w; ++x)
-            row[x] = m[x] ? std::min(above[x] + 1, kFar) : 0;
+        const Column* above = out + (y - 1) * w;
+        Column* row = out + y * w;
+        for (std::size_t x = 0; x < w; ++x) // branch-free, so that it vectorises
+            row[x] = static_cast<Column>(std::min<Column>(static_cast<Column>(above[x] + 1), kFar<Column>) &
+                                         (Column{0} - static_cast<Column>(m[x] != 0)));
     }
     for (std::size_t y = static_cast<std::size_t>(height) - 1; y-- > 0;) {
-        const std::uint32_t* below = out + (y + 1) * w;
-        std::uint32_t* row = out + y * w;
+        const Column* below = out + (y + 1) * w;
+        Column* row = out + y * w;
         for (std::size_t x = 0; x < w; ++x)
-            row[x] = std::min(row[x], below[x] + 1);
+            row[x] = std::min<Column>(row[x], static_cast<Column>(below[x] + 1));
     }
 }
 
@@ -59,16 +63,16 @@ public:
 
     bool empty() const { return count_ == 0; }
 
-    // Writes the envelope's value at x = first .. last - 1, in increasing x.
-    void evaluate(std::int64_t first, std::int64_t last, std::uint32_t* out)
+    // Calls write(k, squared distance) for x = first + k, x from first to last - 1.
+    template <typename Write>
+    void evaluate(std::int64_t first, std::int64_t last, Write&& write)
     {
         std::size_t k = 0;
         for (std::int64_t x = first; x < last; ++x) {
             while (k + 1 < count_ && from_[k + 1] <= static_cast<double>(x))
                 ++k;
             const std::int64_t dx = x - site_[k];
-            const std::int64_t d2 = dx * dx + height_[k];
-            *out++ = static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
+            write(static_cast<std::size_t>(x - first), dx * dx + height_[k]);
         }
     }
 
@@ -84,15 +88,16 @@ private:
     std::size_t count_ = 0;
 };
 
-// Turns one row of vertical distances into squared distances, stretch by stretch of non-zero
-// pixels. Only the columns of the stretch and the zero (or picture edge) at each end can be
-// nearest: any site past a zero is farther than that zero.
-void rowDistances(const unsigned char* mask, std::size_t width, std::uint32_t* row, Envelope& envelope)
+// Turns one row of vertical distances into out(squared distance), stretch by stretch of
+// non-zero pixels; zero pixels keep their 0. Only the columns of the stretch and the zero (or
+// picture edge) at each end can be nearest: any site past a zero is farther than that zero.
+template <typename Column, typename Out>
+void rowDistances(const unsigned char* mask, std::size_t width, Column* row, Envelope& envelope, Out&& out)
 {
     std::size_t x = 0;
     while (x < width) {
-        if (!mask[x]) {
-            row[x++] = 0;
+        if (!mask[x]) { // already 0 from the vertical pass
+            ++x;
             continue;
         }
         const std::size_t begin = x;
@@ -103,30 +108,62 @@ void rowDistances(const unsigned char* mask, std::size_t width, std::uint32_t* r
         if (begin > 0)
             envelope.add(static_cast<std::int64_t>(begin) - 1, 0);
         for (std::size_t s = begin; s < end; ++s)
-            if (row[s] != kFar)
+            if (row[s] != kFar<Column>)
                 envelope.add(static_cast<std::int64_t>(s), static_cast<std::int64_t>(row[s]) * row[s]);
         if (end < width)
             envelope.add(static_cast<std::int64_t>(end), 0);
+        Column* stretch = row + begin;
         if (envelope.empty()) {
-            std::fill(row + begin, row + end, kNoBackground);
+            for (std::size_t k = 0; k < end - begin; ++k)
+                stretch[k] = out(std::int64_t{-1});
             continue;
         }
         // The envelope holds its own copy of the heights, so the row can be overwritten.
-        envelope.evaluate(static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end), row + begin);
+        envelope.evaluate(static_cast<std::int64_t>(begin), static_cast<std::int64_t>(end),
+                          [&](std::size_t k, std::int64_t d2) { stretch[k] = out(d2); });
     }
 }
 
-} // namespace
-
-void squaredDistanceTransform(const unsigned char* mask, int width, int height, std::uint32_t* out)
+// Both passes; out(d2) gives the stored value of a squared distance, or of none (d2 < 0).
+template <typename Column, typename Out>
+void distances(const unsigned char* mask, int width, int height, Column* result, Out&& out)
 {
     if (width <= 0 || height <= 0)
         return;
     const std::size_t w = static_cast<std::size_t>(width);
-    columnDistances(mask, width, height, out);
+    columnDistances(mask, width, height, result);
     Envelope envelope(w + 2);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
-        rowDistances(mask + y * w, w, out + y * w, envelope);
+        rowDistances(mask + y * w, w, result + y * w, envelope, out);
+}
+
+} // namespace
+
+std::uint32_t distanceLevel(std::uint32_t squared)
+{
+    if (squared == kNoBackground)
+        return 1;
+    // Single precision is exact enough: levels differ by 1/16 pixel, far above its error.
+    return static_cast<std::uint32_t>(kLevelsPerPixel * std::sqrt(static_cast<float>(squared)) + 0.5f);
+}
+
+void squaredDistanceTransform(const unsigned char* mask, int width, int height, std::uint32_t* out)
+{
+    distances(mask, width, height, out, [](std::int64_t d2) {
+        return d2 < 0 ? kNoBackground : static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
+    });
+}
+
+void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out)
+{
+    // No site at all (no zero anywhere, or none within the 32767 pixels a 16-bit vertical pass
+    // sees) reads as the farthest level.
+    distances(mask, width, height, out, [](std::int64_t d2) {
+        if (d2 < 0)
+            return std::uint16_t{0xFFFF};
+        const auto squared = static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
+        return static_cast<std::uint16_t>(std::min<std::uint32_t>(distanceLevel(squared), 0xFFFF));
+    });
 }
 
 SquaredDistances squaredDistanceTransform(const GreyImage& mask)

@@ -22,3 +22,13 @@ SquaredDistances squaredDistanceTransform(const GreyImage& mask);
 
 // Square roots of the above; +infinity where the mask has no zero pixel.
 Image<float> distanceTransform(const GreyImage& mask);
+
+// Distances as whole levels of 1/kLevelsPerPixel pixel: round(kLevelsPerPixel * sqrt(squared)),
+// 0 on zero pixels, 1 where the mask has no zero pixel (then all pixels share one level).
+inline constexpr int kLevelsPerPixel = 16;
+std::uint32_t distanceLevel(std::uint32_t squared);
+
+// The levels straight from the mask, in 16 bits, saturated at 65535 (past 4095 pixels, and
+// where the mask has no zero pixel): what the separation of grains keeps for a whole picture,
+// at half the memory of squared distances.
+void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out);

@@ -20,58 +20,47 @@ std::int32_t findRoot(std::vector<std::int32_t>& parent, std::int32_t k)
     return k;
 }
 
-// The mask pixels by decreasing level (counting sort); equal levels in index order.
-void sortByLevel(const std::uint32_t* levels, std::size_t n, std::vector<std::uint32_t>& order,
-                 std::vector<std::int32_t>& count)
+// The pixels by decreasing level (counting sort); equal levels in list order.
+void sortByLevel(const std::uint32_t* levels, const std::uint32_t* pixels, std::size_t count,
+                 std::vector<std::uint32_t>& order, std::vector<std::int32_t>& start)
 {
     std::uint32_t top = 0;
-    std::size_t pixels = 0;
-    for (std::size_t p = 0; p < n; ++p) {
-        top = std::max(top, levels[p]);
-        pixels += levels[p] != 0;
-    }
-    count.assign(static_cast<std::size_t>(top) + 2, 0);
-    for (std::size_t p = 0; p < n; ++p)
-        ++count[static_cast<std::size_t>(top - levels[p])]; // highest level first
-    std::int32_t start = 0;
-    for (std::int32_t& c : count) {
+    for (std::size_t k = 0; k < count; ++k)
+        top = std::max(top, levels[pixels[k]]);
+    start.assign(static_cast<std::size_t>(top) + 1, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        ++start[static_cast<std::size_t>(top - levels[pixels[k]])]; // highest level first
+    std::int32_t next = 0;
+    for (std::int32_t& c : start) {
         const std::int32_t here = c;
-        c = start;
-        start += here;
+        c = next;
+        next += here;
     }
-    order.resize(n);
-    for (std::size_t p = 0; p < n; ++p)
-        order[static_cast<std::size_t>(count[static_cast<std::size_t>(top - levels[p])]++)] = static_cast<std::uint32_t>(p);
-    order.resize(pixels); // background (level 0) sorts last
+    order.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        order[static_cast<std::size_t>(start[static_cast<std::size_t>(top - levels[pixels[k]])]++)] = pixels[k];
 }
 
 // Numbers the plateau of equal level around `seed` with `label`.
+// Numbers the plateau of equal level around `seed` with `label` and lists its pixels.
 void markPlateau(const std::uint32_t* levels, std::size_t width, std::uint32_t seed, std::int32_t label,
-                 std::int32_t* labels, std::vector<std::uint32_t>& stack)
+                 std::int32_t* labels, std::vector<std::uint32_t>& marked)
 {
     const std::uint32_t level = levels[seed];
-    stack.clear();
-    stack.push_back(seed);
+    std::size_t next = marked.size();
+    marked.push_back(seed);
     labels[seed] = label;
-    while (!stack.empty()) {
-        const std::size_t p = stack.back();
-        stack.pop_back();
+    while (next < marked.size()) {
+        const std::size_t p = marked[next++];
         for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
             if (levels[q] == level && labels[q] == 0) {
                 labels[q] = label;
-                stack.push_back(static_cast<std::uint32_t>(q));
+                marked.push_back(static_cast<std::uint32_t>(q));
             }
     }
 }
 
 } // namespace
-
-std::uint32_t distanceLevel(std::uint32_t squared)
-{
-    if (squared == kNoBackground)
-        return 1;
-    return static_cast<std::uint32_t>(std::lround(kLevelsPerPixel * std::sqrt(static_cast<double>(squared))));
-}
 
 DistanceLevels distanceLevels(const SquaredDistances& squared)
 {
@@ -80,34 +69,47 @@ DistanceLevels distanceLevels(const SquaredDistances& squared)
     return out;
 }
 
-int findMarkers(const std::uint32_t* levels, int width, int height, std::uint32_t minDynamicLevels,
-                std::int32_t* labels, WatershedScratch& scratch)
+void listMaskPixels(const std::uint32_t* levels, std::size_t n, std::vector<std::uint32_t>& pixels)
+{
+    pixels.clear();
+    for (std::size_t p = 0; p < n; ++p)
+        if (levels[p] != 0)
+            pixels.push_back(static_cast<std::uint32_t>(p));
+}
+
+int findMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
+                std::uint32_t minDynamicLevels, std::int32_t* labels, WatershedScratch& scratch)
 {
     const std::size_t w = static_cast<std::size_t>(width);
-    const std::size_t n = w * static_cast<std::size_t>(height);
     minDynamicLevels = std::max<std::uint32_t>(minDynamicLevels, 1); // 0 would keep plateau pieces
-    sortByLevel(levels, n, scratch.order, scratch.head);
+    sortByLevel(levels, pixels, count, scratch.order, scratch.head);
     std::vector<std::int32_t>& parent = scratch.links;
-    parent.assign(n, -1);
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        last = std::max<std::size_t>(last, pixels[k]);
+    if (parent.size() <= last + w)
+        parent.resize(last + w + 1);
+    for (std::size_t k = 0; k < count; ++k)
+        parent[pixels[k]] = -1; // not visited yet
     std::vector<std::uint32_t>& kept = scratch.kept;
     kept.clear();
 
     for (const std::uint32_t p : scratch.order) {
-        const std::int32_t self = static_cast<std::int32_t>(p);
-        parent[p] = self;
+        std::int32_t root = static_cast<std::int32_t>(p);
+        parent[p] = root;
         for (const std::size_t q : {p - w, std::size_t{p} - 1, std::size_t{p} + 1, p + w}) {
-            if (parent[q] < 0)
+            if (levels[q] == 0 || parent[q] < 0)
                 continue; // background or not visited yet
-            const std::int32_t a = findRoot(parent, static_cast<std::int32_t>(q));
-            const std::int32_t b = findRoot(parent, self);
-            if (a == b)
+            const std::int32_t other = findRoot(parent, static_cast<std::int32_t>(q));
+            if (other == root)
                 continue;
             // The basin with the lower peak (the one holding p on a tie) joins the other.
-            const bool aLower = levels[a] < levels[b];
-            const std::int32_t lower = aLower ? a : b, higher = aLower ? b : a;
+            const bool otherLower = levels[other] < levels[root];
+            const std::int32_t lower = otherLower ? other : root, higher = otherLower ? root : other;
             if (levels[lower] - levels[p] >= minDynamicLevels)
                 kept.push_back(static_cast<std::uint32_t>(lower));
             parent[static_cast<std::size_t>(lower)] = higher;
+            root = higher;
         }
     }
     for (const std::uint32_t p : scratch.order)
@@ -116,10 +118,10 @@ int findMarkers(const std::uint32_t* levels, int width, int height, std::uint32_
 
     // Highest maxima first, so that the numbering does not depend on the meeting order.
     std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) { return levels[a] > levels[b]; });
-    std::vector<std::uint32_t>& stack = scratch.order; // the visit order is no longer needed
+    scratch.markers.clear();
     std::int32_t label = 0;
     for (const std::uint32_t p : kept)
-        markPlateau(levels, w, p, ++label, labels, stack);
+        markPlateau(levels, w, p, ++label, labels, scratch.markers);
     return label;
 }
 
@@ -128,7 +130,9 @@ Labels findMarkers(const DistanceLevels& levels, double minDynamic)
     std::vector<std::uint32_t> ring = padded(levels);
     std::vector<std::int32_t> labels(ring.size(), 0);
     WatershedScratch scratch;
+    std::vector<std::uint32_t> pixels;
+    listMaskPixels(ring.data(), ring.size(), pixels);
     const auto minLevels = static_cast<std::uint32_t>(std::max(0.0, std::round(minDynamic * kLevelsPerPixel)));
-    findMarkers(ring.data(), levels.width + 2, levels.height + 2, minLevels, labels.data(), scratch);
+    findMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), minLevels, labels.data(), scratch);
     return unpadded(labels, levels.width, levels.height);
 }

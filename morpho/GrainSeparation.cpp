@@ -1,7 +1,8 @@
-// Region by region: each region is copied into a buffer the size of its bounding box plus one
-// pixel, which is exact for the distance map (the nearest pixel outside a region always lies
-// within that box) and keeps the work in cache; most regions are single grains and stop after
-// the markers.
+// One distance map for the whole mask, then region by region in a buffer the size of the
+// region's bounding box plus one pixel, which keeps the work in cache; most regions are single
+// grains and stop after the markers. A region's distances are the same alone as within the
+// mask: the pixel nearest to it that is not in it is always a 0 pixel, since 4-neighbours of a
+// region that are 255 belong to it.
 #include "morpho/GrainSeparation.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ Box workingBox(const MaskComponent& c, const GreyImage& mask)
 
 class RegionSplitter {
 public:
-    RegionSplitter(GreyImage& mask, const SplitOptions& options)
-        : mask_(mask),
+    RegionSplitter(GreyImage& mask, const std::vector<std::uint16_t>& levels, const SplitOptions& options)
+        : mask_(mask), levelMap_(levels),
           minDynamic_(static_cast<std::uint32_t>(std::max(1.0, std::round(options.minDynamic * kLevelsPerPixel)))),
           // A second centre needs a distance of 1 + h, hence that many pixels each way.
           minSide_(2 * static_cast<std::uint32_t>(std::ceil(1.0 + std::max(options.minDynamic, 0.0) - 1.0 / kLevelsPerPixel)) - 1)
@@ -44,71 +45,86 @@ public:
         if (c.right - c.left < minSide_ || c.bottom - c.top < minSide_)
             return;
         const Box box = workingBox(c, mask_);
-        paintRegion(regions, c, box);
-        squared_.resize(region_.size());
-        squaredDistanceTransform(region_.data(), static_cast<int>(box.width), static_cast<int>(box.height), squared_.data());
-        if (!toLevels(box))
-            return; // the region is the whole picture: nothing to measure from
-        const int pw = static_cast<int>(box.width + 2), ph = static_cast<int>(box.height + 2);
-        labels_.assign(levels_.size(), 0);
-        if (findMarkers(levels_.data(), pw, ph, minDynamic_, labels_.data(), scratch_) < 2)
-            return;
-        floodFromMarkers(levels_.data(), pw, ph, labels_.data(), scratch_);
-        cutLines(box);
+        const int pw = static_cast<int>(box.width + 2);
+        copyLevels(regions, c, box);
+        if (findMarkers(levels_.data(), pw, pixels_.data(), pixels_.size(), minDynamic_, labels_.data(), scratch_) >= 2) {
+            floodFromMarkers(levels_.data(), pw, pixels_.data(), pixels_.size(), labels_.data(), scratch_);
+            cutLines(box);
+        }
+        for (const std::uint32_t p : pixels_) // both buffers stay 0 between regions
+            levels_[p] = 0, labels_[p] = 0;
     }
 
 private:
-    void paintRegion(const MaskComponents& regions, const MaskComponent& c, const Box& box)
-    {
-        region_.assign(box.width * box.height, 0);
-        for (std::uint32_t k = 0; k < c.runCount; ++k) {
-            const MaskRun& run = regions.runs[c.firstRun + k];
-            const std::size_t row = (run.y - box.top) * box.width;
-            std::fill(region_.begin() + static_cast<std::ptrdiff_t>(row + run.begin - box.left),
-                      region_.begin() + static_cast<std::ptrdiff_t>(row + run.end - box.left), 255);
-        }
-    }
-
-    // Levels inside a ring of background; false when no pixel has background to measure from.
-    bool toLevels(const Box& box)
+    // The region's levels inside a ring of background, and the list of its pixels.
+    void copyLevels(const MaskComponents& regions, const MaskComponent& c, const Box& box)
     {
         const std::size_t pw = box.width + 2;
-        levels_.assign(pw * (box.height + 2), 0);
-        for (std::size_t y = 0; y < box.height; ++y)
-            for (std::size_t x = 0; x < box.width; ++x) {
-                const std::uint32_t d2 = squared_[y * box.width + x];
-                if (d2 == kNoBackground)
-                    return false;
-                levels_[(y + 1) * pw + x + 1] = distanceLevel(d2);
+        const std::size_t w = static_cast<std::size_t>(mask_.width);
+        const std::size_t size = pw * (box.height + 2);
+        if (levels_.size() < size) {
+            levels_.resize(size, 0);
+            labels_.resize(size, 0);
+        }
+        pixels_.resize(c.area);
+        std::uint32_t* listed = pixels_.data();
+        for (std::uint32_t k = 0; k < c.runCount; ++k) {
+            const MaskRun& run = regions.runs[c.firstRun + k];
+            const std::uint16_t* from = levelMap_.data() + run.y * w + run.begin;
+            const std::size_t to = (run.y - box.top + 1) * pw + 1 + (run.begin - box.left);
+            for (std::size_t i = 0; i < run.end - run.begin; ++i) {
+                levels_[to + i] = from[i];
+                *listed++ = static_cast<std::uint32_t>(to + i);
             }
-        return true;
+        }
     }
 
     void cutLines(const Box& box)
     {
         const std::size_t pw = box.width + 2;
         const std::size_t w = static_cast<std::size_t>(mask_.width);
-        for (std::size_t y = 0; y < box.height; ++y)
-            for (std::size_t x = 0; x < box.width; ++x)
-                if (labels_[(y + 1) * pw + x + 1] == kWatershedLine)
-                    mask_.data[(box.top + y) * w + box.left + x] = 0;
+        for (const std::uint32_t p : pixels_)
+            if (labels_[p] == kWatershedLine)
+                mask_.data[(box.top + p / pw - 1) * w + box.left + p % pw - 1] = 0;
     }
 
     GreyImage& mask_;
+    const std::vector<std::uint16_t>& levelMap_;
     std::uint32_t minDynamic_;
     std::uint32_t minSide_;
-    std::vector<unsigned char> region_;
-    std::vector<std::uint32_t> squared_, levels_;
-    std::vector<std::int32_t> labels_;
+    std::vector<std::uint32_t> levels_; // 0 outside the region being split
+    std::vector<std::int32_t> labels_;  // 0 outside the region being split
+    std::vector<std::uint32_t> pixels_;
     WatershedScratch scratch_;
 };
+
+// The distance levels of the 255 pixels to the nearest other pixel. The chain's masks hold
+// only 0 and 255 and are used as they are.
+std::vector<std::uint16_t> grainLevels(const GreyImage& mask)
+{
+    std::vector<std::uint16_t> levels(mask.pixelCount());
+    const bool twoLevels =
+        std::all_of(mask.data, mask.data + mask.pixelCount(), [](unsigned char v) { return v == 0 || v == 255; });
+    if (twoLevels) {
+        distanceLevelMap(mask.data, mask.width, mask.height, levels.data());
+    } else {
+        std::vector<unsigned char> grains(mask.pixelCount());
+        std::transform(mask.data, mask.data + mask.pixelCount(), grains.begin(),
+                       [](unsigned char v) { return static_cast<unsigned char>(v == 255 ? 255 : 0); });
+        distanceLevelMap(grains.data(), mask.width, mask.height, levels.data());
+    }
+    return levels;
+}
 
 } // namespace
 
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options)
 {
     const MaskComponents regions = findMaskComponents(mask);
-    RegionSplitter splitter(mask, options);
+    if (regions.components.size() == 1 && regions.components[0].area == mask.pixelCount())
+        return; // the whole picture: nothing to measure distances from
+    const std::vector<std::uint16_t> levels = grainLevels(mask);
+    RegionSplitter splitter(mask, levels, options);
     for (const MaskComponent& c : regions.components)
         splitter.split(regions, c);
 }

@@ -10,7 +10,10 @@
 struct SplitOptions {
     // The least dynamic, in pixels, of a distance maximum that starts a grain of its own (the h
     // of the h-maxima suppression). Two overlapping discs of radius r joined by a neck of
-    // half-width n are cut when r - n reaches it; an outline's pixel steps stay well below it.
+    // half-width n are cut when r - n reaches it. The default stays above the ripple that a
+    // digital outline leaves on the distance map (at most 0.9 pixel measured on ellipses, 1.4 on
+    // the ridge of circular rings, which must stay whole), and cuts pairs of discs from a radius
+    // of about 8 pixels. Lower values cut smaller grains and start to cut rings.
     double minDynamic = 1.5;
 };
 

@@ -53,8 +53,12 @@ MaskComponents findMaskComponents(const GreyImage& mask)
 {
     const std::size_t w = static_cast<std::size_t>(std::max(mask.width, 0));
     const std::size_t h = static_cast<std::size_t>(std::max(mask.height, 0));
+    // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
+    // copies of growing buffers.
     std::vector<MaskRun> runs;
     std::vector<std::uint32_t> parent;
+    runs.reserve((w / 2 + 1) * h);
+    parent.reserve((w / 2 + 1) * h);
     std::size_t aboveBegin = 0, aboveEnd = 0; // the previous row's runs
     for (std::size_t y = 0; y < h; ++y) {
         const std::size_t first = runs.size();

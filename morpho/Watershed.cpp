@@ -18,7 +18,8 @@ public:
     {
         head_.assign(static_cast<std::size_t>(top) + 1, -1);
         tail_.assign(static_cast<std::size_t>(top) + 1, -1);
-        next_.resize(pixels);
+        if (next_.size() < pixels)
+            next_.resize(pixels);
     }
 
     void push(std::size_t p, std::uint32_t level)
@@ -74,14 +75,19 @@ void dropCutOffPixels(const std::uint32_t* levels, std::size_t width, std::int32
 
 } // namespace
 
-void floodFromMarkers(const std::uint32_t* levels, int width, int height, std::int32_t* labels,
-                      WatershedScratch& scratch)
+void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
+                      std::int32_t* labels, WatershedScratch& scratch)
 {
     const std::size_t w = static_cast<std::size_t>(width);
-    const std::size_t n = w * static_cast<std::size_t>(height);
-    if (n == 0)
+    if (count == 0)
         return;
-    LevelQueue queue(*std::max_element(levels, levels + n), n, scratch);
+    std::uint32_t top = 0;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        top = std::max(top, levels[pixels[k]]);
+        last = std::max<std::size_t>(last, pixels[k]);
+    }
+    LevelQueue queue(top, last + 1, scratch);
     auto enqueueNeighbours = [&](std::size_t p) {
         for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
             if (levels[q] != 0 && labels[q] == 0) {
@@ -89,9 +95,8 @@ void floodFromMarkers(const std::uint32_t* levels, int width, int height, std::i
                 queue.push(q, levels[q]);
             }
     };
-    for (std::size_t p = 0; p < n; ++p)
-        if (labels[p] > 0)
-            enqueueNeighbours(p);
+    for (const std::uint32_t p : scratch.markers)
+        enqueueNeighbours(p);
     std::vector<std::uint32_t>& lines = scratch.kept;
     lines.clear();
 
@@ -120,6 +125,11 @@ Labels watershed(const DistanceLevels& levels, const Labels& markers)
     const std::vector<std::uint32_t> ring = padded(levels);
     std::vector<std::int32_t> labels = padded(markers);
     WatershedScratch scratch;
-    floodFromMarkers(ring.data(), levels.width + 2, levels.height + 2, labels.data(), scratch);
+    std::vector<std::uint32_t> pixels;
+    listMaskPixels(ring.data(), ring.size(), pixels);
+    for (const std::uint32_t p : pixels)
+        if (labels[p] > 0)
+            scratch.markers.push_back(p);
+    floodFromMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), labels.data(), scratch);
     return unpadded(labels, levels.width, levels.height);
 }

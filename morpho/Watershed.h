@@ -1,9 +1,10 @@
 // Grain markers and the marker-controlled watershed, both on the distance map of a mask.
 //
-// Distances are handled as whole levels of 1/16 pixel (kLevelsPerPixel): ordering keys for the
-// flooding, with a bucket per level. Distinct distances below 8 pixels keep distinct levels, so
-// small grains lose nothing; above, neighbouring distances may share a level, which moves a
-// watershed line by at most a pixel along a flat ridge.
+// Distances are handled as whole levels of 1/16 pixel (kLevelsPerPixel, see
+// morpho/DistanceTransform.h): ordering keys for the flooding, with a bucket per level. Distinct
+// distances below 8 pixels keep distinct levels, so small grains lose nothing; above,
+// neighbouring distances may share a level, which moves a watershed line by at most a pixel
+// along a flat ridge.
 //
 // Markers: a maximum of the distance map is a grain's centre when its dynamic, the depth one
 // must descend from it before reaching a higher maximum, is at least `minDynamic` pixels; the
@@ -27,16 +28,12 @@
 #include "image/Image.h"
 #include "morpho/DistanceTransform.h"
 
-inline constexpr int kLevelsPerPixel = 16;
-
 using DistanceLevels = Image<std::uint32_t>; // 0 on background
 using Labels = Image<std::int32_t>;          // 0 on background and unreached pixels
 
 inline constexpr std::int32_t kWatershedLine = -1;
 
-// round(kLevelsPerPixel * sqrt(squared)); 0 stays 0. A mask without background (every value
-// kNoBackground) becomes one flat plateau at level 1.
-std::uint32_t distanceLevel(std::uint32_t squared);
+// distanceLevel of every pixel.
 DistanceLevels distanceLevels(const SquaredDistances& squared);
 
 // Markers numbered 1..n in the order of their maximum (highest first); 0 elsewhere.
@@ -45,20 +42,27 @@ Labels findMarkers(const DistanceLevels& levels, double minDynamic);
 // Every mask pixel connected to a marker gets that marker's number or kWatershedLine.
 Labels watershed(const DistanceLevels& levels, const Labels& markers);
 
-// Buffer forms, reused across calls by a caller that treats many small regions. The picture
-// must have a ring of background (level 0) along its four edges: neighbours are then found
-// without bounds checks.
+// Buffer forms, reused across calls by a caller that treats many small regions, with work in
+// proportion to the region rather than to its raster. `levels` must have a ring of background
+// (level 0) along its four edges, so that neighbours are found without bounds checks; `pixels`
+// lists every pixel of non-zero level; `labels` is 0 everywhere on entry except as said below,
+// and the caller clears what it wrote before reusing it.
 struct WatershedScratch {
     std::vector<std::uint32_t> order;
-    std::vector<std::int32_t> links;
+    std::vector<std::int32_t> links; // grows to the raster's size, never cleared
     std::vector<std::int32_t> head, tail;
     std::vector<std::uint32_t> kept;
+    std::vector<std::uint32_t> markers; // the marker pixels of the last findMarkers
 };
 
-// Writes the markers into `labels` (width * height values, all 0 on entry); returns n.
-int findMarkers(const std::uint32_t* levels, int width, int height, std::uint32_t minDynamicLevels,
-                std::int32_t* labels, WatershedScratch& scratch);
+// Writes the markers into `labels` and lists their pixels in scratch.markers; returns n.
+int findMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
+                std::uint32_t minDynamicLevels, std::int32_t* labels, WatershedScratch& scratch);
 
-// `labels` holds the markers on entry and the watershed labels on return.
-void floodFromMarkers(const std::uint32_t* levels, int width, int height, std::int32_t* labels,
-                      WatershedScratch& scratch);
+// `labels` holds the markers listed in scratch.markers on entry, the watershed labels of
+// `pixels` on return.
+void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
+                      std::int32_t* labels, WatershedScratch& scratch);
+
+// The pixels of non-zero level of a padded raster.
+void listMaskPixels(const std::uint32_t* levels, std::size_t n, std::vector<std::uint32_t>& pixels);

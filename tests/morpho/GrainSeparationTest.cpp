@@ -273,3 +273,24 @@ TEST(Watershed, FlatNeckIsCutHalfWay)
             EXPECT_EQ(out.data[13 + x], markers.data[13 + 11]) << x;
     }
 }
+
+TEST(DistanceLevels, SixteenBitMapMatchesTheExactDistances)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pct(0, 99);
+    for (const auto& size : {std::pair{1u, 1u}, std::pair{9u, 4u}, std::pair{120u, 70u}, std::pair{33u, 200u}}) {
+        for (const int density : {0, 40, 90, 100}) {
+            Grey mask(size.first, size.second, 0);
+            for (std::size_t p = 0; p < mask.pixelCount(); ++p)
+                mask.data[p] = pct(rng) < density ? 255 : 0;
+            const SquaredDistances exact = squaredDistanceTransform(mask);
+            std::vector<std::uint16_t> map(mask.pixelCount());
+            distanceLevelMap(mask.data, mask.width, mask.height, map.data());
+            for (std::size_t p = 0; p < mask.pixelCount(); ++p) {
+                // No zero pixel at all: the farthest level instead of the flat level 1.
+                const std::uint32_t expected = exact.data[p] == kNoBackground ? 0xFFFF : distanceLevel(exact.data[p]);
+                ASSERT_EQ(map[p], expected) << size.first << "x" << size.second << " density " << density << " pixel " << p;
+            }
+        }
+    }
+}
