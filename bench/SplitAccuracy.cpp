@@ -5,11 +5,11 @@
 //   split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--touching F] [--min-radius R]
 //                  [--shapes wobbly|ellipses]
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -147,12 +147,15 @@ void countApart(const GreyImage& mask, const std::vector<synth::Grain>& grains, 
     }
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Processor time, not wall-clock time: the machine may be shared, and both steps run on this
+// one thread.
+double seconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
 
 struct Row {
     Figures truth, plain, split;
     double touchingShare = 0;
     double chainSeconds = 0, splitSeconds = 0;
+    int chainRegions = 0; // keeps the timed chain's result
 };
 
 void add(Figures& sum, const Figures& f)
@@ -176,15 +179,15 @@ Row measure(const synth::Result& picture, const Settings& s, bool ideal, ApartCo
     } else {
         chain::ChainOptions keep;
         keep.keepStages = true;
-        const auto start = std::chrono::steady_clock::now();
-        const chain::ChainResult r = chain::run(picture.picture, chain::firstWorker(), keep);
-        row.chainSeconds = seconds(std::chrono::steady_clock::now() - start);
-        mask = r.stages->mask;
+        mask = chain::run(picture.picture, chain::firstWorker(), keep).stages->mask;
+        const std::clock_t start = std::clock(); // timed again without the stage copies
+        row.chainRegions = chain::run(picture.picture, chain::firstWorker()).stat.getNbRegion();
+        row.chainSeconds = seconds(start);
     }
     row.plain = measureMask(mask);
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     separateTouchingGrains(mask, s.split);
-    row.splitSeconds = seconds(std::chrono::steady_clock::now() - start);
+    row.splitSeconds = seconds(start);
     row.split = measureMask(mask);
     countApart(mask, picture.grains, apart);
     return row;
@@ -242,7 +245,7 @@ int main(int argc, char** argv)
                 s.width, s.height, s.seeds, 100 * s.touching, s.outline == synth::Outline::Ellipse ? "ellipse" : "wobbly",
                 s.minRadius, s.split.minDynamic, kMinGrainPixels);
     std::printf("%-6s %8s %8s | %8s %8s | %8s %8s %8s %8s | %8s %8s %8s %8s | %s\n", "mask", "grains/MP", "touching",
-                "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain time");
+                "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain cpu time");
     std::printf("%-6s %8s %8s | %17s | %35s | %35s |\n", "", "", "", "truth", "without separation", "with separation");
     const double megapixels = s.width * static_cast<double>(s.height) / 1e6;
     ApartCounts apart[2];

@@ -81,8 +81,12 @@ const GreyImage& mask(int which)
 
 void chainOn(benchmark::State& state, int which)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(chain::run(picture(which), chain::firstWorker()).stat.getNbRegion());
+    int regions = 0;
+    for (auto _ : state) {
+        regions = chain::run(picture(which), chain::firstWorker()).stat.getNbRegion();
+        benchmark::DoNotOptimize(regions);
+    }
+    state.counters["regions"] = regions;
 }
 void BM_Chain_Synthetic(benchmark::State& state) { chainOn(state, 0); }
 void BM_Chain_Gravel(benchmark::State& state) { chainOn(state, 1); }
