@@ -132,7 +132,8 @@ Labels findMarkers(const DistanceLevels& levels, double minDynamic)
     WatershedScratch scratch;
     std::vector<std::uint32_t> pixels;
     listMaskPixels(ring.data(), ring.size(), pixels);
-    const auto minLevels = static_cast<std::uint32_t>(std::max(0.0, std::round(minDynamic * kLevelsPerPixel)));
+    const double h = std::isfinite(minDynamic) ? std::clamp(minDynamic, 0.0, 4096.0) : 0.0;
+    const auto minLevels = static_cast<std::uint32_t>(std::round(h * kLevelsPerPixel));
     findMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), minLevels, labels.data(), scratch);
     return unpadded(labels, levels.width, levels.height);
 }

@@ -32,11 +32,11 @@ Box workingBox(const MaskComponent& c, const GreyImage& mask)
 
 class RegionSplitter {
 public:
-    RegionSplitter(GreyImage& mask, const std::vector<std::uint16_t>& levels, const SplitOptions& options)
+    RegionSplitter(GreyImage& mask, const std::vector<std::uint16_t>& levels, double minDynamic)
         : mask_(mask), levelMap_(levels),
-          minDynamic_(static_cast<std::uint32_t>(std::max(1.0, std::round(options.minDynamic * kLevelsPerPixel)))),
+          minDynamic_(static_cast<std::uint32_t>(std::max(1.0, std::round(minDynamic * kLevelsPerPixel)))),
           // A second centre needs a distance of 1 + h, hence that many pixels each way.
-          minSide_(2 * static_cast<std::uint32_t>(std::ceil(1.0 + std::max(options.minDynamic, 0.0) - 1.0 / kLevelsPerPixel)) - 1)
+          minSide_(2 * static_cast<std::uint32_t>(std::ceil(1.0 + minDynamic - 1.0 / kLevelsPerPixel)) - 1)
     {
     }
 
@@ -124,7 +124,10 @@ void separateTouchingGrains(GreyImage& mask, const SplitOptions& options)
     if (regions.components.size() == 1 && regions.components[0].area == mask.pixelCount())
         return; // the whole picture: nothing to measure distances from
     const std::vector<std::uint16_t> levels = grainLevels(mask);
-    RegionSplitter splitter(mask, levels, options);
+    // Past 4096 pixels the 16-bit levels saturate; a dynamic that is not a number keeps the default.
+    const double h = std::isfinite(options.minDynamic) ? std::clamp(options.minDynamic, 0.0, 4096.0)
+                                                       : SplitOptions{}.minDynamic;
+    RegionSplitter splitter(mask, levels, h);
     for (const MaskComponent& c : regions.components)
         splitter.split(regions, c);
 }

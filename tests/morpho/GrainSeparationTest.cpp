@@ -218,6 +218,9 @@ TEST(GrainSeparation, HigherDynamicKeepsShallowNecks)
     EXPECT_EQ(splitAndCheck(mask, "default").regions, 2);
     EXPECT_EQ(splitAndCheck(mask, "h 3", SplitOptions{3.0}).regions, 2);
     EXPECT_EQ(splitAndCheck(mask, "h 5", SplitOptions{5.0}).regions, 1);
+    // Out-of-range values are clamped (0 keeps every maximum, a huge one none but the highest).
+    EXPECT_EQ(splitAndCheck(mask, "h 1e12", SplitOptions{1e12}).regions, 1);
+    EXPECT_EQ(splitAndCheck(mask, "h -3", SplitOptions{-3.0}).regions, 2);
 }
 
 TEST(GrainSeparation, LevelsBelow255AreLeftAlone)
