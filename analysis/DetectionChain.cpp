@@ -5,6 +5,7 @@
 
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
+#include "morpho/GrainSeparation.h"
 #include "morpho/Intensity.h"
 #include "morpho/RegionMoments.h"
 
@@ -90,6 +91,8 @@ GreyImage grainMask(const GreyImage& grey, const ChainParams& params, int& thres
     unite(mask, level, tophat, topLevel);
     tophat = GreyImage();
     mask.traceBordure(5);
+    if (params.split)
+        separateTouchingGrains(mask);
     if (stages)
         stages->mask = mask;
     return mask;

@@ -30,7 +30,8 @@ struct Stages {
     GreyImage tophat;     // top-hat with the square element, polarity 0
     GreyImage maskTopHat; // top-hat > threshold
     GreyImage maskLevel;  // stretched > t (after the dilation when there is one)
-    GreyImage mask;       // sum of both masks with the border cleared, before labelling
+    GreyImage mask;       // sum of both masks with the border cleared (touching grains
+                          // separated when asked), before labelling
     ImgCouleur regions;   // the labelled picture
 };
 

@@ -127,8 +127,6 @@ std::string invalidParams(const chain::ChainParams& p)
         return "element: an odd positive size is needed";
     if (p.minGrainPx < 0)
         return "min_grain_px: must not be negative";
-    if (p.split)
-        return "split: separating touching grains is not available in this version";
     return {};
 }
 

@@ -33,7 +33,7 @@ analysis::AnalysisParams ParamsOptions::resolve() const
     for (chain::ChainParams& p : params.pictures) {
         p.split = p.split || split_;
         if (const std::string why = analysis::invalidParams(p); !why.empty())
-            throw UsageError{split_ ? "--split: separating touching grains is not available in this version" : why};
+            throw UsageError{why};
     }
     return params;
 }

@@ -20,9 +20,11 @@ const char* const kUsageText =
     "usage:\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] PROJECT.prj\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] BEFORE AFTER\n"
-    "  graniva-cli synth [--size WxH] [--grains N] [--seed N] [--truth FILE.csv] OUT.ppm\n"
+    "  graniva-cli synth [--size WxH] [--grains N] [--seed N] [--truth FILE.csv] [SHAPE OPTIONS] OUT.ppm\n"
     "  graniva-cli --help | --version\n"
-    "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE\n";
+    "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE, --split\n"
+    "SHAPE OPTIONS: --touching F, --cluster N, --overlap F, --shapes wobbly|ellipses, --aspect MIN[:MAX],\n"
+    "               --truth-axes FILE.csv\n";
 
 const char* const kHelpText =
     "graniva-cli counts and measures grains in two pictures of the same ground, before and\n"
@@ -38,11 +40,18 @@ const char* const kHelpText =
     "  --scale S       S millimetres per pixel: millimetre columns and figures\n"
     "  --lang fr|en    language of the text report (French by default)\n"
     "  --params FILE   the chain's parameters for each picture, as the window saves them (JSON)\n"
+    "  --split         separate touching grains (distance transform and watershed)\n"
     "synth     draws bright grains on a darker ground and writes their ground truth\n"
     "  --size WxH    picture size (default 512x512)\n"
     "  --grains N    number of grains (default: one per 4000 pixels)\n"
     "  --seed N      the same seed gives the same picture (default 1)\n"
-    "  --truth FILE  CSV of id,centre x,centre y,pixel count\n\n"
+    "  --truth FILE  CSV of id,centre x,centre y,pixel count\n"
+    "  --truth-axes FILE  CSV of id,centre_x,centre_y,area_px,major_axis_px,minor_axis_px,touching\n"
+    "  --touching F  draw this share of the grains in touching groups (pairs and clusters)\n"
+    "  --cluster N   largest touching group (default 4)\n"
+    "  --overlap F   overlap of grains in a group, as a share of the smaller radius (default 0.3)\n"
+    "  --shapes S    wobbly (pebble-like, the default) or ellipses\n"
+    "  --aspect A    minor to major axis ratio, MIN or MIN:MAX (default 0.6:1)\n\n"
     "Exit status: 0 both pictures read, 1 a picture (or a file) could not be read or written,\n"
     "2 usage error.\n";
 

@@ -59,7 +59,7 @@ TEST(ParamsFile, BadValuesNameTheirKey)
                           Case{R"({"pictures": [{"dilate": 1}]})", "dilate"},
                           Case{R"({"pictures": [{"min_grain_px": -1}]})", "min_grain_px"},
                           Case{R"({"pictures": [{"tophat_treshold": 50}]})", "tophat_treshold"},
-                          Case{R"({"pictures": [{"split": true}]})", "split"},
+                          Case{R"({"pictures": [{"split": "yes"}]})", "split"},
                           Case{R"({"pictures": [{}, {}, {}]})", "pictures"},
                           Case{R"({"scale_mm_per_px": 0})", "scale_mm_per_px"},
                           Case{R"({"scale_mm_per_px": "0.1"})", "scale_mm_per_px"},

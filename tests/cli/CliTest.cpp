@@ -292,7 +292,6 @@ TEST(Cli, AnalysisOptionUsageErrors)
                                "pictures[0].element"},
                           Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),
                                "none.json"},
-                          Case{"analyse --split " + quoted(a) + " " + quoted(a), "--split"},
                           Case{"analyse --json " + quoted(a), "is a picture"},
                           Case{"analyse --grains " + quoted(a), "project file or two pictures"},
                           Case{"analyse " + quoted(a), "project file or two pictures"}}) {
@@ -301,6 +300,56 @@ TEST(Cli, AnalysisOptionUsageErrors)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(c.mention), std::string::npos) << r.out;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two bright discs of radius 14 whose centres are 24 pixels apart: one clump with a neck.
+ImgCouleur touchingDiscs()
+{
+    ImgCouleur p(120, 80);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const auto inside = [&](int cx) { return (x - cx) * (x - cx) + (y - 40) * (y - 40) <= 14 * 14; };
+            p.data[y * p.width + x] = inside(48) || inside(72) ? 0xE0E0E0u : 0x303030u;
+        }
+    return p;
+}
+
+TEST(Cli, SplitSeparatesTouchingGrains)
+{
+    TempDir dir;
+    ASSERT_TRUE(touchingDiscs().savePPM((dir / "discs.ppm").c_str()));
+    const std::string pair = quoted(dir / "discs.ppm") + " " + quoted(dir / "discs.ppm");
+    const Json plain = Json::parse(cli("analyse --json " + pair).out);
+    const CliRun splitRun = cli("analyse --json --split " + pair);
+    ASSERT_EQ(splitRun.status, 0);
+    const Json split = Json::parse(splitRun.out);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(plain["pictures"][k]["regions"], 1);
+        EXPECT_EQ(split["pictures"][k]["regions"], 2);
+        EXPECT_EQ(split["pictures"][k]["parameters"]["split"], true);
+    }
+    writeBytes(dir / "split.json", R"({"pictures": [{"split": true}, {}]})");
+    const Json fromFile = Json::parse(cli("analyse --json --params " + quoted(dir / "split.json") + " " + pair).out);
+    EXPECT_EQ(fromFile["pictures"][0]["regions"], 2);
+    EXPECT_EQ(fromFile["pictures"][1]["regions"], 1);
+}
+
+TEST(Cli, SynthShapeOptions)
+{
+    TempDir dir;
+    const CliRun r = cli("synth --size 300x200 --grains 30 --touching 0.5 --cluster 3 --overlap 0.2 --shapes ellipses "
+                         "--aspect 0.5:0.8 --truth-axes " + quoted(dir / "axes.csv") + " " + quoted(dir / "s.ppm"));
+    ASSERT_EQ(r.status, 0);
+    const std::string axes = readBytes(dir / "axes.csv");
+    EXPECT_EQ(axes.rfind("id,centre_x,centre_y,area_px,major_axis_px,minor_axis_px,touching\n", 0), 0u) << axes;
+    EXPECT_NE(axes.find(",1\n"), std::string::npos) << "some grains touch";
+    for (const char* bad : {"--touching 2", "--touching x", "--cluster 1", "--shapes round", "--aspect 0.9:0.5",
+                            "--overlap -1"})
+        EXPECT_EQ(cli(std::string("synth ") + bad + " " + quoted(dir / "t.ppm")).status, 2) << bad;
 }
 
 } // namespace
