@@ -10,6 +10,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "analysis/BatchManifest.h"
 #include "analysis/BatchRun.h"
 #include "analysis/TextOut.h"
@@ -134,8 +138,20 @@ struct Slot {
     PairSize size;
 };
 
+// Big buffers straight from the system and back to it when freed. The reused ones are kept
+// by the workspaces anyway; without this, glibc raises its threshold after the first free and
+// keeps freed pictures in its arenas, each worker thread's apart, and the resident memory grows
+// past what the budget counts.
+void returnFreedPicturesToTheSystem()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 int runCommand(const BatchOptions& o)
 {
+    returnFreedPicturesToTheSystem();
     const batch::Settings settings{o.params.resolve(), o.grains};
     const std::string manifest = o.positional[0];
     std::vector<batch::PairEntry> pairs;

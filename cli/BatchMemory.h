@@ -11,6 +11,7 @@ namespace cli {
 
 struct PairSize {
     std::array<std::uint64_t, 2> pixels{}; // 0: no picture, or no size in its header
+    std::array<double, 2> bytesPerPixel{}; // by the picture's format
     bool operator==(const PairSize&) const = default;
 };
 

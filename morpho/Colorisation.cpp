@@ -138,8 +138,9 @@ void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
 }
 
 // Pass 1: every run of the picture is kept with its row's first index, and gets a link (see
-// Links). Reserving the worst case (one run per two pixels) touches no memory yet and spares
-// the copies of growing tables.
+// Links). Reserving the worst case for the links (one run per two pixels) touches no memory yet
+// and spares the copies of a growing table; the runs, twice their size, get room for one run
+// per sixteen pixels (field pictures have about one per twenty) and grow past it when needed.
 void linkRuns(const GreyImage& image, LabelScratch& s)
 {
     const std::size_t w = static_cast<std::size_t>(image.width);
@@ -147,7 +148,7 @@ void linkRuns(const GreyImage& image, LabelScratch& s)
     Links& link = s.links;
     s.runs.clear();
     link.clear();
-    s.runs.reserve((w / 2 + 1) * h);
+    s.runs.reserve(w * h / 16 + w);
     link.reserve((w / 2 + 1) * h);
     s.rowStart.assign(h + 1, 0);
     for (std::size_t y = 0; y < h; ++y) {
@@ -236,22 +237,47 @@ void sumMoments(const LabelScratch& s, std::size_t h, RegionMoments* moments)
     }
 }
 
-// Every pixel written once: grey between the runs, each run in its region's colour.
+// Copies a row to the picture with streaming stores where it can: the picture is far larger
+// than the caches and only written here, so its lines need not be read in first.
+void streamRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n)
+{
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k < n && (reinterpret_cast<std::uintptr_t>(dst + k) & 15) != 0; ++k)
+        dst[k] = src[k];
+    for (; k + 4 <= n; k += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+#endif
+    for (; k < n; ++k)
+        dst[k] = src[k];
+}
+
+// Every pixel written once: each row is made in a buffer that stays in cache (grey between the
+// runs, each run in its region's colour), then streamed to the picture.
 void paintRegions(const LabelScratch& s, ImgCouleur& out)
 {
     const std::size_t w = static_cast<std::size_t>(out.width);
     const std::size_t h = static_cast<std::size_t>(out.height);
+    const Run* runs = s.runs.data();
+    const std::int32_t* label = s.links.data();
+    const std::uint32_t* colours = s.colours.data();
+    std::vector<std::uint32_t> buffer(w);
+    std::uint32_t* row = buffer.data();
     for (std::size_t y = 0; y < h; ++y) {
-        std::uint32_t* row = out.data + y * w;
         std::size_t x = 0;
-        for (std::size_t k = s.rowStart[y]; k < s.rowStart[y + 1]; ++k) {
-            const Run run = s.runs[k];
+        const std::size_t end = s.rowStart[y + 1];
+        for (std::size_t k = s.rowStart[y]; k < end; ++k) {
+            const Run run = runs[k];
             paint(row + x, run.begin - x, kBackgroundGrey);
-            paint(row + run.begin, run.end - run.begin, s.colours[static_cast<std::size_t>(s.links[k])]);
+            paint(row + run.begin, run.end - run.begin, colours[static_cast<std::size_t>(label[k])]);
             x = run.end;
         }
         paint(row + x, w - x, kBackgroundGrey);
+        streamRow(out.data + y * w, row, w);
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows are seen by every thread before the picture is handed on
+#endif
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST(BatchManifest, FolderOfProjectsInByteOrder)
     TempDir dir;
     std::filesystem::create_directories(dir / "prj/sub.prj");
     writeBytes(dir / "prj/b.prj", "pics/b1.ppm\npics/b2.ppm\n");
-    writeBytes(dir / "prj/B.prj", "pics/c1.ppm\r\npics/c2.ppm\r\n");
+    writeBytes(dir / "prj/Z.prj", "pics/c1.ppm\r\npics/c2.ppm\r\n");
     writeBytes(dir / "prj/a b.prj", "pics/a1.ppm\n");
     writeBytes(dir / "prj/notes.txt", "not a pair\n");
     std::vector<batch::PairEntry> pairs;
@@ -133,7 +133,7 @@ TEST(BatchManifest, FolderOfProjectsInByteOrder)
     std::vector<std::string> names;
     for (const batch::PairEntry& p : pairs)
         names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"B", "a b", "b"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Z", "a b", "b"})); // capitals first
     // The lines are relative to the working directory, as in every project file.
     EXPECT_EQ(pairs[0].pictures.paths[0], "pics/c1.ppm");
     EXPECT_EQ(pairs[0].after, "pics/c2.ppm");

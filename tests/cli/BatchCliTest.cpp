@@ -354,7 +354,8 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
     EXPECT_TRUE(resumed == reference);
 }
 
-// With a budget that one pair fits and two do not, -j 4 runs one pair at a time, and the
+// With a budget that one pair fits and two do not (6 bytes per pixel of a PPM picture, 4 MB a
+// pair: 40 MB a pair here), -j 4 runs one pair at a time, and the
 // process stays within the budget; with room for four it runs four and goes far above it.
 TEST(BatchCli, MemoryBudgetHolds)
 {
@@ -368,12 +369,12 @@ TEST(BatchCli, MemoryBudgetHolds)
     for (int k = 0; k < 4; ++k)
         pairs.push_back({"big " + std::to_string(k), k % 2 ? "big1.ppm" : "big2.ppm", k % 2 ? "big2.ppm" : "big1.ppm"});
     writeCsvManifest(dir, pairs);
-    const long budgetKb = 80 * 1024;
-    const CliRun low = cli({"batch", "-j", "4", "--memory", "80M", "--out", "low", "lists/pairs.csv"}, dir.str());
+    const long budgetKb = 60 * 1024;
+    const CliRun low = cli({"batch", "-j", "4", "--memory", "60M", "--out", "low", "lists/pairs.csv"}, dir.str());
     const CliRun high = cli({"batch", "-j", "4", "--memory", "4G", "--out", "high", "lists/pairs.csv"}, dir.str());
     ASSERT_EQ(low.ended.status, 0) << low.err;
     ASSERT_EQ(high.ended.status, 0) << high.err;
-    std::cout << "peak resident memory: " << low.ended.peakKb / 1024 << " MiB with an 80 MiB budget, "
+    std::cout << "peak resident memory: " << low.ended.peakKb / 1024 << " MiB with a 60 MiB budget, "
               << high.ended.peakKb / 1024 << " MiB with 4 GiB\n";
     EXPECT_LE(low.ended.peakKb, budgetKb);
     EXPECT_GT(high.ended.peakKb, budgetKb) << "four pairs at once should need more than the low budget";
