@@ -53,6 +53,8 @@ struct ChainResult {
     runfiles::Report report() const;
 };
 
+struct Workspace;
+
 struct ChainOptions {
     bool keepStages = false;
     // Called right before and after the labelling step, which draws region colours from the
@@ -60,6 +62,11 @@ struct ChainOptions {
     std::function<void()> beforeLabelling;
     std::function<void()> afterLabelling;
     bool measure = true; // per-grain measurements and the size distribution
+    // false: no region picture (the figures are the same); for callers that write none.
+    bool paintRegions = true;
+    // Buffers kept between runs (see ChainWorkspace.h); none: fresh ones, each freed as soon
+    // as it has served.
+    Workspace* workspace = nullptr;
 };
 
 // Runs the chain on a picture already in memory (an empty picture gives empty results).
