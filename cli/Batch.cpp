@@ -149,46 +149,46 @@ void returnFreedPicturesToTheSystem()
 #endif
 }
 
-int runCommand(const BatchOptions& o)
-{
-    returnFreedPicturesToTheSystem();
-    const batch::Settings settings{o.params.resolve(), o.grains};
-    const std::string manifest = o.positional[0];
-    std::vector<batch::PairEntry> pairs;
-    std::string error;
-    if (!batch::readManifest(manifest, pairs, error)) {
-        printError(error);
-        return kFailed;
-    }
-    if (!makeDirectory(o.outDir, error)) {
-        printError(error);
-        return kFailed;
-    }
-    batch::clearRunFiles(o.outDir);
+// The pairs of this run and what each still to do needs.
+struct Plan {
+    std::vector<std::size_t> selected; // the shard's pairs, by manifest index
+    std::vector<std::size_t> todo;     // those not already done
+    std::vector<PairSize> sizes;       // of each pair to do
+    std::vector<std::uint64_t> costs;  // its memory estimate
+};
 
-    const std::vector<std::size_t> selected = batch::shardPairs(pairs.size(), o.shard);
-    const std::vector<std::size_t> todo = pairsToDo(o, pairs, selected, settings);
-    std::vector<PairSize> sizes;
-    std::vector<std::uint64_t> costs;
-    for (const std::size_t i : todo) {
-        sizes.push_back(pairSize(pairs[i].pictures));
-        costs.push_back(estimatedBytes(sizes.back()));
+Plan planRun(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs, const batch::Settings& settings)
+{
+    Plan plan;
+    plan.selected = batch::shardPairs(pairs.size(), o.shard);
+    plan.todo = pairsToDo(o, pairs, plan.selected, settings);
+    for (const std::size_t i : plan.todo) {
+        plan.sizes.push_back(pairSize(pairs[i].pictures));
+        plan.costs.push_back(estimatedBytes(plan.sizes.back()));
     }
+    return plan;
+}
+
+// Runs the pairs to do, -j at once within the memory budget, with the progress on standard
+// error. Returns why each pair that failed did.
+std::map<std::size_t, std::string> runPairs(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs,
+                                            const batch::Settings& settings, const Plan& plan)
+{
     const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     const std::uint64_t budget = o.memory ? *o.memory : defaultMemoryBudget();
-
-    BatchProgress progress(selected.size(), selected.size() - todo.size(), BatchProgress::stderrIsTerminal());
+    BatchProgress progress(plan.selected.size(), plan.selected.size() - plan.todo.size(),
+                           BatchProgress::stderrIsTerminal());
     std::vector<Slot> slots(jobs);
     std::mutex failuresLock;
     std::map<std::size_t, std::string> failures;
     SchedulerHooks hooks;
     hooks.work = [&](std::size_t job, unsigned s) {
-        const std::size_t i = todo[job];
+        const std::size_t i = plan.todo[job];
         Slot& slot = slots[s];
-        if (!(slot.size == sizes[job])) { // other sizes: buffers of the old ones would only add up
+        if (!(slot.size == plan.sizes[job])) { // other sizes: buffers of the old ones would only add up
             for (chain::Workspace& w : slot.workspaces)
                 w.release();
-            slot.size = sizes[job];
+            slot.size = plan.sizes[job];
         }
         batch::PairOutcome outcome;
         try {
@@ -207,16 +207,32 @@ int runCommand(const BatchOptions& o)
             w.release();
         slots[s].size = PairSize();
     };
-    runScheduled(costs, jobs, budget, hooks);
+    runScheduled(plan.costs, jobs, budget, hooks);
     progress.end();
+    return failures;
+}
 
-    bool anyFailed = false;
-    if (!batch::finishRun(o.outDir, pairs, selected, o.shard, settings, failures, anyFailed, error)) {
+int runCommand(const BatchOptions& o)
+{
+    returnFreedPicturesToTheSystem();
+    const batch::Settings settings{o.params.resolve(), o.grains};
+    std::vector<batch::PairEntry> pairs;
+    std::string error;
+    if (!batch::readManifest(o.positional[0], pairs, error) || !makeDirectory(o.outDir, error)) {
         printError(error);
         return kFailed;
     }
-    std::fprintf(stderr, "%zu pairs, summary in %s/%s\n", selected.size(), textout::escapeInvalidUtf8(o.outDir).c_str(),
-                 batch::kSummaryName);
+    batch::clearRunFiles(o.outDir);
+
+    const Plan plan = planRun(o, pairs, settings);
+    const std::map<std::size_t, std::string> failures = runPairs(o, pairs, settings, plan);
+    bool anyFailed = false;
+    if (!batch::finishRun(o.outDir, pairs, plan.selected, o.shard, settings, failures, anyFailed, error)) {
+        printError(error);
+        return kFailed;
+    }
+    std::fprintf(stderr, "%zu pairs, summary in %s/%s\n", plan.selected.size(),
+                 textout::escapeInvalidUtf8(o.outDir).c_str(), batch::kSummaryName);
     return anyFailed ? kFailed : kOk;
 }
 

@@ -326,7 +326,7 @@ ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat, std::vector<Re
     ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     LabelScratch scratch;
     labelRegions(image, stat, moments, &out, scratch);
-    // The labelled pixels are cleared, as the first description has it; other levels stay.
+    // Colorisation clears what it labels (other levels stay): callers rely on it.
     for (std::size_t y = 0; y + 1 < scratch.rowStart.size(); ++y)
         for (std::size_t k = scratch.rowStart[y]; k < scratch.rowStart[y + 1]; ++k)
             std::memset(image.data + y * static_cast<std::size_t>(image.width) + scratch.runs[k].begin, 0,

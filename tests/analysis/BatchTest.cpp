@@ -188,8 +188,8 @@ TEST(BatchShard, ParsingAndSelection)
     EXPECT_EQ(batch::shardPairs(8, s), (std::vector<std::size_t>{1, 4, 7}));
     // The shards of a manifest share its pairs out, each pair to exactly one.
     std::vector<std::size_t> all;
-    for (const std::string spec : {"1/3", "2/3", "3/3"}) {
-        ASSERT_TRUE(batch::parseShard(spec, s));
+    for (const std::string text : {"1/3", "2/3", "3/3"}) {
+        ASSERT_TRUE(batch::parseShard(text, s));
         const std::vector<std::size_t> part = batch::shardPairs(10, s);
         all.insert(all.end(), part.begin(), part.end());
     }

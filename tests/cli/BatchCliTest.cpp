@@ -287,8 +287,8 @@ TEST(BatchCli, ShardsRunByGnuParallelMergeIntoTheWholeRun)
 }
 
 // Killed with SIGKILL at random moments and resumed each time: every result.json ever seen is
-// whole, no finished pair is done again, no summary is left by a killed run, and the last
-// resume ends with the files of an uninterrupted run.
+// whole, no finished pair is done again, a summary is never there before every pair is, and
+// the last resume ends with the files of an uninterrupted run.
 TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
 {
     TempDir dir;
@@ -304,11 +304,13 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
     const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
 
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<long> moment(0, std::max<long>(whole.count(), 20));
     std::map<std::string, ino_t> seen; // result.json files and their inodes
     int killed = 0;
     const std::vector<std::string> args{kCli, "batch", "-j", "2", "--grains", "--resume", "--out", "out", "lists/pairs.csv"};
     for (int round = 0; round < 8; ++round) {
+        // A moment within what is left to do, as far as the pairs finished so far tell.
+        const long left = whole.count() * static_cast<long>(pairs.size() - seen.size()) / static_cast<long>(pairs.size());
+        std::uniform_int_distribution<long> moment(0, std::max<long>(left, 20));
         const pid_t pid = process::start(args, dir.str(), dir / "runs.out", dir / "runs.err");
         std::this_thread::sleep_for(std::chrono::milliseconds(moment(rng)));
         ::kill(pid, SIGKILL);
@@ -316,7 +318,10 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
         if (e.signal != SIGKILL)
             break; // it finished first
         ++killed;
-        EXPECT_FALSE(exists(dir / "out/summary.csv")) << "a killed run left a summary";
+        // A summary is there only when the run had finished its work before the kill, whole.
+        if (exists(dir / "out/summary.csv")) {
+            EXPECT_EQ(readBytes(dir / "out/summary.csv"), readBytes(dir / "ref/summary.csv"));
+        }
         for (const Pair& p : pairs) {
             const std::string result = dir / ("out/" + p.name + "/result.json");
             struct stat st {};
@@ -360,8 +365,12 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
 TEST(BatchCli, MemoryBudgetHolds)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's own memory would be counted";
+    constexpr bool sanitized = true;
 #else
+    constexpr bool sanitized = false;
+#endif
+    if (sanitized)
+        GTEST_SKIP() << "a sanitizer's own memory would be counted";
     TempDir dir;
     tiledPicture(dir / "pics/big1.ppm", 4, 1); // 2000 x 1500
     tiledPicture(dir / "pics/big2.ppm", 4, 2);
@@ -379,7 +388,6 @@ TEST(BatchCli, MemoryBudgetHolds)
     EXPECT_LE(low.ended.peakKb, budgetKb);
     EXPECT_GT(high.ended.peakKb, budgetKb) << "four pairs at once should need more than the low budget";
     EXPECT_EQ(readBytes(dir / "low/summary.csv"), readBytes(dir / "high/summary.csv"));
-#endif
 }
 
 TEST(BatchCli, UsageAndManifestErrors)
