@@ -4,10 +4,10 @@
 #include "ui/Form1.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QFontMetrics>
 #include <QStatusBar>
 #include <QTextEdit>
 
@@ -115,7 +115,6 @@ void Form1::init()
     resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
                               false, {});
 }
-
 
 void Form1::fileOpen()
 {

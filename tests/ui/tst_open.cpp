@@ -14,6 +14,7 @@
 #include "WindowHelpers.h"
 #include "analysis/DetectionChain.h"
 #include "analysis/TextOut.h"
+#include "ui/MyDialog.h"
 #include "ui/Texts.h"
 #include "ui/dialog.h"
 
@@ -25,6 +26,7 @@ private slots:
     void startUpFailure_data();
     void startUpFailure();
     void longNameFitsTheStatusBar();
+    void curProjThatCannotBeReplacedChangesNothing();
     void previousResultsGoBeforeTheWorkersStart();
     void fortyMegapixelProject();
 };
@@ -334,6 +336,29 @@ void TestOpen::longNameFitsTheStatusBar()
     QVERIFY2(f->statusBar()->fontMetrics().horizontalAdvance(line) <= f->width() - 40, qPrintable(line));
 }
 
+void TestOpen::curProjThatCannotBeReplacedChangesNothing()
+{
+    Fixture fx;
+    writeCaseFiles(fx);
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    // A directory that is not empty cannot be replaced by a file, whoever runs the test.
+    QVERIFY(QFile::remove("res/cur_proj"));
+    QVERIFY(QDir().mkpath("res/cur_proj/x"));
+    const Files before = runDirectory();
+    const qint64 key = f->pix1->pixmap().cacheKey();
+    Fixture::writeText("VX_project/p.prj", "./VX_project/new1.ppm\n./VX_project/new2.ppm\n");
+    fake.fileAnswer = QStringLiteral("VX_project/p.prj");
+    f->fileOpen();
+
+    QVERIFY2(status(*f).startsWith(QStringLiteral("Error when loading ./res/cur_proj: ")), qPrintable(status(*f)));
+    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
+    QCOMPARE(f->pix1->pixmap().cacheKey(), key);
+    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
+    QCOMPARE(runDirectory(), before);
+}
+
 void TestOpen::previousResultsGoBeforeTheWorkersStart()
 {
     Fixture fx;
@@ -388,9 +413,13 @@ void TestOpen::fortyMegapixelProject()
         QCOMPARE(qGray(preview.pixel(5, preview.height() / 2)), 40);
         QCOMPARE(qGray(preview.pixel(preview.width() - 5, preview.height() / 2)), 220);
     }
-    waitWorkers(*f);
-    QVERIFY(QFile::exists("res/rapport1") && QFile::exists("res/rapport2"));
-    QVERIFY(!QFile::exists("res/erreur1") && !QFile::exists("res/erreur2"));
+    // The workers analyse it, and the processing action shows its results.
+    f->traitementProcederAction_activated();
+    QVERIFY2(!f->statText->toPlainText().contains(QStringLiteral("illisible")) &&
+                 !f->statText->toPlainText().contains(QStringLiteral("absents")),
+             qPrintable(f->statText->toPlainText()));
+    const QPixmap* grey = f->resultDialog->evolutionPage->getPixmap(0);
+    QVERIFY(grey && grey->size() == QSize(w / 2, h / 2));
 }
 
 QTEST_MAIN(TestOpen)
