@@ -12,7 +12,8 @@ QSize previewSize(QSize picture, QSize box)
     if (picture.isEmpty())
         return {};
     const QSize size = picture.scaled(box.expandedTo(QSize(1, 1)), Qt::KeepAspectRatioByExpanding);
-    return size.expandedTo(QSize(1, 1));
+    // A picture of extreme proportions would otherwise ask for a preview of gigabytes.
+    return size.expandedTo(QSize(1, 1)).boundedTo(QSize(kMaxPreviewSide, kMaxPreviewSide));
 }
 
 namespace {

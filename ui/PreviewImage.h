@@ -10,8 +10,11 @@
 
 #include "image/ImgCouleur.h"
 
+inline constexpr int kMaxPreviewSide = 4096;
+
 // The size of a preview of a `picture`-sized picture shown in a `box`: aspect kept, covering
-// the whole box (one side may exceed it), as the window has always scaled its previews.
+// the whole box (one side may exceed it), as the window has always scaled its previews; no side
+// longer than kMaxPreviewSide.
 QSize previewSize(QSize picture, QSize box);
 
 // `picture` scaled smoothly to `size`. A picture more than twice as large is first averaged

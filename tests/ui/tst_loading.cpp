@@ -61,6 +61,7 @@ void TestLoading::previewSizeCoversTheBox_data()
     QTest::newRow("4000 x 3000") << QSize(4000, 3000) << QSize(491, 368);
     QTest::newRow("small, enlarged") << QSize(160, 120) << QSize(491, 368);
     QTest::newRow("very wide") << QSize(10000, 1000) << QSize(1110, 111);
+    QTest::newRow("a line of pixels: no side above 4096") << QSize(100000, 2) << QSize(4096, 111);
     QTest::newRow("empty") << QSize(0, 0) << QSize();
 }
 
