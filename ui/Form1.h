@@ -105,7 +105,7 @@ private:
     // and why for `failureMs` (0: until the next message) and nothing else changes.
     bool openProject(const std::string& projectPath, int failureMs);
     // Makes a checked project the current one: cur_proj, paths, previews; the previous
-    // project's result files are removed. False, and nothing changed, when cur_proj cannot be
+    // project's result files and lastResults are removed. False, and nothing changed, when cur_proj cannot be
     // written into an existing run directory.
     bool takeProject(const ProjectLoad& load, int failureMs);
     // "Error when loading <file>: <reason>" in the status bar, made to fit it.

@@ -70,6 +70,7 @@ bool Form1::takeProject(const ProjectLoad& load, int failureMs)
         showPreview(i, load.previews[k]);
     }
     runfiles::removeResults(runfiles::kRunDir);
+    lastResults.reset(); // they were the previous project's
     processed = false;
     return true;
 }

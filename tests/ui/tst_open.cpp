@@ -212,6 +212,7 @@ void TestOpen::openOutcomes()
         QCOMPARE(f->imagePath[1], QString::fromStdString(textout::escapeInvalidUtf8(picture2.toStdString())));
         QCOMPARE(Fixture::readText("res/cur_proj"), picture1 + "\n" + picture2 + "\n");
         QVERIFY(!f->processed);
+        QVERIFY(!f->lastResults);
         const QByteArray pictures[2] = {picture1, picture2};
         QLabel* const labels[2] = {f->pix1, f->pix2};
         for (int i = 0; i < 2; ++i) {
@@ -239,6 +240,7 @@ void TestOpen::openOutcomes()
         QCOMPARE(f->pix1->pixmap().cacheKey(), keys[0]);
         QCOMPARE(f->pix2->pixmap().cacheKey(), keys[1]);
         QVERIFY(f->processed);
+        QVERIFY(f->lastResults);
         // No worker started: the run directory, cur_proj included, is as it was.
         QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
         QCOMPARE(f->semImg1->available(), 1);
