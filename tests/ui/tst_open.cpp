@@ -72,6 +72,12 @@ QByteArray fileBytes(const QString& path)
 // Latin-1 "é": a name that is not UTF-8, made with the raw bytes.
 const QByteArray kLatin1Name = "./VX_project/gr\xE9s.ppm";
 
+// Removes the picture with the Latin-1 name, which the fixture's folder cannot remove: its
+// name has no QString form. Declared after the fixture, so it goes first.
+struct Latin1Cleanup {
+    ~Latin1Cleanup() { std::remove(kLatin1Name.constData()); }
+};
+
 // The pictures and files the projects of the cases name, beside the default project.
 void writeCaseFiles(Fixture& fx)
 {
@@ -184,6 +190,7 @@ void TestOpen::openOutcomes()
     const bool succeeds = failure.isEmpty();
 
     Fixture fx;
+    const Latin1Cleanup cleanup;
     writeCaseFiles(fx);
     if (!project.isNull())
         Fixture::writeText(answer, project);
@@ -275,6 +282,7 @@ void TestOpen::startUpFailure()
     QFETCH(QString, expected);
 
     Fixture fx;
+    const Latin1Cleanup cleanup;
     writeCaseFiles(fx);
     if (project.isNull())
         QVERIFY(QFile::remove("VX_project/proj1.prj"));
@@ -341,6 +349,7 @@ void TestOpen::longNameFitsTheStatusBar()
 void TestOpen::curProjThatCannotBeReplacedChangesNothing()
 {
     Fixture fx;
+    const Latin1Cleanup cleanup;
     writeCaseFiles(fx);
     FakeDialogs fake;
     auto f = makeWindow(fake);
