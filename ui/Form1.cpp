@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,7 +18,6 @@
 #include "ui/MimeSourceFactory.h"
 #include "ui/ModalDialogs.h"
 #include "ui/Texts.h"
-#include "ui/WaitCursor.h"
 #include "ui/dialog.h"
 #include "ui/ThreadImg1.h"
 #include "ui/ThreadImg2.h"
@@ -230,78 +226,6 @@ QAction* Form1::findMenuItem(int id) const
         return nullptr;
     QAction* item = menuItems_[static_cast<size_t>(id)];
     return item && MenuBar->actions().contains(item) ? item : nullptr;
-}
-
-bool Form1::showPreview(const QString& path, QLabel* label)
-{
-    QImage image;
-    if (!image.load(path))
-        return false;
-    image = image.scaled(label->width(), label->height(), Qt::KeepAspectRatioByExpanding,
-                         Qt::SmoothTransformation);
-    label->setPixmap(QPixmap::fromImage(image));
-    return true;
-}
-
-// Reads the two picture paths of a project into imagePath, previews them and lists them in
-// cur_proj. Paths are UTF-8 on every platform, as the workers read them; text mode turns CRLF
-// into LF, and only that line end is taken off. With stopAtUnreadablePicture the first picture that cannot
-// be previewed ends the reading (false); otherwise its preview is cleared and reading goes on.
-bool Form1::readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture)
-{
-    QFile project(projectPath);
-    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
-    QFile curProj(QString::fromLatin1(texts::kCurProj));
-    const bool curProjOpen = curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-
-    // A project that cannot be opened reads nothing: the paths read before are used again.
-    QLabel* const previews[2] = {pix1, pix2};
-    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
-        if (opened) {
-            QByteArray line = project.readLine();
-            line.replace('\n', QByteArray());
-            imagePath[i] = QString::fromUtf8(line);
-        }
-        if (curProjOpen)
-            curProj.write(imagePath[i].toUtf8() + '\n');
-        if (!showPreview(imagePath[i], previews[i])) {
-            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], messageMs);
-            if (stopAtUnreadablePicture)
-                return false;
-            previews[i]->clear();
-        }
-    }
-    return true;
-}
-
-bool Form1::runDirectoryMissing()
-{
-    if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
-        return false;
-    statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
-    return true;
-}
-
-void Form1::startWorkers()
-{
-    // A worker still busy with the previous project is waited for before its restart.
-    WaitCursor wait;
-    startWorker(threadImg1, semImg1);
-    startWorker(threadImg2, semImg2);
-}
-
-void Form1::init()
-{
-    statText->setReadOnly(true);
-    WaitCursor wait;
-
-    readProject(QString::fromLatin1(texts::kDefaultProject), 2000, false);
-    runDirectoryMissing();
-
-    startWorkers();
-
-    resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
-                              false, {});
 }
 
 void Form1::fileSave() {}

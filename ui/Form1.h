@@ -9,13 +9,16 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "analysis/Results.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
+struct ProjectLoad;
 class QAction;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -52,6 +55,8 @@ public:
     QAction* traitementIntermdiairesAction;
     QAction* frenchAction;
     QAction* englishAction;
+    // The current project's pictures as text (bytes that are not UTF-8 written \xAB); null
+    // until a project has been opened in full.
     QString imagePath[2];
     dialog* resultDialog = nullptr;
     bool processed = false;
@@ -92,10 +97,22 @@ private:
     void buildMenus();
     void connectActions();
     void writeTexts(bool inFrench);
-    // Loads `path` into preview `label`; false when the picture cannot be read.
-    bool showPreview(const QString& path, QLabel* label);
-    bool readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture);
+    // Where picture 0 or 1 is previewed: the size its preview is made for, and the hand-off of
+    // the preview (already at display size) to the widget that shows it.
+    QSize previewBox(int picture) const;
+    void showPreview(int picture, const QImage& preview);
+    // Opens a project all or nothing (see ProjectLoad): on failure the status bar says which file
+    // and why for `failureMs` (0: until the next message) and nothing else changes.
+    bool openProject(const std::string& projectPath, int failureMs);
+    // Makes a checked project the current one: cur_proj, paths, previews; the previous
+    // project's result files and lastResults are removed. False, and nothing changed, when cur_proj cannot be
+    // written into an existing run directory.
+    bool takeProject(const ProjectLoad& load, int failureMs);
+    // "Error when loading <file>: <reason>" in the status bar, made to fit it.
+    void showFailure(const std::string& file, const std::string& reason, int ms);
+    bool projectLoaded() const;
     bool runDirectoryMissing();
+    void waitForWorkers();
     void startWorkers();
 
     std::array<QPointer<QAction>, 5> menuItems_{};

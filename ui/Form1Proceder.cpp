@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QSemaphore>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/ThreadImg1.h"
 #include "ui/ThreadImg2.h"
+#include "ui/Texts.h"
 #include "ui/Tokens.h"
 #include "ui/dialog.h"
 
@@ -97,6 +99,11 @@ QPixmap takeColour(const std::string& path)
 
 void Form1::traitementProcederAction_activated()
 {
+    // Whatever lies in ./res/ then belongs to no project on screen.
+    if (!projectLoaded()) {
+        statusBar()->showMessage(QString::fromLatin1(texts::kNoProject), 5000);
+        return;
+    }
     if (processed) {
         WaitCursor wait;
         resultDialog->show();

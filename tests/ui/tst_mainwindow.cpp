@@ -1,5 +1,5 @@
-// The main window: start-up, the processing action and opening a project. These tests run the
-// two worker threads.
+// The main window: start-up, the processing action and opening a project (its outcomes one by
+// one are in tst_open). These tests run the two worker threads.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,12 +32,7 @@ private slots:
     void procederOnRealResults();
     void reportCases_data();
     void reportCases();
-    void unreadablePictureEndToEnd();
-    void openCancelled();
-    void openWithMissingSecondPicture();
     void openThreeLineProjectAndGatherAgain();
-    void openPictureInsteadOfProject();
-    void openCrlfProjectWithNonAsciiNames();
     void openWhileWorkersRun();
     void missingRunDirectory();
     void closingWindowEndsLoopWithDialogOpen();
@@ -408,80 +403,6 @@ void TestMainWindow::reportCases()
     QVERIFY(f->resultDialog->isVisible());
 }
 
-void TestMainWindow::unreadablePictureEndToEnd()
-{
-    // The first picture does not exist: its worker leaves the reason, which names the file.
-    Fixture fx;
-    fx.writeDefaultProject();
-    Fixture::writeText("VX_project/proj1.prj", "./VX_project/nowhere.ppm\n./VX_project/after.ppm\n");
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    QCOMPARE(status(*f), QString("Error when loading ./VX_project/nowhere.ppm"));
-    QVERIFY(f->pix1->pixmap().isNull());
-    QVERIFY(!f->pix2->pixmap().isNull());
-    f->traitementProcederAction_activated();
-    const QStringList lines = f->statText->toPlainText().split('\n');
-    QCOMPARE(lines.at(0), QString("Avant erosion par la pluie: "));
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Image illisible : ")) &&
-                 lines.at(1).contains("nowhere.ppm"),
-             qPrintable(lines.at(1)));
-    QVERIFY(!f->statText->toPlainText().contains(QStringLiteral("grains détéctés: 0")));
-    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Nombre total de grains détectés: ")));
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-void TestMainWindow::openCancelled()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    f->traitementProcederAction_activated();
-    QVERIFY(f->processed);
-    const qint64 key1 = f->pix1->pixmap().cacheKey();
-    const QByteArray curProj = Fixture::readText("res/cur_proj");
-
-    fake.fileAnswer = QString();
-    f->fileOpenAction->trigger();
-    QCOMPARE(fake.fileCalls, 1);
-    QCOMPARE(fake.lastFilter, QString("Project file (*.prj)"));
-    QCOMPARE(status(*f), QString("Loading aborted"));
-    QVERIFY(!f->processed);
-    QCOMPARE(f->pix1->pixmap().cacheKey(), key1);
-    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), curProj);
-    // No worker was started: nothing new appears in the run directory.
-    waitWorkers(*f);
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-void TestMainWindow::openWithMissingSecondPicture()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-    clearResults();
-    const qint64 key1 = f->pix1->pixmap().cacheKey();
-    const qint64 key2 = f->pix2->pixmap().cacheKey();
-
-    Fixture::writeGrains("VX_project/other.ppm", 100, 90, 4, 10);
-    Fixture::writeText("VX_project/half.prj", "./VX_project/other.ppm\n./VX_project/missing.ppm\n");
-    fake.fileAnswer = fx.path("VX_project/half.prj");
-    f->fileOpen();
-
-    QCOMPARE(status(*f), QString("Error when loading ./VX_project/missing.ppm"));
-    QVERIFY(f->pix1->pixmap().cacheKey() != key1);
-    QCOMPARE(f->pix2->pixmap().cacheKey(), key2);
-    QCOMPARE(f->imagePath[1], QString("./VX_project/missing.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/other.ppm\n./VX_project/missing.ppm\n"));
-    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
 void TestMainWindow::openThreeLineProjectAndGatherAgain()
 {
     Fixture fx;
@@ -518,52 +439,6 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
                            QString::number(expected.regions) + "\n"));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-// A project written on Windows (CRLF) naming pictures outside ASCII: the line end is not part of
-// the path, and the workers get the same UTF-8 bytes the previews opened.
-void TestMainWindow::openCrlfProjectWithNonAsciiNames()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-
-    Fixture::writeGrains(QStringLiteral("VX_project/grès avant.ppm"), 120, 100, 9, 7);
-    Fixture::writeGrains(QStringLiteral("VX_project/grès après.ppm"), 120, 100, 5, 7);
-    Fixture::writeText("VX_project/crlf.prj", QStringLiteral("./VX_project/grès avant.ppm\r\n"
-                                                             "./VX_project/grès après.ppm\r\n").toUtf8());
-    fake.fileAnswer = fx.path("VX_project/crlf.prj");
-    f->fileOpen();
-    QCOMPARE(status(*f), fx.path("VX_project/crlf.prj") + " loaded ");
-    QCOMPARE(f->imagePath[0], QStringLiteral("./VX_project/grès avant.ppm"));
-    QCOMPARE(f->imagePath[1], QStringLiteral("./VX_project/grès après.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"),
-             QStringLiteral("./VX_project/grès avant.ppm\n./VX_project/grès après.ppm\n").toUtf8());
-
-    f->traitementProcederAction_activated();
-    const QString stats = f->statText->toPlainText();
-    QVERIFY2(!stats.contains(QStringLiteral("Image illisible")), qPrintable(stats));
-    const runfiles::Report expected =
-        chain::runFile(QStringLiteral("./VX_project/grès après.ppm").toStdString(), chain::secondWorker()).report();
-    QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
-                           QString::number(expected.regions) + "\n"));
-}
-
-void TestMainWindow::openPictureInsteadOfProject()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-    fake.fileAnswer = fx.path("VX_project/before.ppm");
-    f->fileOpen();
-    QCOMPARE(status(*f), QString("Error when loading P6"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("P6\n"));
-    QCOMPARE(f->imagePath[0], QString("P6"));
-    QVERIFY(!f->threadImg1->isRunning());
 }
 
 void TestMainWindow::openWhileWorkersRun()
