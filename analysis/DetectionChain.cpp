@@ -113,6 +113,12 @@ void labelRegions(GreyImage& mask, ChainResult& result, std::vector<RegionMoment
         options.afterLabelling();
 }
 
+void announce(const ChainOptions& options, Stage stage)
+{
+    if (options.progress)
+        options.progress(stage);
+}
+
 // Everything after the grey conversion.
 void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
 {
@@ -121,10 +127,13 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     if (stages)
         stages->grey = result.grey;
 
+    announce(options, Stage::Filtering);
     GreyImage mask = grainMask(result.grey, params, result.threshold, stages.get());
     std::vector<RegionMoments> moments;
+    announce(options, Stage::Labelling);
     labelRegions(mask, result, options.measure ? &moments : nullptr, options);
     if (options.measure) {
+        announce(options, Stage::Measuring);
         result.grains = analysis::measureGrains(moments);
         result.distribution = analysis::distributionOf(result.grains, params.minGrainPx);
     }
@@ -179,6 +188,7 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
     ChainResult result;
     result.path = path;
     result.params = params;
+    announce(options, Stage::Reading);
     // Straight to grey: the colour raster would be four times the size and only averaged.
     if (!decodeGreyPicture(path.c_str(), result.grey, &result.error))
         return result;
@@ -260,6 +270,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     } else {
         result = runFile(path, params, options);
     }
+    announce(options, Stage::Writing);
     const bool written = writeResults(result, files, error);
     if (figures) {
         // The pictures are in the files now; the caller keeps only the figures.

@@ -52,6 +52,10 @@ struct ChainResult {
     runfiles::Report report() const;
 };
 
+// The steps of one run, in the order they begin.
+enum class Stage { Reading, Filtering, Labelling, Measuring, Writing };
+inline constexpr int kStageCount = 5;
+
 struct ChainOptions {
     bool keepStages = false;
     // Called right before and after the labelling step, which draws region colours from the
@@ -59,6 +63,8 @@ struct ChainOptions {
     std::function<void()> beforeLabelling;
     std::function<void()> afterLabelling;
     bool measure = true; // per-grain measurements and the size distribution
+    // Called as each stage begins, on the thread that runs the chain (the window's progress).
+    std::function<void(Stage)> progress = nullptr;
 };
 
 // Runs the chain on a picture already in memory (an empty picture gives empty results).

@@ -14,11 +14,13 @@
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "ui/MimeSourceFactory.h"
+#include "ui/StageProgress.h"
 #include "ui/ModalDialogs.h"
 #include "ui/Texts.h"
 #include "ui/WaitCursor.h"
@@ -105,6 +107,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
 
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
+    connectProgress();
 
     init();
 }
@@ -115,26 +118,47 @@ void Form1::buildWidgets()
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
 
-    pix2 = new QLabel(central);
+    // The designed sizes are where the layout starts; everything grows with the window.
+    pix2 = new PictureLabel(central, QSize(491, 111));
     pix2->setObjectName(QStringLiteral("pix2"));
-    pix2->setGeometry(20, 170, 491, 111);
-    pix2->setScaledContents(true);
 
     stats = new QGroupBox(central);
     stats->setObjectName(QStringLiteral("stats"));
-    stats->setGeometry(20, 320, 500, 121);
 
     statText = new QTextEdit(stats);
     statText->setObjectName(QStringLiteral("statText"));
-    statText->setGeometry(10, 21, 481, 91);
     statText->setPalette(statPalette());
     statText->setFrameShape(QFrame::NoFrame);
     statText->setFrameShadow(QFrame::Plain);
+    statText->setMinimumHeight(60);
+    auto* inStats = new QVBoxLayout(stats);
+    inStats->setContentsMargins(10, 4, 9, 9);
+    inStats->addWidget(statText);
 
-    pix1 = new QLabel(central);
+    pix1 = new PictureLabel(central, QSize(491, 111));
     pix1->setObjectName(QStringLiteral("pix1"));
-    pix1->setGeometry(20, 21, 491, 111);
-    pix1->setScaledContents(true);
+
+    const auto caption = [central](const char* objectName, const QString& text) {
+        auto* label = new QLabel(text, central);
+        label->setObjectName(QString::fromLatin1(objectName));
+        return label;
+    };
+    pix1Caption = caption("pix1Caption", tr("Image avant pluies"));
+    pix2Caption = caption("pix2Caption", tr("Image après pluies"));
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(20, 4, 21, 8);
+    column->setSpacing(2);
+    column->addWidget(pix1Caption);
+    column->addWidget(pix1, 1);
+    column->addSpacing(10);
+    column->addWidget(pix2Caption);
+    column->addWidget(pix2, 1);
+    column->addSpacing(10);
+    column->addWidget(stats, 1);
+
+    connect(pix1, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(0); });
+    connect(pix2, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(1); });
 }
 
 void Form1::buildActions()
@@ -192,6 +216,16 @@ void Form1::buildMenus()
     languageMenu->addAction(frenchAction);
     languageMenu->addAction(englishAction);
     menuItems_[4] = MenuBar->addMenu(languageMenu);
+}
+
+void Form1::connectProgress()
+{
+    stageProgress = new StageProgress(this);
+    statusBar()->addPermanentWidget(stageProgress);
+    threadImg1->slot.onStage = stageProgress->relay(1);
+    threadImg2->slot.onStage = stageProgress->relay(2);
+    connect(threadImg1, &QThread::finished, stageProgress, [this] { stageProgress->workerFinished(1); });
+    connect(threadImg2, &QThread::finished, stageProgress, [this] { stageProgress->workerFinished(2); });
 }
 
 void Form1::connectActions()

@@ -13,7 +13,9 @@ void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.
         chain::ChainResult result;
-        chain::runWorker(params, runfiles::kRunDir, nullptr, {}, &result);
+        chain::ChainOptions options;
+        options.progress = slot.onStage;
+        chain::runWorker(params, runfiles::kRunDir, nullptr, options, &result);
         slot.figures = analysis::pictureResult(std::move(result));
     } catch (const std::exception& e) {
         const std::string why = std::string("the analysis failed: ") + e.what();
