@@ -50,7 +50,7 @@ double yTickWidth(const Chart& c, const Metrics& m)
 {
     double w = 0;
     for (double t : ticksOf(c.y))
-        w = std::max(w, m.fm.horizontalAdvance(tickText(t)));
+        w = std::max(w, m.fm.horizontalAdvance(tickText(t, c.y.digits)));
     return w;
 }
 
@@ -118,7 +118,7 @@ void drawGridAndTicks(QPainter& p, const QRectF& plot, const Chart& c, const Met
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         p.setPen(ink);
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + m.tick()));
-        const QString text = tickText(t);
+        const QString text = tickText(t, c.x.digits);
         const double w = m.fm.horizontalAdvance(text);
         p.drawText(QRectF(x - w / 2 - 2, plot.bottom() + m.tick(), w + 4, m.line()), Qt::AlignCenter, text);
     }
@@ -130,7 +130,7 @@ void drawGridAndTicks(QPainter& p, const QRectF& plot, const Chart& c, const Met
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(ink);
         p.drawLine(QPointF(plot.left() - m.tick(), y), QPointF(plot.left(), y));
-        const QString text = tickText(t);
+        const QString text = tickText(t, c.y.digits);
         p.drawText(QRectF(plot.left() - m.tick() - m.pad() - yTickWidth(c, m), y - m.line() / 2, yTickWidth(c, m) + m.pad() * 0.5,
                           m.line()),
                    Qt::AlignRight | Qt::AlignVCenter, text);
@@ -292,11 +292,11 @@ std::vector<double> autoTicks(const Axis& a)
     return out;
 }
 
-QString tickText(double v)
+QString tickText(double v, int digits)
 {
     if (v == 0)
         return QStringLiteral("0");
-    QString s = QString::number(v, 'g', 4);
+    QString s = QString::number(v, 'g', digits);
     if (s.contains(QLatin1Char('e'))) // 'g' turns large values to exponents; write them whole
         s = QString::number(v, 'f', 0);
     return s;
@@ -343,7 +343,8 @@ QStringList valuesAt(const Chart& c, double x)
         if (bin == s.bars.end())
             continue;
         if (lines.isEmpty())
-            lines << withUnit(tickText(bin->from) + QStringLiteral(" \u2013 ") + tickText(bin->to), c.x.unit);
+            lines << withUnit(tickText(bin->from, c.x.digits) + QStringLiteral(" \u2013 ") + tickText(bin->to, c.x.digits),
+                              c.x.unit);
         lines << s.name + QStringLiteral(" : ") + withUnit(valueText(bin->value), c.y.unit);
     }
     // Lines: each one's value at x, between its points.

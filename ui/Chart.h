@@ -24,6 +24,7 @@ struct Axis {
     bool log = false;           // log10 scale; then min > 0
     double min = 0, max = 1;
     std::vector<double> ticks;  // empty: chosen from the range
+    int digits = 4;             // significant digits of the tick labels
 };
 
 struct Bar {
@@ -61,8 +62,8 @@ struct Chart {
 // Ticks for a range: 1, 2, 5 steps on a linear axis; decades (with 2 and 5 on short ranges)
 // on a log one.
 std::vector<double> autoTicks(const Axis& axis);
-// A tick value as text: at most four significant digits, no trailing zeros.
-QString tickText(double value);
+// A tick value as text: at most `digits` significant digits, no trailing zeros.
+QString tickText(double value, int digits = 4);
 
 // The plotting area inside `bounds` once title, legend, notes and axis texts have their room.
 QRectF plotArea(const Chart& chart, const QRectF& bounds, const QFontMetricsF& metrics);

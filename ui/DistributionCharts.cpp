@@ -133,7 +133,7 @@ chart::Chart sizeHistogram(const analysis::PairResult& pair)
         }
         c.series.push_back(std::move(s));
     }
-    c.x = chart::Axis{bAxisTitle(pair), unitName(pair), true, edges.front(), edges.back(), edges};
+    c.x = chart::Axis{bAxisTitle(pair), unitName(pair), true, edges.front(), edges.back(), edges, 3};
     // A count axis in logarithms when the smallest bars would be lost beside the tallest.
     const bool log = biggest / smallest > 20;
     c.y.title = log ? tr("Nombre de grains (échelle logarithmique)") : tr("Nombre de grains");

@@ -44,7 +44,7 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     table->setObjectName(QStringLiteral("distributionTable"));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("distributionNote"));
     note->setStyleSheet(QStringLiteral("color: #962814; font-weight: bold"));
