@@ -98,6 +98,8 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     buildMenus();
     french();
     resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+    // The previews get their size now, before start-up scales the pictures for them.
+    centralWidget()->layout()->activate();
     connectActions();
 
     semImg1 = new QSemaphore(1);

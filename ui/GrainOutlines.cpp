@@ -1,5 +1,6 @@
 #include "ui/GrainOutlines.h"
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -21,28 +22,51 @@ bool isGrainPixel(const QImage& regions, int x, int y)
     return grainColour(reinterpret_cast<const QRgb*>(regions.constScanLine(y))[x]);
 }
 
-QImage grainOutlines(const QImage& regionsIn)
+void outlineRow(const QImage& regions, int y, int x0, int x1, uchar* out)
 {
-    const QImage regions = regionsIn.format() == QImage::Format_RGB32 || regionsIn.format() == QImage::Format_ARGB32
-                               ? regionsIn
-                               : regionsIn.convertToFormat(QImage::Format_RGB32);
     const int w = regions.width(), h = regions.height();
-    QImage out(w, h, QImage::Format_Alpha8);
+    const auto row = [&](int r) { return reinterpret_cast<const QRgb*>(regions.constScanLine(r)); };
+    const QRgb* mid = row(y);
+    const QRgb* up = y > 0 ? row(y - 1) : nullptr;
+    const QRgb* down = y + 1 < h ? row(y + 1) : nullptr;
+    for (int x = x0; x < x1; ++x) {
+        const bool inside = grainColour(mid[x]);
+        // Grains never share a side: an outline pixel has one on background or the edge.
+        const bool edge = inside && (x == 0 || !grainColour(mid[x - 1]) || x + 1 == w || !grainColour(mid[x + 1]) ||
+                                     !up || !grainColour(up[x]) || !down || !grainColour(down[x]));
+        out[x - x0] = edge ? 255 : 0;
+    }
+}
+
+QImage grainOutlines(const QImage& regions)
+{
+    QImage out(regions.size(), QImage::Format_Alpha8);
     if (out.isNull())
         return {};
-    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(regions.constScanLine(y)); };
+    for (int y = 0; y < regions.height(); ++y)
+        outlineRow(regions, y, 0, regions.width(), out.scanLine(y));
+    return out;
+}
+
+QImage reducedOutlines(const QImage& regions, int factor)
+{
+    const int w = regions.width(), h = regions.height();
+    QImage out((w + factor - 1) / factor, (h + factor - 1) / factor, QImage::Format_Alpha8);
+    if (out.isNull())
+        return {};
+    out.fill(0);
+    const unsigned f = static_cast<unsigned>(factor);
+    const int shift = std::has_single_bit(f) ? std::countr_zero(f) : -1;
+    std::vector<uchar> line(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
-        const QRgb* mid = row(y);
-        const QRgb* up = y > 0 ? row(y - 1) : nullptr;
-        const QRgb* down = y + 1 < h ? row(y + 1) : nullptr;
-        uchar* o = out.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const bool inside = grainColour(mid[x]);
-            // Grains never share a side: an outline pixel has one on background or the edge.
-            const bool edge = inside && (x == 0 || !grainColour(mid[x - 1]) || x + 1 == w || !grainColour(mid[x + 1]) ||
-                                         !up || !grainColour(up[x]) || !down || !grainColour(down[x]));
-            o[x] = edge ? 255 : 0;
-        }
+        outlineRow(regions, y, 0, w, line.data());
+        uchar* o = out.scanLine(y / factor);
+        if (shift >= 0)
+            for (int x = 0; x < w; ++x)
+                o[x >> shift] |= line[static_cast<std::size_t>(x)];
+        else
+            for (int x = 0; x < w; ++x)
+                o[x / factor] |= line[static_cast<std::size_t>(x)];
     }
     return out;
 }

@@ -19,6 +19,11 @@ bool isGrainPixel(const QImage& regions, int x, int y);
 // The outlines of the grains: an Alpha8 mask, 255 on every grain pixel that has a side on a
 // pixel outside its grain (or on the picture's edge), 0 elsewhere.
 QImage grainOutlines(const QImage& regions);
+// The same for pixels x0 .. x1 - 1 of row y, into out[0 .. x1 - x0).
+void outlineRow(const QImage& regions, int y, int x0, int x1, uchar* out);
+// The outlines reduced by `factor` without making them at full size: a pixel is 255 when its
+// factor x factor block holds an outline pixel, so lines stay visible when zoomed out.
+QImage reducedOutlines(const QImage& regions, int factor);
 
 // The pixels of the grain under `at`, as a mask over `bounds` (its bounding box); empty when
 // `at` is not on a grain. `limit` bounds the search: the grain lies within it.

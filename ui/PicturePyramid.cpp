@@ -1,83 +1,105 @@
 #include "ui/PicturePyramid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "ui/GrainOutlines.h"
+
 namespace {
-
-// One output row from input rows a and b (b == a for an odd last row), for one-byte samples:
-// means for pictures, maxima for masks.
-template <bool Max>
-void halveByteRow(const uchar* a, const uchar* b, uchar* out, int inWidth, int outWidth)
-{
-    for (int x = 0; x < outWidth; ++x) {
-        const int x0 = 2 * x;
-        const int x1 = std::min(x0 + 1, inWidth - 1);
-        if constexpr (Max)
-            out[x] = std::max({a[x0], a[x1], b[x0], b[x1]});
-        else
-            out[x] = static_cast<uchar>((a[x0] + a[x1] + b[x0] + b[x1] + 2) / 4);
-    }
-}
-
-void halveRgbRow(const QRgb* a, const QRgb* b, QRgb* out, int inWidth, int outWidth)
-{
-    for (int x = 0; x < outWidth; ++x) {
-        const int x0 = 2 * x;
-        const int x1 = std::min(x0 + 1, inWidth - 1);
-        const QRgb p[4] = {a[x0], a[x1], b[x0], b[x1]};
-        int r = 2, g = 2, bl = 2;
-        for (QRgb q : p) {
-            r += qRed(q);
-            g += qGreen(q);
-            bl += qBlue(q);
-        }
-        out[x] = qRgb(r / 4, g / 4, bl / 4);
-    }
-}
 
 QImage::Format kept(QImage::Format f)
 {
-    return f == QImage::Format_Grayscale8 || f == QImage::Format_Alpha8 ? f : QImage::Format_RGB32;
+    return f == QImage::Format_Grayscale8 ? f : QImage::Format_RGB32;
+}
+
+// Sums a row into per-block accumulators: one for grey, three for colour.
+void addGreyRow(const uchar* row, int w, int shift, std::uint32_t* sum)
+{
+    for (int x = 0; x < w; ++x)
+        sum[x >> shift] += row[x];
+}
+
+void addRgbRow(const QRgb* row, int w, int shift, std::uint32_t* sum)
+{
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t* s = sum + 3 * (x >> shift);
+        s[0] += qRed(row[x]);
+        s[1] += qGreen(row[x]);
+        s[2] += qBlue(row[x]);
+    }
+}
+
+QImage tinted(const QImage& mask, QColor tint)
+{
+    QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    const int r = tint.red(), g = tint.green(), b = tint.blue();
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* a = mask.constScanLine(y);
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            o[x] = qRgba(r * a[x] / 255, g * a[x] / 255, b * a[x] / 255, a[x]);
+    }
+    return out;
 }
 
 } // namespace
 
-QImage halvePicture(const QImage& image)
+QImage reducePicture(const QImage& image, int factor)
 {
-    if (image.isNull())
+    if (image.isNull() || factor < 1 || !std::has_single_bit(static_cast<unsigned>(factor)))
         return {};
+    const int shift = std::countr_zero(static_cast<unsigned>(factor));
     const int w = image.width(), h = image.height();
-    const int ow = (w + 1) / 2, oh = (h + 1) / 2;
+    const int ow = (w + factor - 1) / factor, oh = (h + factor - 1) / factor;
+    const bool grey = image.format() == QImage::Format_Grayscale8;
     QImage out(ow, oh, image.format());
     if (out.isNull())
         return {};
-    for (int y = 0; y < oh; ++y) {
-        const int y0 = 2 * y, y1 = std::min(y0 + 1, h - 1);
-        switch (image.format()) {
-        case QImage::Format_Grayscale8:
-            halveByteRow<false>(image.constScanLine(y0), image.constScanLine(y1), out.scanLine(y), w, ow);
-            break;
-        case QImage::Format_Alpha8:
-            halveByteRow<true>(image.constScanLine(y0), image.constScanLine(y1), out.scanLine(y), w, ow);
-            break;
-        default:
-            halveRgbRow(reinterpret_cast<const QRgb*>(image.constScanLine(y0)),
-                        reinterpret_cast<const QRgb*>(image.constScanLine(y1)),
-                        reinterpret_cast<QRgb*>(out.scanLine(y)), w, ow);
+    const int channels = grey ? 1 : 3;
+    std::vector<std::uint32_t> sum(static_cast<std::size_t>(ow * channels));
+    for (int oy = 0; oy < oh; ++oy) {
+        std::fill(sum.begin(), sum.end(), 0u);
+        const int y0 = oy * factor, y1 = std::min(y0 + factor, h);
+        for (int y = y0; y < y1; ++y)
+            grey ? addGreyRow(image.constScanLine(y), w, shift, sum.data())
+                 : addRgbRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), w, shift, sum.data());
+        uchar* o = out.scanLine(oy);
+        for (int ox = 0; ox < ow; ++ox) {
+            const std::uint32_t n = static_cast<std::uint32_t>((std::min((ox + 1) * factor, w) - ox * factor) * (y1 - y0));
+            const std::uint32_t* s = sum.data() + channels * ox;
+            if (grey)
+                o[ox] = static_cast<uchar>((s[0] + n / 2) / n);
+            else
+                reinterpret_cast<QRgb*>(o)[ox] = qRgb(static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
+                                                      static_cast<int>((s[2] + n / 2) / n));
         }
     }
     return out;
 }
 
-PicturePyramid::PicturePyramid(const QImage& picture, QColor tint, qint64 tileBudgetBytes) : tint_(tint)
+PicturePyramid::PicturePyramid(const QImage& source, bool outlines, QColor tint, qint64 tileBudgetBytes)
+    : source_(source), outlines_(outlines), tint_(tint), size_(source.size())
 {
-    const QImage::Format format = kept(picture.format());
-    levels_.push_back(picture.format() == format ? picture : picture.convertToFormat(format));
-    for (QSize s = size(); std::max(s.width(), s.height()) > 256; s = QSize((s.width() + 1) / 2, (s.height() + 1) / 2))
+    for (QSize s = size_; std::max(s.width(), s.height()) > 256; s = QSize((s.width() + 1) / 2, (s.height() + 1) / 2))
         ++lastLevel_;
+    levels_.resize(static_cast<std::size_t>(lastLevel_) + 1);
+    if (!outlines_)
+        levels_[0] = source_;
     tiles_.setMaxCost(static_cast<qsizetype>(std::max<qint64>(tileBudgetBytes >> 10, 1)));
+}
+
+PicturePyramid::PicturePyramid(const QImage& picture, qint64 tileBudgetBytes)
+    : PicturePyramid(picture.format() == kept(picture.format()) ? picture : picture.convertToFormat(kept(picture.format())),
+                     false, QColor(), tileBudgetBytes)
+{
+}
+
+std::shared_ptr<PicturePyramid> PicturePyramid::outlinesOf(const QImage& regions, QColor tint, qint64 tileBudgetBytes)
+{
+    const QImage rgb = regions.format() == QImage::Format_RGB32 ? regions : regions.convertToFormat(QImage::Format_RGB32);
+    return std::shared_ptr<PicturePyramid>(new PicturePyramid(rgb, true, tint, tileBudgetBytes));
 }
 
 int PicturePyramid::levelFor(double zoom) const
@@ -88,34 +110,61 @@ int PicturePyramid::levelFor(double zoom) const
     return std::clamp(k, 0, lastLevel_);
 }
 
-const QImage& PicturePyramid::level(int k)
+QSize PicturePyramid::levelSize(int k) const
 {
-    k = std::clamp(k, 0, lastLevel_);
-    while (static_cast<int>(levels_.size()) <= k)
-        levels_.push_back(halvePicture(levels_.back()));
-    return levels_[static_cast<std::size_t>(k)];
+    const int f = 1 << k;
+    return QSize((size_.width() + f - 1) / f, (size_.height() + f - 1) / f);
 }
 
-QPixmap PicturePyramid::makeTile(const QImage& image, const QRect& rect) const
+int PicturePyramid::levelsMade() const
 {
-    if (image.format() != QImage::Format_Alpha8)
-        return QPixmap::fromImage(image.copy(rect));
-    // A mask becomes its tint with the mask as alpha (premultiplied).
-    QImage out(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    const int r = tint_.red(), g = tint_.green(), b = tint_.blue();
-    for (int y = 0; y < rect.height(); ++y) {
-        const uchar* a = image.constScanLine(rect.y() + y) + rect.x();
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < rect.width(); ++x)
-            o[x] = qRgba(r * a[x] / 255, g * a[x] / 255, b * a[x] / 255, a[x]);
+    return static_cast<int>(std::count_if(levels_.begin(), levels_.end(), [](const QImage& l) { return !l.isNull(); }));
+}
+
+QImage PicturePyramid::makeLevel(int k)
+{
+    if (outlines_)
+        return reducedOutlines(source_, 1 << k);
+    // From the finest level already made: one pass over it.
+    int j = k - 1;
+    while (levels_[static_cast<std::size_t>(j)].isNull())
+        --j;
+    return reducePicture(levels_[static_cast<std::size_t>(j)], 1 << (k - j));
+}
+
+const QImage& PicturePyramid::level(int k)
+{
+    k = std::clamp(k, outlines_ ? 1 : 0, lastLevel_);
+    QImage& l = levels_[static_cast<std::size_t>(k)];
+    if (l.isNull())
+        l = makeLevel(k);
+    return l;
+}
+
+QPixmap PicturePyramid::makeTile(int k, const QRect& rect)
+{
+    if (!outlines_) {
+        // The tile read in place: the pixmap makes the one copy.
+        const QImage& l = level(k);
+        const int depth = l.depth() / 8;
+        return QPixmap::fromImage(QImage(l.constScanLine(rect.y()) + rect.x() * depth, rect.width(), rect.height(),
+                                         l.bytesPerLine(), l.format()));
     }
-    return QPixmap::fromImage(std::move(out));
+    QImage mask;
+    if (k == 0) {
+        mask = QImage(rect.size(), QImage::Format_Alpha8);
+        for (int y = 0; y < rect.height(); ++y)
+            outlineRow(source_, rect.y() + y, rect.x(), rect.x() + rect.width(), mask.scanLine(y));
+    } else {
+        mask = level(k).copy(rect);
+    }
+    return QPixmap::fromImage(tinted(mask, tint_));
 }
 
 QPixmap PicturePyramid::tile(int k, int tx, int ty, QRect* source)
 {
-    const QImage& image = level(k);
-    const QRect rect = QRect(tx * kTile, ty * kTile, kTile, kTile).intersected(image.rect());
+    k = std::clamp(k, 0, lastLevel_);
+    const QRect rect = QRect(tx * kTile, ty * kTile, kTile, kTile).intersected(QRect(QPoint(0, 0), levelSize(k)));
     if (source)
         *source = rect;
     if (rect.isEmpty())
@@ -123,7 +172,7 @@ QPixmap PicturePyramid::tile(int k, int tx, int ty, QRect* source)
     const quint64 key = (static_cast<quint64>(k) << 48) | (static_cast<quint64>(ty) << 24) | static_cast<quint64>(tx);
     if (QPixmap* cached = tiles_.object(key))
         return *cached;
-    QPixmap pixmap = makeTile(image, rect);
+    QPixmap pixmap = makeTile(k, rect);
     const qint64 bytes = static_cast<qint64>(rect.width()) * rect.height() * std::max(1, pixmap.depth() / 8);
     const QPixmap copy = pixmap;
     tiles_.insert(key, new QPixmap(std::move(pixmap)), static_cast<qsizetype>(std::max<qint64>(bytes >> 10, 1)));

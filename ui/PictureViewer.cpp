@@ -215,7 +215,7 @@ void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::v
 
     greyPyramid_ = std::make_shared<PicturePyramid>(grey_);
     regionsPyramid_ = std::make_shared<PicturePyramid>(regions_);
-    outlinePyramid_ = std::make_shared<PicturePyramid>(grainOutlines(regions_), kOutline);
+    outlinePyramid_ = PicturePyramid::outlinesOf(regions_, kOutline);
     picture_ = new TiledPictureItem(regionsUnder ? regionsPyramid_ : greyPyramid_);
     outlines_ = new TiledPictureItem(outlinePyramid_);
     outlines_->setZValue(1);
@@ -343,10 +343,8 @@ void PictureViewer::showGrainRow(const analysis::Grain& grain)
 qint64 PictureViewer::extraBytes() const
 {
     qint64 bytes = 0;
-    for (const auto& p : {plainPyramid_, greyPyramid_, regionsPyramid_})
+    for (const auto& p : {plainPyramid_, greyPyramid_, regionsPyramid_, outlinePyramid_})
         if (p)
             bytes += p->extraBytes();
-    if (outlinePyramid_)
-        bytes += outlinePyramid_->extraBytes() + outlinePyramid_->base().sizeInBytes();
     return bytes;
 }

@@ -99,36 +99,35 @@ QImage viewportImage(PictureViewer& v)
 
 void TestViewer::halving_data()
 {
-    QTest::addColumn<int>("format");
-    QTest::addColumn<QList<int>>("input"); // 3 x 3
-    QTest::addColumn<QList<int>>("expected"); // 2 x 2
-    // Means of 2 x 2 blocks; the odd last row and column are taken alone.
-    QTest::newRow("grey means") << int(QImage::Format_Grayscale8) << QList<int>{0, 4, 9, 8, 12, 100, 50, 70, 255}
-                                << QList<int>{6, 55, 60, 255};
-    // Masks keep their thin lines: the maximum.
-    QTest::newRow("mask maxima") << int(QImage::Format_Alpha8) << QList<int>{0, 0, 0, 0, 255, 0, 0, 0, 0}
-                                 << QList<int>{255, 0, 0, 0};
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QList<int>>("input");    // 3 x 3 grey
+    QTest::addColumn<QList<int>>("expected"); // the reduced picture, row by row
+    // Means of the blocks, halves rounded up; blocks cut by the edge take the pixels they hold.
+    QTest::newRow("halved") << 2 << QList<int>{0, 4, 9, 8, 12, 100, 50, 70, 255} << QList<int>{6, 55, 60, 255};
+    QTest::newRow("by four") << 4 << QList<int>{0, 4, 9, 8, 12, 100, 50, 70, 255} << QList<int>{56};
+    QTest::newRow("by four, rounding") << 4 << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 4} << QList<int>{1};
 }
 
 void TestViewer::halving()
 {
-    QFETCH(int, format);
+    QFETCH(int, factor);
     QFETCH(QList<int>, input);
     QFETCH(QList<int>, expected);
-    QImage in(3, 3, static_cast<QImage::Format>(format));
+    QImage in(3, 3, QImage::Format_Grayscale8);
     for (int i = 0; i < 9; ++i)
         in.scanLine(i / 3)[i % 3] = static_cast<uchar>(input[i]);
-    const QImage out = halvePicture(in);
-    QCOMPARE(out.size(), QSize(2, 2));
+    const QImage out = reducePicture(in, factor);
+    const int side = (3 + factor - 1) / factor;
+    QCOMPARE(out.size(), QSize(side, side));
     QCOMPARE(out.format(), in.format());
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(int(out.constScanLine(i / 2)[i % 2]), expected[i]);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(int(out.constScanLine(i / side)[i % side]), expected[i]);
 
     // Colour: each channel its own mean.
     QImage rgb(2, 1, QImage::Format_RGB32);
     rgb.setPixel(0, 0, qRgb(10, 200, 0));
     rgb.setPixel(1, 0, qRgb(20, 100, 255));
-    QCOMPARE(halvePicture(rgb).pixel(0, 0), qRgb(15, 150, 128));
+    QCOMPARE(reducePicture(rgb, factor).pixel(0, 0), qRgb(15, 150, 128));
 }
 
 void TestViewer::levelForZoom()
@@ -142,10 +141,12 @@ void TestViewer::levelForZoom()
     QCOMPARE(pyramid.levelFor(0.3), 1);
     QCOMPARE(pyramid.levelFor(0.1), 3);
     QCOMPARE(pyramid.levelFor(0.0001), 5);
-    // Levels are made as needed, each half the one before.
+    // Levels are made as needed, straight from the finest one made, each half the one before.
     QCOMPARE(pyramid.levelsMade(), 1);
     QCOMPARE(pyramid.level(3).size(), QSize(625, 150));
-    QCOMPARE(pyramid.levelsMade(), 4);
+    QCOMPARE(pyramid.levelsMade(), 2);
+    QCOMPARE(int(pyramid.level(3).constScanLine(0)[0]), 7);
+    QCOMPARE(pyramid.level(5).size(), QSize(157, 38));
     QRect source;
     QVERIFY(!pyramid.tile(3, 1, 0, &source).isNull());
     QCOMPARE(source, QRect(512, 0, 113, 150));
@@ -154,6 +155,15 @@ void TestViewer::levelForZoom()
 
 void TestViewer::outlinesAreTheRegionBorders()
 {
+    // Zoomed out, a reduced pixel is an outline when its block holds one: lines stay visible.
+    const Analysed b = analyse(kRegionsMap);
+    const QImage reduced = reducedOutlines(b.regions, 4);
+    QCOMPARE(reduced.size(), QSize(4, 3));
+    const QStringList blocks = {"####", "###.", "...."};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            QCOMPARE(reduced.constScanLine(y)[x] == 255 ? '#' : '.', blocks[y][x].toLatin1());
+
     const Analysed a = analyse(kRegionsMap);
     // Every grain pixel with a side on the background or the picture's edge; the lone pixels
     // of E are no grains (painted as background) and have no outline.
