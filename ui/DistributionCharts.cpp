@@ -162,7 +162,7 @@ chart::Chart cumulativeCurves(const analysis::PairResult& pair)
         s.name = pictureName(i);
         s.colour = pictureColour(i);
         // Value k of n is at rank k / (n - 1): the same interpolation as the percentiles, so
-        // D16, D50 and D84 lie on the curve.
+        // the marked percentiles lie on the curve.
         if (v.size() == 1) {
             s.points = {QPointF(v.front(), 0), QPointF(v.front(), 100)};
         } else {

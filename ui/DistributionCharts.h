@@ -1,7 +1,7 @@
 // The charts of the "Distribution" page, made from the results of a pair: the size histogram
 // of both pictures and their cumulative size-distribution curves, by number of grains, on the
 // b-axis, in pixels or in millimetres when a scale is set. Only the grains the distribution
-// counts (those of at least its minimum size) are drawn, so the curves meet D16, D50 and D84.
+// counts (those of at least its minimum size) are drawn, so the curves meet its percentiles.
 #pragma once
 
 #include <QColor>

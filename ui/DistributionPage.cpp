@@ -45,6 +45,7 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("distributionNote"));
     note->setStyleSheet(QStringLiteral("color: #962814; font-weight: bold"));
@@ -60,8 +61,8 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(charts);
     split->addWidget(table);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 5);
+    split->setStretchFactor(1, 4);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -107,7 +108,7 @@ void DistributionPage::fillTable(const analysis::PairResult& pair)
                                                             : std::nullopt;
                     },
                     false, true, true});
-    rows.push_back({tr("Classement \u221a(D84 / D16)"),
+    rows.push_back({tr("Classement \u221a(D%1 / D%2)").arg(84).arg(16),
                     [](const analysis::PictureResult& p) { return p.distribution.sorting; }, false, true});
 
     table->clear();

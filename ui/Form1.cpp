@@ -99,6 +99,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     french();
     resize(QSize(532, 522).expandedTo(minimumSizeHint()));
     // The previews get their size now, before start-up scales the pictures for them.
+    layout()->activate();
     centralWidget()->layout()->activate();
     connectActions();
 

@@ -225,7 +225,7 @@ void TestDistribution::seriesAreTheAnalysisResults()
         for (std::size_t k = 0; k < analysis::kPercentiles.size(); ++k)
             QCOMPARE(cell(page.table, QStringLiteral("D%1 axe b (%2)").arg(analysis::kPercentiles[k]).arg(curves.x.unit), column),
                      QString::fromStdString(textout::fixed3((*p.distribution.bAxis)[k] * factor)));
-        QCOMPARE(cell(page.table, QStringLiteral("Classement \u221a(D84 / D16)"), column),
+        QCOMPARE(cell(page.table, QStringLiteral("Classement \u221a(D%1 / D%2)").arg(84).arg(16), column),
                  QString::fromStdString(textout::fixed3(*p.distribution.sorting)));
     }
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (%1)").arg(curves.x.unit), 2),
