@@ -650,14 +650,21 @@ void TestMainWindow::closingWindowEndsLoopWithDialogOpen()
     f->traitementProcederAction_activated();
     QVERIFY(f->resultDialog->isVisible());
 
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+    const QMetaObject::Connection quitOnClose =
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
     bool timedOut = false;
     QTimer::singleShot(0, f.get(), [&] { f->close(); });
-    QTimer::singleShot(10000, qApp, [&] {
+    // A timer of this test's own: one left to qApp would fire in a later test, on this
+    // frame's variables.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         timedOut = true;
         QCoreApplication::quit();
     });
+    guard.start(10000);
     QApplication::exec();
+    QObject::disconnect(quitOnClose);
     QVERIFY2(!timedOut, "closing the main window did not end the event loop");
 }
 
