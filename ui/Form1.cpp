@@ -227,8 +227,10 @@ void Form1::connectProgress()
     statusBar()->addPermanentWidget(stageProgress);
     threadImg1->slot.onStage = stageProgress->relay(1);
     threadImg2->slot.onStage = stageProgress->relay(2);
-    connect(threadImg1, &QThread::finished, stageProgress, [this] { stageProgress->workerFinished(1); });
-    connect(threadImg2, &QThread::finished, stageProgress, [this] { stageProgress->workerFinished(2); });
+    // Told from inside the runs, not through QThread::finished: the window may delete a worker
+    // as soon as wait() returns, and Qt's own emission would still be reading it.
+    threadImg1->slot.onFinished = stageProgress->relayFinished(1);
+    threadImg2->slot.onFinished = stageProgress->relayFinished(2);
 }
 
 void Form1::connectActions()

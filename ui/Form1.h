@@ -23,7 +23,6 @@ class QMenu;
 class QMenuBar;
 class QSemaphore;
 class QTextEdit;
-class QThread;
 class StageProgress;
 class ThreadImg1;
 class ThreadImg2;
@@ -115,7 +114,7 @@ private:
     void connectProgress();
     // Takes a worker's token for the processing action; while the worker runs, a progress
     // dialog shows its stage and the event loop keeps serving.
-    void takeTokenServing(QSemaphore* token, QThread* worker, int picture);
+    void takeTokenServing(QSemaphore* token, int picture);
     // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
     void scrollStatsTo(int firstBlock);
 

@@ -113,13 +113,16 @@ Taken takeColour(const std::string& path)
 
 } // namespace
 
-void Form1::takeTokenServing(QSemaphore* token, QThread* worker, int picture)
+void Form1::takeTokenServing(QSemaphore* token, int picture)
 {
     if (!token->tryAcquire()) {
-        // The worker gives its token back before its thread ends, so the token is free by the
-        // time `finished` is delivered; the loop serves events until then.
+        // The worker gives its token back before it says it has finished, so the token is free
+        // once that news is delivered; the loop serves events until then.
         QEventLoop loop;
-        connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        connect(stageProgress, &StageProgress::finished, &loop, [&loop, picture](int w) {
+            if (w == picture)
+                loop.quit();
+        });
         QProgressDialog progress(this);
         progress.setObjectName(QStringLiteral("procederProgress"));
         progress.setWindowTitle(tr("Traitement"));
@@ -178,7 +181,7 @@ void Form1::traitementProcederAction_activated()
 
     const auto language = analysis::Language::French;
     const int firstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
-    takeTokenServing(semImg1, threadImg1, 1);
+    takeTokenServing(semImg1, 1);
     analysis::PictureResult before = gatherFigures(first, threadImg1->slot);
     appendLines(statText, analysis::pictureLines(before, 1, language));
     statText->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
@@ -189,7 +192,7 @@ void Form1::traitementProcederAction_activated()
     evolution->setImage(regions1.shown, 2);
     resultDialog->setResultPictures(0, grey1.full, regions1.full);
 
-    takeTokenServing(semImg2, threadImg2, 2);
+    takeTokenServing(semImg2, 2);
     analysis::PictureResult after = gatherFigures(second, threadImg2->slot);
     appendLines(statText, analysis::pictureLines(after, 2, language));
     scrollStatsTo(firstBlock);

@@ -71,6 +71,21 @@ std::function<void(chain::Stage)> StageProgress::relay(int worker)
     };
 }
 
+std::function<void()> StageProgress::relayFinished(int worker)
+{
+    StageProgress* target = this;
+    return [target, worker] {
+        markHandOver(target);
+        QMetaObject::invokeMethod(
+            target,
+            [target, worker] {
+                markTakeOver(target);
+                target->workerFinished(worker);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 int StageProgress::steps(int worker) const
 {
     return state(worker).steps;
@@ -118,6 +133,7 @@ void StageProgress::workerFinished(int worker)
     s.running = false;
     s.steps = kSteps;
     show(worker);
+    emit finished(worker);
     // Both done: the bars stay a moment to say so, then leave the status bar.
     QTimer::singleShot(4000, this, [this] {
         for (State& st : states_)

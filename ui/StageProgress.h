@@ -20,9 +20,10 @@ class StageProgress : public QWidget {
 public:
     explicit StageProgress(QWidget* parent = nullptr);
 
-    // A callback for worker 1 or 2's chain, safe to call from the worker's thread: it hands
-    // the stage over to this widget's thread.
+    // Callbacks for worker 1 or 2, safe to call from the worker's thread: they hand the stage,
+    // or the end of the run, over to this widget's thread.
     std::function<void(chain::Stage)> relay(int worker);
+    std::function<void()> relayFinished(int worker);
 
     // Steps done by worker 1 or 2 in its current run, 0 .. kSteps (kSteps: finished).
     int steps(int worker) const;
@@ -39,6 +40,8 @@ public slots:
 
 signals:
     void changed(int worker);
+    // The worker's run is over and its token given back.
+    void finished(int worker);
 
 private:
     struct State {

@@ -6,7 +6,9 @@
 #include "analysis/DetectionChain.h"
 #include "ui/Tokens.h"
 
-void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
+namespace {
+
+void runWithToken(QSemaphore* token, WorkerSlot& slot)
 {
     TokenRelease release(token);
     const chain::ChainParams params = slot.params;
@@ -28,4 +30,15 @@ void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
         }
     } catch (...) {
     }
+}
+
+} // namespace
+
+void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
+{
+    const std::function<void()> finished = slot.onFinished;
+    runWithToken(token, slot);
+    // After the token is back, so whoever is told can take it at once.
+    if (finished)
+        finished();
 }

@@ -16,8 +16,10 @@ struct WorkerSlot {
     explicit WorkerSlot(int worker) : params(chain::workerParams(worker)) {}
     chain::ChainParams params;
     analysis::PictureResult figures;
-    // Told each stage as it begins, on the worker's thread; set before the worker starts.
+    // Told each stage as it begins, and that the run is over (its token already given back),
+    // on the worker's thread; set before the worker starts.
     std::function<void(chain::Stage)> onStage;
+    std::function<void()> onFinished;
 };
 
 // Runs the worker on its line of ./res/cur_proj and writes its files into ./res/. `token` is
