@@ -25,22 +25,12 @@ std::string inFolder(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-// The files of a pair folder that a run writes, in writing order (result.json last).
-const char* const kPairFiles[] = {"grains1.csv", "grains2.csv", kResultName};
-
 // Removes the pair's result.json, so that a run killed before the new one is written leaves
 // the pair to be done again, and the temporary files a killed run may have left.
 void clearPairFolder(const std::string& folder)
 {
     runfiles::removeFile(inFolder(folder, kResultName));
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::u8path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::u8string n = it->path().filename().u8string();
-        const std::string name(n.begin(), n.end());
-        for (const char* file : kPairFiles)
-            if (name.rfind(std::string(file) + ".tmp", 0) == 0)
-                runfiles::removeFile(inFolder(folder, name));
-    }
+    runfiles::sweepTemporaryFiles(folder);
 }
 
 bool makeFolder(const std::string& folder, std::string& error)

@@ -134,14 +134,7 @@ void clearRunFiles(const std::string& outDir)
 {
     runfiles::removeFile(inFolder(outDir, kSummaryName));
     runfiles::removeFile(inFolder(outDir, kIndexName));
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::u8path(outDir), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::u8string n = it->path().filename().u8string();
-        const std::string name(n.begin(), n.end());
-        for (const char* file : {kSummaryName, kIndexName})
-            if (name.rfind(std::string(file) + ".tmp", 0) == 0)
-                runfiles::removeFile(inFolder(outDir, name));
-    }
+    runfiles::sweepTemporaryFiles(outDir);
 }
 
 bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<csv::Record>& rows,

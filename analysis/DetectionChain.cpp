@@ -154,6 +154,12 @@ void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<Region
         options.afterLabelling();
 }
 
+void announce(const ChainOptions& options, Stage stage)
+{
+    if (options.progress)
+        options.progress(stage);
+}
+
 // Everything after the grey conversion.
 void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
 {
@@ -163,11 +169,14 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
         stages->grey = result.grey;
 
     Buffers buffers(options.workspace);
+    announce(options, Stage::Filtering);
     const GreyImage& mask = grainMask(result.grey, params, result.threshold, stages.get(), buffers);
     std::vector<RegionMoments>& moments = buffers->moments;
     moments.clear();
+    announce(options, Stage::Labelling);
     labelRegions(mask, result, options.measure ? &moments : nullptr, options, buffers);
     if (options.measure) {
+        announce(options, Stage::Measuring);
         result.grains = analysis::measureGrains(moments);
         result.distribution = analysis::distributionOf(result.grains, params.minGrainPx);
     }
@@ -222,6 +231,7 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
     ChainResult result;
     result.path = path;
     result.params = params;
+    announce(options, Stage::Reading);
     // Straight to grey: the colour raster would be four times the size and only averaged.
     if (options.workspace) {
         GreyImage& grey = options.workspace->grey;
@@ -322,6 +332,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     } else {
         result = runFile(path, params, options);
     }
+    announce(options, Stage::Writing);
     const bool written = writeResults(result, files, error);
     if (figures) {
         // The pictures are in the files now; the caller keeps only the figures.

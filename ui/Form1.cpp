@@ -11,11 +11,13 @@
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "ui/MimeSourceFactory.h"
+#include "ui/StageProgress.h"
 #include "ui/ModalDialogs.h"
 #include "ui/Texts.h"
 #include "ui/dialog.h"
@@ -92,6 +94,9 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     buildMenus();
     french();
     resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+    // The previews get their size now, before start-up scales the pictures for them.
+    layout()->activate();
+    centralWidget()->layout()->activate();
     connectActions();
 
     semImg1 = new QSemaphore(1);
@@ -101,6 +106,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
 
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
+    connectProgress();
 
     init();
 }
@@ -111,26 +117,47 @@ void Form1::buildWidgets()
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
 
-    pix2 = new QLabel(central);
+    // The designed sizes are where the layout starts; everything grows with the window.
+    pix2 = new PictureLabel(central, QSize(491, 111));
     pix2->setObjectName(QStringLiteral("pix2"));
-    pix2->setGeometry(20, 170, 491, 111);
-    pix2->setScaledContents(true);
 
     stats = new QGroupBox(central);
     stats->setObjectName(QStringLiteral("stats"));
-    stats->setGeometry(20, 320, 500, 121);
 
     statText = new QTextEdit(stats);
     statText->setObjectName(QStringLiteral("statText"));
-    statText->setGeometry(10, 21, 481, 91);
     statText->setPalette(statPalette());
     statText->setFrameShape(QFrame::NoFrame);
     statText->setFrameShadow(QFrame::Plain);
+    statText->setMinimumHeight(60);
+    auto* inStats = new QVBoxLayout(stats);
+    inStats->setContentsMargins(10, 4, 9, 9);
+    inStats->addWidget(statText);
 
-    pix1 = new QLabel(central);
+    pix1 = new PictureLabel(central, QSize(491, 111));
     pix1->setObjectName(QStringLiteral("pix1"));
-    pix1->setGeometry(20, 21, 491, 111);
-    pix1->setScaledContents(true);
+
+    const auto caption = [central](const char* objectName, const QString& text) {
+        auto* label = new QLabel(text, central);
+        label->setObjectName(QString::fromLatin1(objectName));
+        return label;
+    };
+    pix1Caption = caption("pix1Caption", tr("Image avant pluies"));
+    pix2Caption = caption("pix2Caption", tr("Image après pluies"));
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(20, 4, 21, 8);
+    column->setSpacing(2);
+    column->addWidget(pix1Caption);
+    column->addWidget(pix1, 1);
+    column->addSpacing(10);
+    column->addWidget(pix2Caption);
+    column->addWidget(pix2, 1);
+    column->addSpacing(10);
+    column->addWidget(stats, 1);
+
+    connect(pix1, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(0); });
+    connect(pix2, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(1); });
 }
 
 void Form1::buildActions()
@@ -188,6 +215,18 @@ void Form1::buildMenus()
     languageMenu->addAction(frenchAction);
     languageMenu->addAction(englishAction);
     menuItems_[4] = MenuBar->addMenu(languageMenu);
+}
+
+void Form1::connectProgress()
+{
+    stageProgress = new StageProgress(this);
+    statusBar()->addPermanentWidget(stageProgress);
+    threadImg1->slot.onStage = stageProgress->relay(1);
+    threadImg2->slot.onStage = stageProgress->relay(2);
+    // Told from inside the runs, not through QThread::finished: the window may delete a worker
+    // as soon as wait() returns, and Qt's own emission would still be reading it.
+    threadImg1->slot.onFinished = stageProgress->relayFinished(1);
+    threadImg2->slot.onFinished = stageProgress->relayFinished(2);
 }
 
 void Form1::connectActions()

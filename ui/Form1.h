@@ -12,6 +12,8 @@
 #include <string>
 
 #include "analysis/Results.h"
+#include "ui/PictureLabel.h"
+#include "ui/PictureViewer.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
@@ -22,7 +24,9 @@ class QImage;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QSemaphore;
 class QTextEdit;
+class StageProgress;
 class ThreadImg1;
 class ThreadImg2;
 class dialog;
@@ -34,10 +38,11 @@ public:
                    Qt::WindowFlags fl = Qt::Window);
     ~Form1() override;
 
-    QLabel* pix2;
+    // The previews are labels that keep their picture's aspect (PictureLabel is a QLabel).
+    PictureLabel* pix2;
     QGroupBox* stats;
     QTextEdit* statText;
-    QLabel* pix1;
+    PictureLabel* pix1;
     QMenuBar* MenuBar;
     QMenu* fileMenu;
     QMenu* traitementMenu;
@@ -68,6 +73,15 @@ public:
 
     // The file, question and print dialogs; tests put their own answers here.
     ModalDialogs* modalDialogs;
+
+    // Captions above the previews, and the workers' stages in the status bar.
+    QLabel* pix1Caption = nullptr;
+    QLabel* pix2Caption = nullptr;
+    StageProgress* stageProgress = nullptr;
+
+    // Opens (or reuses) the viewer on picture 0 or 1 of the current project, at full size.
+    PictureViewer* openPreviewViewer(int index);
+    PictureViewer* previewViewer() const { return previewViewer_; }
 
     // The menu-bar item with identifier 1-4 (file, processing, help, language), or null when
     // the menu bar no longer holds it.
@@ -114,6 +128,14 @@ private:
     bool runDirectoryMissing();
     void waitForWorkers();
     void startWorkers();
+    void connectProgress();
+    // Takes a worker's token for the processing action; while the worker runs, a progress
+    // dialog shows its stage and the event loop keeps serving.
+    void takeTokenServing(QSemaphore* token, int picture);
+    // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
+    void scrollStatsTo(int firstBlock);
 
     std::array<QPointer<QAction>, 5> menuItems_{};
+    QPointer<PictureViewer> previewViewer_;
+    bool gathering_ = false;
 };

@@ -315,8 +315,14 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
         std::this_thread::sleep_for(std::chrono::milliseconds(moment(rng)));
         ::kill(pid, SIGKILL);
         const process::Ended e = process::wait(pid);
-        if (e.signal != SIGKILL)
-            break; // it finished first
+        if (e.signal != SIGKILL) {
+            if (killed > 0)
+                break; // it finished first
+            // Finished before the first kill: start again from nothing.
+            fs::remove_all(dir / "out");
+            fs::remove(dir / "runs.err");
+            continue;
+        }
         ++killed;
         // A summary is there only when the run had finished its work before the kill, whole.
         if (exists(dir / "out/summary.csv")) {
@@ -355,8 +361,10 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
         EXPECT_LE(reports, 1u) << p.name;
     }
     std::map<std::string, std::string> resumed = tree(dir / "out"), reference = tree(dir / "ref");
-    EXPECT_EQ(resumed.size(), reference.size());
-    EXPECT_TRUE(resumed == reference);
+    for (const auto& [name, bytes] : resumed)
+        EXPECT_TRUE(reference.count(name) && reference.at(name) == bytes) << name << " differs or is extra";
+    for (const auto& [name, bytes] : reference)
+        EXPECT_TRUE(resumed.count(name)) << name << " is missing";
 }
 
 // With a budget that one pair fits and two do not (6 bytes per pixel of a PPM picture, 4 MB a
