@@ -4,11 +4,13 @@
 #   tools/setup.sh test    plus what the whole test suite needs (sanitizers, fuzzers, Windows build)
 #   tools/setup.sh bench   plus OpenCV for the benchmark comparison
 #   tools/setup.sh windows what the Windows cross build and its run under wine need
+#   tools/setup.sh windows-qt  plus what cross-building Qt from Debian's sources and the window need
 set -euo pipefail
 
 run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 windows_pkgs=(g++ cmake ninja-build libstb-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+windows_qt_pkgs=("${windows_pkgs[@]}" qt6-base-dev dpkg-dev xz-utils fonts-dejavu-core)
 test_pkgs=(clang libclang-rt-14-dev "${windows_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
@@ -18,7 +20,8 @@ case "${1:-run}" in
   test) wanted+=("${test_pkgs[@]}") ;;
   bench) wanted+=("${bench_pkgs[@]}") ;;
   windows) wanted=("${windows_pkgs[@]}") ;;
-  *) echo "usage: $0 [run|test|bench|windows]" >&2; exit 2 ;;
+  windows-qt) wanted=("${windows_qt_pkgs[@]}") ;;
+  *) echo "usage: $0 [run|test|bench|windows|windows-qt]" >&2; exit 2 ;;
 esac
 
 missing=()
