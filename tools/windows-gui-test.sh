@@ -54,9 +54,13 @@ echo "graniva.exe imports: $(x86_64-w64-mingw32-objdump -p "$wingui" | awk '/DLL
 echo "graniva.exe: $(du -h "$wingui" | cut -f1); every .exe imports only Windows system DLLs"
 
 step "Linux reference build of graniva"
-linbuild=build/windows-gui-linux
-[ -f "$linbuild/build.ninja" ] ||
-  cmake -S . -B "$linbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRANIVA_WERROR=ON -DGRANIVA_BUILD_TESTS=OFF >/dev/null
+# The default preset's build when there is one (tools/test.sh made it), else one of its own.
+linbuild=build/default
+if [ ! -f "$linbuild/build.ninja" ]; then
+  linbuild=build/windows-gui-linux
+  [ -f "$linbuild/build.ninja" ] ||
+    cmake -S . -B "$linbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRANIVA_WERROR=ON -DGRANIVA_BUILD_TESTS=OFF >/dev/null
+fi
 nice -n 10 cmake --build "$linbuild" -j "$jobs" --target graniva
 lingui=$root/$linbuild/ui/graniva
 
@@ -158,18 +162,45 @@ done
 # --- a look at the real window under Xvfb -----------------------------------------------------
 if [ -n "$shot" ]; then
   step "screenshot under Xvfb with wine's display driver"
-  command -v Xvfb >/dev/null || fail "Xvfb is not installed (apt-get install xvfb)"
+  need=()
+  command -v Xvfb >/dev/null || need+=(xvfb)
+  command -v import >/dev/null || need+=(imagemagick)
+  command -v xdotool >/dev/null || need+=(xdotool)
+  if [ ${#need[@]} -gt 0 ]; then
+    # Only for this look: not part of the test set-up.
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  fi
   unset QT_QPA_PLATFORM QT_QPA_FONTDIR
   display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 2
   export DISPLAY=$display
-  nice -n 10 cmake --build --preset windows-gui -j "$jobs" --target graniva_screenshots
-  mkdir -p "$work/shots"
-  (cd "$root" && timeout 300 "$WINE" "$root/$winbuild/ui/graniva_screenshots.exe" "$work/shots" "$work/shots/page.pdf") |
-    tr -d '\r'
-  cp "$work/shots/main-window-after-proceder.png" "$shot"
+  sleep 2
+  look=$work/look
+  mkdir -p "$look/res" "$look/images"
+  cp -r VX_project "$look/"
+  cp images/fleche.png "$look/images/"
+  # wine's virtual desktop: wine draws the window frames itself, no window manager needed.
+  (cd "$look" && exec "$WINE" explorer /desktop=graniva,1280x1024 "$root/$wingui" >"$work/look.out" 2>&1) &
+  look_pid=$!
+  waited=0
+  until [ -f "$look/res/rapport1" ] && [ -f "$look/res/rapport2" ] && [ -f "$look/res/imgPop2.ppm" ] && [ -f "$look/res/sousf3.ppm" ]; do
+    [ "$waited" -lt 600 ] || fail "screenshot: the window's workers wrote nothing in 60 s"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 3
+  xdotool key ctrl+r
+  # Proceder takes the workers' files and leaves cur_proj alone in res/.
+  waited=0
+  until [ "$(ls "$look/res")" = cur_proj ]; do
+    [ "$waited" -lt 300 ] || fail "screenshot: \"Proceder\" did not run (res/ holds $(ls "$look/res" | paste -sd' '))"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 3
+  import -window root "$shot"
+  kill "$look_pid" 2>/dev/null || true
   echo "screenshot: $shot"
 fi
 
