@@ -7,7 +7,7 @@
 #   tools/windows-qt.sh                  build if needed, print the prefix
 #   GRANIVA_QT_WINDOWS_CACHE=DIR ...     another cache folder
 #   KEEP=1 tools/windows-qt.sh           keep the sources and the build folder afterwards
-# A cold build takes about an hour on two cores (see docs/windows.md).
+# A cold build takes about 35 minutes on two free cores, hours on shared ones (docs/windows.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
