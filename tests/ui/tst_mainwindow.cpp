@@ -179,7 +179,7 @@ void TestMainWindow::startUp()
     QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+             Fixture::platformText("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
     QVERIFY(!f->processed);
     QVERIFY(f->resultDialog);
     QVERIFY(!f->resultDialog->isVisible());
@@ -476,7 +476,7 @@ void TestMainWindow::openWithMissingSecondPicture()
     QCOMPARE(f->pix2->pixmap().cacheKey(), key2);
     QCOMPARE(f->imagePath[1], QString("./VX_project/missing.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/other.ppm\n./VX_project/missing.ppm\n"));
+             Fixture::platformText("./VX_project/other.ppm\n./VX_project/missing.ppm\n"));
     QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
     QCOMPARE(f->semImg1->available(), 1);
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
@@ -499,7 +499,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
     QCOMPARE(f->imagePath[0], QString("./VX_project/b1.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/b2.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
     QVERIFY(!f->processed);
 
     // The restarted workers analyse the new pictures; a second gathering appends below the first.
@@ -540,7 +540,7 @@ void TestMainWindow::openCrlfProjectWithNonAsciiNames()
     QCOMPARE(f->imagePath[0], QStringLiteral("./VX_project/grès avant.ppm"));
     QCOMPARE(f->imagePath[1], QStringLiteral("./VX_project/grès après.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QStringLiteral("./VX_project/grès avant.ppm\n./VX_project/grès après.ppm\n").toUtf8());
+             Fixture::platformText(QStringLiteral("./VX_project/grès avant.ppm\n./VX_project/grès après.ppm\n").toUtf8()));
 
     f->traitementProcederAction_activated();
     const QString stats = f->statText->toPlainText();
@@ -561,7 +561,7 @@ void TestMainWindow::openPictureInsteadOfProject()
     fake.fileAnswer = fx.path("VX_project/before.ppm");
     f->fileOpen();
     QCOMPARE(status(*f), QString("Error when loading P6"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("P6\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("P6\n"));
     QCOMPARE(f->imagePath[0], QString("P6"));
     QVERIFY(!f->threadImg1->isRunning());
 }
