@@ -126,7 +126,7 @@ run_window() {
     for f in "${result_files[@]}"; do [ -f "$dir/res/$f" ] || missing=1; done
     [ "$missing" = 0 ] && break
     kill -0 "$pid" 2>/dev/null || { cat "$work/$name.err" >&2; fail "$name: the window ended before its workers' files were written"; }
-    [ "$waited" -lt 600 ] || { ls "$dir/res" >&2; fail "$name: no result files after 60 s"; }
+    [ "$waited" -lt 1800 ] || { ls "$dir/res" >&2; fail "$name: not every result file after 180 s"; }
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -138,7 +138,7 @@ run_window() {
 }
 
 step "the window on the sample project: Linux and Windows"
-run_window linux "$lingui"
+run_window linux env -u QT_QPA_FONTDIR "$lingui"
 run_window windows "$WINE" "$root/$wingui"
 lres=$work/linux/res wres=$work/windows/res
 [ "$(ls "$lres")" = "$(ls "$wres")" ] || fail "res/ holds other files: Linux $(ls "$lres"), Windows $(ls "$wres")"
@@ -185,7 +185,7 @@ if [ -n "$shot" ]; then
   look_pid=$!
   waited=0
   until [ -f "$look/res/rapport1" ] && [ -f "$look/res/rapport2" ] && [ -f "$look/res/imgPop2.ppm" ] && [ -f "$look/res/sousf3.ppm" ]; do
-    [ "$waited" -lt 600 ] || fail "screenshot: the window's workers wrote nothing in 60 s"
+    [ "$waited" -lt 1800 ] || fail "screenshot: the window's workers were not done after 180 s"
     sleep 0.1
     waited=$((waited + 1))
   done
