@@ -2,8 +2,8 @@
 """same_regions.py A.ppm B.ppm: exit 0 when two binary PPM region pictures paint the same regions.
 
 Region colours are drawn at random, so two runs of the same analysis give different colours for
-the same regions: the pictures match when they have the same size and one colour of A always
-stands where one colour of B stands, and the other way round (a one-to-one recolouring).
+the same regions (and two regions may draw the same colour): the pictures match when their
+4-connected areas of one colour are the same pixels.
 """
 import sys
 
@@ -32,20 +32,41 @@ def read_ppm(path):
     return width, height, pixels
 
 
+def regions(width, height, pixels):
+    """Labels the 4-connected areas of one colour, numbered in scan order (the program's regions
+    are 4-connected, so two regions never touch and each region is one such area)."""
+    colour = [pixels[i:i + 3] for i in range(0, len(pixels), 3)]
+    label = [-1] * (width * height)
+    count = 0
+    for start in range(width * height):
+        if label[start] >= 0:
+            continue
+        label[start] = count
+        stack = [start]
+        while stack:
+            p = stack.pop()
+            x, y = p % width, p // width
+            for q, inside in ((p - 1, x > 0), (p + 1, x + 1 < width), (p - width, y > 0), (p + width, y + 1 < height)):
+                if inside and label[q] < 0 and colour[q] == colour[p]:
+                    label[q] = count
+                    stack.append(q)
+        count += 1
+    return label, count
+
+
 def main(a_path, b_path):
     wa, ha, a = read_ppm(a_path)
     wb, hb, b = read_ppm(b_path)
     if (wa, ha) != (wb, hb):
         print(f"sizes differ: {wa} x {ha} and {wb} x {hb}")
         return 1
-    a_to_b, b_to_a = {}, {}
-    for i in range(0, len(a), 3):
-        ca, cb = a[i:i + 3], b[i:i + 3]
-        if a_to_b.setdefault(ca, cb) != cb or b_to_a.setdefault(cb, ca) != ca:
-            p = i // 3
-            print(f"pixel {p % wa},{p // wa}: colour {ca.hex()} / {cb.hex()} breaks the one-to-one recolouring")
-            return 1
-    print(f"{b_path.split('/')[-1]}: the same {len(a_to_b)} colour classes on {wa} x {ha} pixels")
+    la, na = regions(wa, ha, a)
+    lb, nb = regions(wb, hb, b)
+    if la != lb:
+        p = next(i for i in range(len(la)) if la[i] != lb[i])
+        print(f"{na} and {nb} areas; they first differ at pixel {p % wa},{p // wa}")
+        return 1
+    print(f"{b_path.split('/')[-1]}: the same {na} areas on {wa} x {ha} pixels")
     return 0
 
 
