@@ -10,9 +10,9 @@
 
 #include "image/Image.h"
 
-inline Image<unsigned char> syntheticField(unsigned w, unsigned h, unsigned seed = 42)
+inline GreyImage syntheticField(unsigned w, unsigned h, unsigned seed = 42)
 {
-    Image<unsigned char> img(w, h);
+    GreyImage img(w, h);
     std::mt19937 rng(seed);
     // Ground texture: white noise smoothed by a 3x3 box, so that neighbouring pixels
     // agree as in a photograph, over a slow shading.

@@ -111,6 +111,24 @@ long long remainingBytes(std::FILE* f)
     return end - here;
 }
 
+bool readAll(const char* path, std::string& bytes, std::string& error)
+{
+    FilePtr f = open(path, "rb", error);
+    if (!f)
+        return false;
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+        out.append(buf, n);
+    if (std::ferror(f.get())) {
+        error = "cannot read " + describe(path, "read error");
+        return false;
+    }
+    bytes = std::move(out);
+    return true;
+}
+
 void removeQuietly(const char* path)
 {
     std::error_code ec;

@@ -32,6 +32,9 @@ std::string describe(const char* path, const char* fallback);
 bool writeFile(const char* path, const std::string& header, std::string& error,
                const std::function<bool(std::FILE*)>& body);
 
+// Reads the whole file. False, with "cannot open/read 'path': reason", on failure.
+bool readAll(const char* path, std::string& bytes, std::string& error);
+
 // Size of the file in bytes from the current position to its end, or -1.
 long long remainingBytes(std::FILE* f);
 

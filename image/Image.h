@@ -104,11 +104,11 @@ using GreyImage = Image<unsigned char>;
 // Only the byte raster is used; its operations live in image/ and morpho/.
 template <> bool Image<unsigned char>::load(const char*, const char*, std::string*);
 template <> bool Image<unsigned char>::save(const char*, const char*, std::string*) const;
-template <> Image<unsigned char> Image<unsigned char>::dilatation(const EStruct&) const;
-template <> Image<unsigned char> Image<unsigned char>::erosion(const EStruct&) const;
-template <> Image<unsigned char> Image<unsigned char>::chapeauHaut(const EStruct&, unsigned) const;
-template <> Image<unsigned char> Image<unsigned char>::anamorphose() const;
+template <> GreyImage Image<unsigned char>::dilatation(const EStruct&) const;
+template <> GreyImage Image<unsigned char>::erosion(const EStruct&) const;
+template <> GreyImage Image<unsigned char>::chapeauHaut(const EStruct&, unsigned) const;
+template <> GreyImage Image<unsigned char>::anamorphose() const;
 template <> unsigned char Image<unsigned char>::getSeuilMin() const;
-template <> Image<unsigned char>* Image<unsigned char>::mirror() const;
-template <> Image<unsigned char> Image<unsigned char>::operator+(const Image<unsigned char>&) const;
+template <> GreyImage* Image<unsigned char>::mirror() const;
+template <> GreyImage Image<unsigned char>::operator+(const GreyImage&) const;
 template <> void Image<unsigned char>::traceBordure(int);

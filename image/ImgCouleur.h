@@ -10,6 +10,7 @@
 #include "image/Image.h"
 
 class Stat;
+struct RegionMoments;
 
 // One channel's counts: 256 counters, one per level.
 struct ChannelHistogram {
@@ -48,7 +49,10 @@ public:
 
     // Labels the 4-connected regions of 255 pixels of `image` (which it clears to 0), paints
     // each kept region in a colour of its own on 0xC8C8C8 and adds it to `stat`.
-    static ImgCouleur Colorisation(Image<unsigned char>& image, Stat& stat);
+    static ImgCouleur Colorisation(GreyImage& image, Stat& stat);
+    // The same, and appends each kept region's moments to `moments` (when not null), in the
+    // order of `stat`'s regions.
+    static ImgCouleur Colorisation(GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments);
 };
 
 constexpr std::uint32_t kBackgroundGrey = 0xC8C8C8u;

@@ -11,6 +11,7 @@
 
 #include "image/FileIO.h"
 #include "image/Netpbm.h"
+#include "image/Reshape.h"
 
 // stb_image is third-party code, reached as a SYSTEM include so its warnings stay out of
 // ours; its implementation is compiled here once, with only the decoders of common formats.
@@ -145,21 +146,32 @@ struct Decoded {
     int height = 0;
 };
 
-bool decode(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
+// Opens the file and reads its first bytes, which tell its format. Null, with the reason, when
+// it cannot be opened or is empty.
+fileio::FilePtr openPicture(const char* path, unsigned char (&head)[4], std::size_t& got, std::string* error)
 {
     std::string why;
     fileio::FilePtr f = fileio::open(path, "rb", why);
     if (!f) {
         setError(error, why);
-        return false;
+        return nullptr;
     }
-    unsigned char head[4] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, f.get());
+    got = std::fread(head, 1, sizeof head, f.get());
     if (got == 0) {
         setError(error, std::ferror(f.get()) ? "cannot read " + fileio::describe(path, "read error")
                                              : quoted(path) + " is empty");
-        return false;
+        return nullptr;
     }
+    return f;
+}
+
+bool decode(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
+{
+    unsigned char head[4] = {};
+    std::size_t got = 0;
+    fileio::FilePtr f = openPicture(path, head, got, error);
+    if (!f)
+        return false;
     if (netpbm::looksLikeNetpbm(head, got)) {
         out.netpbm = true;
         return true;
@@ -205,11 +217,17 @@ bool decode(const char* path, Decoded& out, std::string* error, unsigned long lo
     return true;
 }
 
-// Fills a new raster from the decoded bytes; swapped into `out` only on success.
+// Fills a new raster from the decoded bytes; swapped into `out` only on success. With `reuse`,
+// fills `out` itself, reshaped.
 template <typename Raster, typename Fill>
-bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* error, Fill fill)
+bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* error, Fill fill, bool reuse = false)
 {
     try {
+        if (reuse) {
+            reshape(out, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
+            fill(d.rgb.get(), out.pixelCount(), out.data);
+            return true;
+        }
         Raster picture(static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
         fill(d.rgb.get(), picture.pixelCount(), picture.data);
         out.swap(picture);
@@ -221,6 +239,33 @@ bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* erro
 }
 
 } // namespace
+
+bool readPictureSize(const char* path, unsigned long long& width, unsigned long long& height, std::string* error)
+{
+    unsigned char head[4] = {};
+    std::size_t got = 0;
+    fileio::FilePtr f = openPicture(path, head, got, error);
+    if (!f)
+        return false;
+    if (netpbm::looksLikeNetpbm(head, got)) {
+        f.reset();
+        std::string why;
+        const bool ok = netpbm::readSize(path, width, height, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    std::rewind(f.get());
+    Source source{f.get()};
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
+        setError(error, quoted(path) + " is not a picture this program can read (" + stbi_failure_reason() + ")");
+        return false;
+    }
+    width = static_cast<unsigned long long>(w);
+    height = static_cast<unsigned long long>(h);
+    return true;
+}
 
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error)
 {
@@ -242,7 +287,7 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsign
     });
 }
 
-bool decodeGreyPicture(const char* path, Image<unsigned char>& out, std::string* error)
+bool decodeGreyPicture(const char* path, GreyImage& out, std::string* error)
 {
     Decoded d;
     if (!decode(path, d, error, kMaxPicturePixels))
@@ -255,4 +300,19 @@ bool decodeGreyPicture(const char* path, Image<unsigned char>& out, std::string*
         return ok;
     }
     return fillFrom(d, path, out, error, netpbm::greyOfRgb);
+}
+
+bool decodeGreyPictureInto(const char* path, GreyImage& out, std::string* error)
+{
+    Decoded d;
+    if (!decode(path, d, error, kMaxPicturePixels))
+        return false;
+    if (d.netpbm) {
+        std::string why;
+        const bool ok = netpbm::readGreyInto(path, out, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    return fillFrom(d, path, out, error, netpbm::greyOfRgb, true);
 }

@@ -6,7 +6,7 @@
 #include "image/Image.h"
 
 template <>
-Image<unsigned char>* Image<unsigned char>::mirror() const
+GreyImage* Image<unsigned char>::mirror() const
 {
     auto* out = new Image(static_cast<unsigned>(width), static_cast<unsigned>(height));
     const std::size_t w = static_cast<std::size_t>(width);

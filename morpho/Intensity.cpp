@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "image/Reshape.h"
 #include "morpho/Intensity.h"
 
 namespace {
-using Grey = Image<unsigned char>;
+using Grey = GreyImage;
 
 std::array<std::size_t, 256> levelCounts(const Grey& img)
 {
@@ -67,6 +68,13 @@ LevelStretch levelStretch(const GreyImage& image)
 GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
 {
     GreyImage out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    mapLevelsInto(image, table, out);
+    return out;
+}
+
+void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& out)
+{
+    reshape(out, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t n = image.pixelCount();
     const unsigned char* __restrict in = image.data;
     unsigned char* __restrict o = out.data;
@@ -91,11 +99,10 @@ GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
     }
     for (; k < n; ++k)
         o[k] = table[in[k]];
-    return out;
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::anamorphose() const
+GreyImage Image<unsigned char>::anamorphose() const
 {
     return mapLevels(*this, levelStretch(*this).table);
 }
@@ -107,7 +114,7 @@ unsigned char Image<unsigned char>::getSeuilMin() const
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::operator+(const Image<unsigned char>& right) const
+GreyImage Image<unsigned char>::operator+(const GreyImage& right) const
 {
     if (width != right.width || height != right.height)
         return right;

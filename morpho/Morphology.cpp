@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "image/Image.h"
+#include "image/Reshape.h"
+#include "morpho/FiltersInto.h"
 #include "morpho/EStruct.h"
 #include "morpho/RowKernels.h"
 
 namespace {
 
-using Grey = Image<unsigned char>;
 using u8 = unsigned char;
 typedef u8 V16 __attribute__((vector_size(16)));
 
@@ -127,7 +128,7 @@ void runningExtremum(T* a, std::size_t n, std::size_t L, T* suffix)
 // Horizontal extremum over runs of length L: out row y, column x = extremum of
 // src row y, columns x .. x+L-1, for x in [0, w-L] and rows [y0, y1).
 template <class Op>
-void horizontalPass(const Grey& src, std::size_t L, std::size_t y0, std::size_t y1, u8* out,
+void horizontalPass(const GreyImage& src, std::size_t L, std::size_t y0, std::size_t y1, u8* out,
                     std::size_t outStride)
 {
     const std::size_t w = static_cast<std::size_t>(src.width);
@@ -221,12 +222,12 @@ void horizontalRow(const u8* in, std::size_t w, std::size_t L, u8* out, u8* scra
 // Rows of a picture, for the filters to pull from.
 class PictureRows {
 public:
-    explicit PictureRows(const Grey& g) : g_(g) {}
+    explicit PictureRows(const GreyImage& g) : g_(g) {}
     const u8* row(std::size_t s) { return g_.data + s * static_cast<std::size_t>(g_.width); }
-    const Grey& picture() const { return g_; }
+    const GreyImage& picture() const { return g_; }
 
 private:
-    const Grey& g_;
+    const GreyImage& g_;
 };
 
 // Number of rows behind the newest one that a lazily produced row source keeps valid.
@@ -428,14 +429,21 @@ private:
 };
 
 template <class Op>
-Grey filter(const Grey& src, const EStruct& element)
+void filterInto(const GreyImage& src, const EStruct& element, GreyImage& out)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
     PictureRows in(src);
     FilterRows<Op, PictureRows> rows(in, element, w, h);
-    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    reshape(out, static_cast<unsigned>(w), static_cast<unsigned>(h));
     if (out.data)
         rows.writeAll(out.data);
+}
+
+template <class Op>
+GreyImage filter(const GreyImage& src, const EStruct& element)
+{
+    GreyImage out;
+    filterInto<Op>(src, element, out);
     return out;
 }
 
@@ -450,44 +458,52 @@ bool hasLongRun(const EStruct& element)
 // First filter, second filter over its rows, then the difference, one row at a time. An
 // element with long runs has its first filter computed in full instead.
 template <class First, class Second, bool dark>
-Grey topHat(const Grey& src, const EStruct& element)
+void topHatInto(const GreyImage& src, const EStruct& element, GreyImage& out)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
-    auto difference = [&](Grey& out, std::size_t y, const u8* t) {
+    auto difference = [&](GreyImage& dst, std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
         if (dark)
-            rowkernels::subtractClipped(out.data + y * w, t, s, w);
+            rowkernels::subtractClipped(dst.data + y * w, t, s, w);
         else
-            rowkernels::subtractClipped(out.data + y * w, s, t, w);
+            rowkernels::subtractClipped(dst.data + y * w, s, t, w);
     };
     if (element.dim % 2 == 1 && hasLongRun(element)) {
         // The first filter's raster is free once the second is made: the difference goes
         // there, sparing a fresh raster (and its page faults).
-        Grey first = filter<First>(src, element);
-        const Grey t = filter<Second>(first, element);
+        GreyImage first = filter<First>(src, element);
+        const GreyImage t = filter<Second>(first, element);
         for (std::size_t y = 0; y < h; ++y)
             difference(first, y, t.data + y * w);
-        return first;
+        out = std::move(first);
+        return;
     }
-    Grey out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     PictureRows in(src);
     FilterRows<First, PictureRows> first(in, element, w, h);
     FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
+    reshape(out, static_cast<unsigned>(w), static_cast<unsigned>(h));
     for (std::size_t y = 0; y < h; ++y)
         difference(out, y, second.row(y));
+}
+
+template <class First, class Second, bool dark>
+GreyImage topHat(const GreyImage& src, const EStruct& element)
+{
+    GreyImage out;
+    topHatInto<First, Second, dark>(src, element, out);
     return out;
 }
 
 } // namespace
 
 template <>
-Image<unsigned char> Image<unsigned char>::dilatation(const EStruct& element) const
+GreyImage Image<unsigned char>::dilatation(const EStruct& element) const
 {
     return filter<MinOp>(*this, element);
 }
 
 template <>
-Image<unsigned char> Image<unsigned char>::erosion(const EStruct& element) const
+GreyImage Image<unsigned char>::erosion(const EStruct& element) const
 {
     return filter<MaxOp>(*this, element);
 }
@@ -495,9 +511,22 @@ Image<unsigned char> Image<unsigned char>::erosion(const EStruct& element) const
 // The composite exactly as defined: two filters (frames of 255 included), then the difference
 // clipped at 0.
 template <>
-Image<unsigned char> Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned polarity) const
+GreyImage Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned polarity) const
 {
     if (polarity == 255)
         return topHat<MaxOp, MinOp, true>(*this, element);
     return topHat<MinOp, MaxOp, false>(*this, element);
+}
+
+void dilatationInto(const GreyImage& src, const EStruct& element, GreyImage& out)
+{
+    filterInto<MinOp>(src, element, out);
+}
+
+void chapeauHautInto(const GreyImage& src, const EStruct& element, unsigned polarity, GreyImage& out)
+{
+    if (polarity == 255)
+        topHatInto<MaxOp, MinOp, true>(src, element, out);
+    else
+        topHatInto<MinOp, MaxOp, false>(src, element, out);
 }

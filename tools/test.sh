@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and interface tests, the same under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, short
-# fuzzing runs, and the Windows build of the core and the CLI under wine. The Windows window has
-# its own command, tools/windows-gui-test.sh: its cold Qt build is too long for CI (docs/windows.md).
+# fuzzing runs, the Debian package as installed, and the Windows build of the core and the CLI
+# under wine. The Windows window has its own command, tools/windows-gui-test.sh: its cold Qt
+# build is too long for CI (docs/windows.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test
@@ -17,6 +18,9 @@ for preset in default sanitize tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+step "Debian package"
+tools/package-test.sh
 
 if [ -x tools/fuzz.sh ]; then
   step "fuzzing"

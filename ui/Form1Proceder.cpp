@@ -1,67 +1,66 @@
 // The processing action: gathers both workers' results from the run directory, writes the
-// figures into the window and the comparison into the histogram page, and shows the dialog.
-#include "ui/Evolution.h"
+// figures into the window and the comparison into the histogram page, fills the distribution
+// page and shows the dialog. Waiting for a worker keeps the window alive (progress dialog).
 #include "ui/Form1.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QProgressDialog>
 #include <QSemaphore>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
-#include <cmath>
 #include <string>
+#include <vector>
 
+#include "analysis/ReportText.h"
+#include "analysis/Results.h"
+#include "analysis/RunFiles.h"
+#include "analysis/TextOut.h"
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "image/MyImage2QPixmap.h"
+#include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
+#include "ui/StageProgress.h"
 #include "ui/WaitCursor.h"
+#include "ui/ThreadImg1.h"
+#include "ui/ThreadImg2.h"
+#include "ui/Texts.h"
+#include "ui/Tokens.h"
 #include "ui/dialog.h"
-#include "workers/RunFiles.h"
-
-std::optional<long long> evolutionPercent(int after, int before)
-{
-    if (before == 0)
-        return std::nullopt;
-    const double quotient = static_cast<double>(after) / static_cast<double>(before);
-    // Any int ratio times 100 fits in a long long; an int would overflow for huge ratios.
-    return static_cast<long long>(std::trunc(quotient * 100.0));
-}
 
 namespace {
 
-// What one worker left: its figures, or why there are none.
-struct Gathered {
-    std::optional<runfiles::Report> report;
-    QString problem; // the French text shown instead of the figures
-};
-
-// Reads and deletes the report and the error file of one worker.
-Gathered gatherReport(const runfiles::WorkerFiles& files)
+// What one worker left: the figures of its report file, with the grains and distribution it
+// kept in memory, or why there are none. Reads and deletes the report and the error file.
+analysis::PictureResult gatherFigures(const runfiles::WorkerFiles& files, const WorkerSlot& slot)
 {
-    Gathered out;
+    using analysis::Problem;
     runfiles::Report report;
     const bool present = QFile::exists(QFile::decodeName(files.report.c_str()));
-    if (runfiles::readReport(files.report, report))
-        out.report = report;
+    const bool read = runfiles::readReport(files.report, report);
     runfiles::removeFile(files.report);
 
     std::string reason;
-    if (runfiles::readErrorFile(files.error, reason)) {
-        // An error file means this run could not read its picture; a report beside it is stale.
-        out.report.reset();
-        out.problem = QStringLiteral("Image illisible : ") + QString::fromUtf8(reason.c_str());
-    } else if (!out.report) {
-        const QString path = QString::fromStdString(files.report);
-        out.problem = present ? QStringLiteral("Résultats illisibles : ") + path +
-                                    QStringLiteral(" ne contient pas quatre nombres")
-                              : QStringLiteral("Résultats absents : ") + path +
-                                    QStringLiteral(" introuvable (analyse non faite ou dossier "
-                                                   "./res/ absent)");
-    }
+    const bool unreadPicture = runfiles::readErrorFile(files.error, reason);
     runfiles::removeFile(files.error);
-    return out;
+    // An error file means this run could not read its picture; a report beside it is stale.
+    if (unreadPicture)
+        return analysis::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason}, slot.params);
+    if (!read)
+        return analysis::failedPicture(
+            slot.figures.path,
+            {present ? Problem::Kind::UnreadableResults : Problem::Kind::MissingResults, files.report}, slot.params);
+
+    analysis::PictureResult figures = slot.figures;
+    figures.problem.reset();
+    figures.report = report;
+    return figures;
 }
 
 void appendBold(QTextEdit* text, const QString& line)
@@ -71,66 +70,115 @@ void appendBold(QTextEdit* text, const QString& line)
     text->setFontWeight(QFont::Normal);
 }
 
-void appendBlock(QTextEdit* text, const QString& title, const QString& firstLabel,
-                 const Gathered& g)
+void appendLines(QTextEdit* text, const std::vector<analysis::ReportLine>& lines)
 {
-    appendBold(text, title);
-    if (!g.report) {
-        text->append(g.problem);
-        return;
+    for (const analysis::ReportLine& line : lines) {
+        const QString t = QString::fromStdString(textout::escapeInvalidUtf8(line.text));
+        if (line.bold)
+            appendBold(text, t);
+        else
+            text->append(t);
     }
-    text->append(firstLabel + QString::number(g.report->regions));
-    text->append(QStringLiteral("Plus gros volume de grains détécté (en pixel): ") +
-                 QString::number(g.report->biggest));
-    text->append(QStringLiteral("Diamètre de la plus grosse region (en pixels): ") +
-                 QString::number(g.report->radius));
-    text->append(QStringLiteral("Moyenne des volumes des régions (en pixels): ") +
-                 QString::number(g.report->mean));
 }
+
+// A result picture as the page shows it and at full size for the viewer.
+struct Taken {
+    QPixmap shown;
+    QImage full;
+};
 
 // A grey result picture: read, converted, deleted. A file that cannot be read gives no picture.
-QPixmap takeGrey(const std::string& path, bool half)
+Taken takeGrey(const std::string& path, bool half)
 {
-    Image<unsigned char> grey;
-    QPixmap pixmap;
-    if (grey.load(path.c_str(), "PGM"))
-        pixmap = half ? MyImage2QPixmap(&grey) : MyImage2QPixmap(grey);
+    GreyImage grey;
+    Taken taken;
+    if (grey.load(path.c_str(), "PGM")) {
+        taken.shown = half ? MyImage2QPixmap(&grey) : MyImage2QPixmap(grey);
+        if (half)
+            taken.full = toQImage(grey);
+    }
     runfiles::removeFile(path);
-    return pixmap;
+    return taken;
 }
 
-QPixmap takeColour(const std::string& path)
+Taken takeColour(const std::string& path)
 {
     ImgCouleur colour;
-    QPixmap pixmap;
-    if (colour.loadPPM(path.c_str()))
-        pixmap = MyImage2QPixmap(&colour);
+    Taken taken;
+    if (colour.loadPPM(path.c_str())) {
+        taken.full = toQImage(colour);
+        taken.shown = MyImage2QPixmap(&colour);
+    }
     runfiles::removeFile(path);
-    return pixmap;
-}
-
-QString ratioText(const Gathered& before, const Gathered& after, int runfiles::Report::*field)
-{
-    if (!before.report)
-        return QStringLiteral("non calculable (pas de résultat pour l'image avant pluies)");
-    if (!after.report)
-        return QStringLiteral("non calculable (pas de résultat pour l'image après pluies)");
-    const auto percent = evolutionPercent((*after.report).*field, (*before.report).*field);
-    if (!percent)
-        return QStringLiteral("non calculable (valeur nulle avant pluies)");
-    return QString::number(*percent);
+    return taken;
 }
 
 } // namespace
 
+void Form1::takeTokenServing(QSemaphore* token, int picture)
+{
+    if (!token->tryAcquire()) {
+        // The worker gives its token back before it says it has finished, so the token is free
+        // once that news is delivered; the loop serves events until then.
+        QEventLoop loop;
+        connect(stageProgress, &StageProgress::finished, &loop, [&loop, picture](int w) {
+            if (w == picture)
+                loop.quit();
+        });
+        QProgressDialog progress(this);
+        progress.setObjectName(QStringLiteral("procederProgress"));
+        progress.setWindowTitle(tr("Traitement"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setCancelButton(nullptr);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        progress.setRange(0, StageProgress::kSteps);
+        const auto update = [&] {
+            progress.setLabelText(tr("En attente de la fin de l'analyse\n%1").arg(stageProgress->describe(picture)));
+            progress.setValue(stageProgress->steps(picture));
+        };
+        update();
+        connect(stageProgress, &StageProgress::changed, &progress, [&](int w) {
+            if (w == picture)
+                update();
+        });
+        progress.show();
+        while (!token->tryAcquire())
+            loop.exec();
+    }
+    markTakeOver(token);
+}
+
+void Form1::scrollStatsTo(int firstBlock)
+{
+    // To the end first, then back to the block's start: the block then sits at the top.
+    QTextCursor cursor(statText->document());
+    cursor.movePosition(QTextCursor::End);
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+    cursor.setPosition(statText->document()->findBlockByNumber(firstBlock).position());
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+}
+
 void Form1::traitementProcederAction_activated()
 {
+    // Pressed again while this action waits for a worker: it goes on by itself.
+    if (gathering_)
+        return;
+    // Whatever lies in ./res/ then belongs to no project on screen.
+    if (!projectLoaded()) {
+        statusBar()->showMessage(QString::fromLatin1(texts::kNoProject), 5000);
+        return;
+    }
     if (processed) {
         WaitCursor wait;
         resultDialog->show();
         return;
     }
     processed = true;
+    gathering_ = true;
     WaitCursor wait;
     MyDialog* evolution = resultDialog->evolutionPage;
     HistoPop* histogram = resultDialog->histogramPage;
@@ -138,34 +186,37 @@ void Form1::traitementProcederAction_activated()
     const runfiles::WorkerFiles first = runfiles::workerFiles(1);
     const runfiles::WorkerFiles second = runfiles::workerFiles(2);
 
-    semImg1->acquire();
-    const Gathered g1 = gatherReport(first);
-    appendBlock(statText, QStringLiteral("Avant erosion par la pluie: "),
-                QStringLiteral("Nombre total de grains détéctés: "), g1);
-    statText->append(QStringLiteral("\n") + QString(33, QLatin1Char('-')) + QStringLiteral("\n"));
-    histogram->setPixmap(takeGrey(first.population, false), 0);
-    evolution->setImage(takeGrey(first.grey, true), 0);
-    evolution->setImage(takeColour(first.regions), 2);
+    const auto language = analysis::Language::French;
+    const int firstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
+    takeTokenServing(semImg1, 1);
+    analysis::PictureResult before = gatherFigures(first, threadImg1->slot);
+    appendLines(statText, analysis::pictureLines(before, 1, language));
+    statText->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
+    histogram->setPixmap(takeGrey(first.population, false).shown, 0);
+    const Taken grey1 = takeGrey(first.grey, true);
+    const Taken regions1 = takeColour(first.regions);
+    evolution->setImage(grey1.shown, 0);
+    evolution->setImage(regions1.shown, 2);
+    resultDialog->setResultPictures(0, grey1.full, regions1.full);
 
-    semImg2->acquire();
-    const Gathered g2 = gatherReport(second);
-    appendBlock(statText, QStringLiteral("Après erosion par la pluie: "),
-                QStringLiteral("Nombre total de grains détectés: "), g2);
-    histogram->setPixmap(takeGrey(second.population, false), 1);
+    takeTokenServing(semImg2, 2);
+    analysis::PictureResult after = gatherFigures(second, threadImg2->slot);
+    appendLines(statText, analysis::pictureLines(after, 2, language));
+    scrollStatsTo(firstBlock);
+    histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
-    QTextEdit* report = histogram->getTxtZone();
-    appendBold(report, QStringLiteral("Constats sur évolution des populations de grains:"));
-    report->append(QStringLiteral("Evolution de la population de grains: ") +
-                   ratioText(g1, g2, &runfiles::Report::regions));
-    report->append(QStringLiteral("Evolution du plus gros grain: ") +
-                   ratioText(g1, g2, &runfiles::Report::biggest));
-    report->append(QStringLiteral("Evolution de la moyenne du volume (en pixels) des grains: ") +
-                   ratioText(g1, g2, &runfiles::Report::mean));
+    lastResults = analysis::pairResult({std::move(before), std::move(after)}, std::nullopt);
+    appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
 
-    evolution->setImage(takeGrey(second.grey, true), 1);
-    evolution->setImage(takeColour(second.regions), 3);
+    const Taken grey2 = takeGrey(second.grey, true);
+    const Taken regions2 = takeColour(second.regions);
+    evolution->setImage(grey2.shown, 1);
+    evolution->setImage(regions2.shown, 3);
+    resultDialog->setResultPictures(1, grey2.full, regions2.full);
+    resultDialog->setResults(*lastResults);
 
     semImg1->release();
     semImg2->release();
+    gathering_ = false;
     resultDialog->show();
 }

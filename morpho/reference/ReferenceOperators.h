@@ -17,7 +17,7 @@
 
 namespace reference {
 
-using Grey = Image<unsigned char>;
+using Grey = GreyImage;
 
 inline Grey filter(const Grey& src, const EStruct& e, bool minimum)
 {

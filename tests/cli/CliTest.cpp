@@ -3,15 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <variant>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "TempDir.h"
 #include "cli/Synth.h"
-#include "workers/DetectionChain.h"
+#include "analysis/DetectionChain.h"
 
 namespace {
 
@@ -20,10 +19,12 @@ struct CliRun {
     std::string out;
 };
 
-CliRun cli(const std::string& arguments)
+// Runs the tool and keeps its standard output, or its standard error instead.
+CliRun cli(const std::string& arguments, bool keepErrors = false)
 {
     CliRun r;
-    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string("'") + GRANIVA_CLI + "' " + arguments + (keepErrors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     FILE* p = ::popen(command.c_str(), "r");
     if (!p)
         return r;
@@ -44,106 +45,7 @@ std::string quoted(const std::string& path)
     return q;
 }
 
-// A small JSON reader, enough for the tool's output.
-struct Json {
-    std::variant<std::nullptr_t, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
-    bool isNull() const { return std::holds_alternative<std::nullptr_t>(v); }
-    double num() const { return std::get<double>(v); }
-    const std::string& str() const { return std::get<std::string>(v); }
-    const std::vector<Json>& arr() const { return std::get<std::vector<Json>>(v); }
-    const Json& operator[](const std::string& k) const { return std::get<std::map<std::string, Json>>(v).at(k); }
-    const Json& operator[](std::size_t i) const { return arr().at(i); }
-};
-
-class JsonParser {
-public:
-    explicit JsonParser(const std::string& s) : s_(s) {}
-    Json parseAll()
-    {
-        Json j = value();
-        ws();
-        if (i_ != s_.size())
-            throw std::runtime_error("trailing text");
-        return j;
-    }
-
-private:
-    void ws()
-    {
-        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
-            ++i_;
-    }
-    void expect(char c)
-    {
-        ws();
-        if (i_ >= s_.size() || s_[i_] != c)
-            throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
-        ++i_;
-    }
-    Json value()
-    {
-        ws();
-        if (i_ >= s_.size())
-            throw std::runtime_error("unexpected end");
-        const char c = s_[i_];
-        if (c == '{') {
-            ++i_;
-            std::map<std::string, Json> m;
-            ws();
-            if (s_[i_] == '}')
-                return ++i_, Json{m};
-            do {
-                ws();
-                std::string k = string();
-                expect(':');
-                m[k] = value();
-                ws();
-            } while (s_[i_] == ',' && ++i_);
-            expect('}');
-            return Json{m};
-        }
-        if (c == '[') {
-            ++i_;
-            std::vector<Json> a;
-            ws();
-            if (s_[i_] == ']')
-                return ++i_, Json{a};
-            do {
-                a.push_back(value());
-                ws();
-            } while (s_[i_] == ',' && ++i_);
-            expect(']');
-            return Json{a};
-        }
-        if (c == '"')
-            return Json{string()};
-        if (s_.compare(i_, 4, "null") == 0)
-            return i_ += 4, Json{nullptr};
-        std::size_t used = 0;
-        const double d = std::stod(s_.substr(i_), &used);
-        i_ += used;
-        return Json{d};
-    }
-    std::string string()
-    {
-        expect('"');
-        std::string out;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            if (s_[i_] == '\\') {
-                ++i_;
-                const char e = s_[i_];
-                out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
-            } else {
-                out += s_[i_];
-            }
-            ++i_;
-        }
-        expect('"');
-        return out;
-    }
-    const std::string& s_;
-    std::size_t i_ = 0;
-};
+using Json = nlohmann::json;
 
 // The figure after `label` on its line of the text output, or "" when absent.
 std::string figureAfter(const std::string& text, const std::string& label, std::size_t from = 0)
@@ -178,35 +80,35 @@ TEST(Cli, JsonParsesAndMatchesTheText)
     const CliRun json = cli("analyse --json '" + a + "' '" + b + "'");
     ASSERT_EQ(text.status, 0);
     ASSERT_EQ(json.status, 0);
-    const Json j = JsonParser(json.out).parseAll();
+    const Json j = Json::parse(json.out);
     const std::size_t second = text.out.find("Apr\u00e8s erosion par la pluie: ");
     ASSERT_NE(second, std::string::npos) << text.out;
     for (std::size_t k = 0; k < 2; ++k) {
         const Json& p = j["pictures"][k];
         const std::size_t from = k ? second : 0;
-        EXPECT_TRUE(p["error"].isNull());
+        EXPECT_TRUE(p["error"].is_null());
         EXPECT_EQ(figureAfter(text.out, k ? "grains d\u00e9tect\u00e9s: " : "grains d\u00e9t\u00e9ct\u00e9s: ", from),
-                  std::to_string(static_cast<int>(p["regions"].num())));
-        EXPECT_EQ(figureAfter(text.out, "(en pixel): ", from), std::to_string(static_cast<int>(p["biggest"].num())));
-        EXPECT_EQ(figureAfter(text.out, "region (en pixels): ", from), std::to_string(static_cast<int>(p["radius"].num())));
-        EXPECT_EQ(figureAfter(text.out, "r\u00e9gions (en pixels): ", from), std::to_string(static_cast<int>(p["mean"].num())));
-        EXPECT_EQ(p["histogram"].arr().size(), 15u);
+                  std::to_string(static_cast<int>(p["regions"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "(en pixel): ", from), std::to_string(static_cast<int>(p["biggest"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "region (en pixels): ", from), std::to_string(static_cast<int>(p["radius"].get<double>())));
+        EXPECT_EQ(figureAfter(text.out, "r\u00e9gions (en pixels): ", from), std::to_string(static_cast<int>(p["mean"].get<double>())));
+        EXPECT_EQ(p["histogram"].size(), 15u);
         double sum = 0, areas = 0;
-        for (const Json& h : p["histogram"].arr())
-            sum += h.num();
-        for (const Json& h : p["areas"].arr())
-            areas += h.num();
-        EXPECT_EQ(sum, p["regions"].num());
-        EXPECT_EQ(p["areas"].arr().size(), static_cast<std::size_t>(p["regions"].num()));
-        EXPECT_EQ(static_cast<int>(areas / p["regions"].num()), static_cast<int>(p["mean"].num()));
+        for (const Json& h : p["histogram"])
+            sum += h.get<double>();
+        for (const Json& h : p["areas"])
+            areas += h.get<double>();
+        EXPECT_EQ(sum, p["regions"].get<double>());
+        EXPECT_EQ(p["areas"].size(), static_cast<std::size_t>(p["regions"].get<double>()));
+        EXPECT_EQ(static_cast<int>(areas / p["regions"].get<double>()), static_cast<int>(p["mean"].get<double>()));
     }
-    EXPECT_EQ(j["pictures"][0]["regions"].num(), 5);
-    EXPECT_EQ(j["pictures"][1]["regions"].num(), 21);
+    EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 5);
+    EXPECT_EQ(j["pictures"][1]["regions"].get<double>(), 21);
     // 21 / 5 x 100 in double precision is 420, not 419.
-    EXPECT_EQ(j["evolution"]["population"].num(), 420);
+    EXPECT_EQ(j["evolution"]["population"].get<double>(), 420);
     EXPECT_EQ(figureAfter(text.out, "Evolution de la population de grains: "), "420");
     EXPECT_EQ(figureAfter(text.out, "Evolution du plus gros grain: "),
-              std::to_string(static_cast<int>(j["evolution"]["biggest"].num())));
+              std::to_string(static_cast<int>(j["evolution"]["biggest"].get<double>())));
 }
 
 TEST(Cli, NothingBeforeRainGivesNoRatio)
@@ -218,11 +120,11 @@ TEST(Cli, NothingBeforeRainGivesNoRatio)
     const std::string b = writeSynth(dir, "b.ppm", 6, 3);
     const CliRun json = cli("analyse --json '" + dir / "blank.ppm" + "' '" + b + "'");
     ASSERT_EQ(json.status, 0);
-    const Json j = JsonParser(json.out).parseAll();
-    EXPECT_EQ(j["pictures"][0]["regions"].num(), 0);
-    EXPECT_TRUE(j["evolution"]["population"].isNull());
-    EXPECT_TRUE(j["evolution"]["biggest"].isNull());
-    EXPECT_TRUE(j["evolution"]["mean"].isNull());
+    const Json j = Json::parse(json.out);
+    EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 0);
+    EXPECT_TRUE(j["evolution"]["population"].is_null());
+    EXPECT_TRUE(j["evolution"]["biggest"].is_null());
+    EXPECT_TRUE(j["evolution"]["mean"].is_null());
     const CliRun text = cli("analyse '" + dir / "blank.ppm" + "' '" + b + "'");
     EXPECT_NE(figureAfter(text.out, "Evolution de la population de grains: ").find("non calculable"), std::string::npos)
         << text.out;
@@ -232,7 +134,7 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
 {
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 4, 1);
-    spit(dir / "one-line.prj", a + "\n");
+    writeBytes(dir / "one-line.prj", a + "\n");
     struct Case {
         std::string args;
         std::string mention;
@@ -242,12 +144,12 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
         SCOPED_TRACE(c.args);
         const CliRun json = cli("analyse --json " + c.args);
         EXPECT_EQ(json.status, 1);
-        const Json j = JsonParser(json.out).parseAll();
-        EXPECT_TRUE(j["pictures"][0]["error"].isNull());
-        EXPECT_EQ(j["pictures"][0]["regions"].num(), 4);
-        EXPECT_NE(j["pictures"][1]["error"].str().find(c.mention), std::string::npos);
-        EXPECT_TRUE(j["pictures"][1]["regions"].isNull()) << "an unread picture must not show 0 grains";
-        EXPECT_TRUE(j["evolution"]["population"].isNull());
+        const Json j = Json::parse(json.out);
+        EXPECT_TRUE(j["pictures"][0]["error"].is_null());
+        EXPECT_EQ(j["pictures"][0]["regions"].get<double>(), 4);
+        EXPECT_NE(j["pictures"][1]["error"].get<std::string>().find(c.mention), std::string::npos);
+        EXPECT_TRUE(j["pictures"][1]["regions"].is_null()) << "an unread picture must not show 0 grains";
+        EXPECT_TRUE(j["evolution"]["population"].is_null());
         const CliRun text = cli("analyse " + c.args);
         EXPECT_EQ(text.status, 1);
         EXPECT_NE(text.out.find(c.mention), std::string::npos) << text.out;
@@ -277,7 +179,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
 {
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 6, 1), b = writeSynth(dir, "b.ppm", 9, 2);
-    spit(dir / "p.prj", a + "\n" + b + "\n");
+    writeBytes(dir / "p.prj", a + "\n" + b + "\n");
     const CliRun r = cli("analyse --out '" + dir / "out" + "' --stages '" + dir / "st" + "' '" + dir / "p.prj" + "'");
     ASSERT_EQ(r.status, 0);
     for (const char* f : {"rapport1", "rapport2", "sousf0.ppm", "sousf1.ppm", "sousf2.ppm", "sousf3.ppm", "imgPop1.ppm",
@@ -290,7 +192,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
         ++stageFiles;
     EXPECT_EQ(outFiles, 8);
     EXPECT_EQ(stageFiles, 14);
-    EXPECT_EQ(slurp(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
+    EXPECT_EQ(readBytes(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
     for (const char* k : {"1", "2"})
         for (const char* s : {"-grey.pgm", "-stretched.pgm", "-tophat.pgm", "-mask-tophat.pgm", "-mask-level.pgm",
                               "-mask.pgm"}) {
@@ -311,9 +213,9 @@ TEST(Cli, SeedMakesColoursAndSynthReproducible)
     TempDir dir;
     ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t1.csv" + "' '" + dir / "s1.ppm" + "'").status, 0);
     ASSERT_EQ(cli("synth --size 240x180 --grains 30 --seed 4 --truth '" + dir / "t2.csv" + "' '" + dir / "s2.ppm" + "'").status, 0);
-    EXPECT_EQ(slurp(dir / "s1.ppm"), slurp(dir / "s2.ppm"));
-    EXPECT_EQ(slurp(dir / "t1.csv"), slurp(dir / "t2.csv"));
-    EXPECT_EQ(slurp(dir / "t1.csv").rfind("id,centre x,centre y,pixel count\n", 0), 0u);
+    EXPECT_EQ(readBytes(dir / "s1.ppm"), readBytes(dir / "s2.ppm"));
+    EXPECT_EQ(readBytes(dir / "t1.csv"), readBytes(dir / "t2.csv"));
+    EXPECT_EQ(readBytes(dir / "t1.csv").rfind("id,centre x,centre y,pixel count\n", 0), 0u);
     ImgCouleur s;
     ASSERT_TRUE(s.loadPPM((dir / "s1.ppm").c_str()));
     EXPECT_EQ(s.width, 240);
@@ -323,9 +225,131 @@ TEST(Cli, SeedMakesColoursAndSynthReproducible)
     for (const char* out : {"o1", "o2"})
         ASSERT_EQ(cli("analyse --seed 77 --out '" + dir / out + "' " + pair).status, 0);
     for (const char* f : {"/sousf2.ppm", "/sousf3.ppm"})
-        EXPECT_EQ(slurp(dir / "o1" + f), slurp(dir / "o2" + f)) << f;
+        EXPECT_EQ(readBytes(dir / "o1" + f), readBytes(dir / "o2" + f)) << f;
     ASSERT_EQ(cli("analyse --seed 78 --out '" + dir / "o3" + "' " + pair).status, 0);
-    EXPECT_NE(slurp(dir / "o1/sousf2.ppm"), slurp(dir / "o3/sousf2.ppm"));
+    EXPECT_NE(readBytes(dir / "o1/sousf2.ppm"), readBytes(dir / "o3/sousf2.ppm"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cli, AnalysisOptions)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 6, 1), b = writeSynth(dir, "b.ppm", 9, 2);
+    const std::string pair = quoted(a) + " " + quoted(b);
+    const CliRun plain = cli("analyse " + pair);
+    ASSERT_EQ(plain.status, 0);
+
+    // --grains and --scale add files and figures; the text report does not change.
+    const CliRun scaled = cli("analyse --grains " + quoted(dir / "g") + " --scale 0.25 " + pair);
+    ASSERT_EQ(scaled.status, 0);
+    EXPECT_EQ(scaled.out, plain.out);
+    const std::string csv = readBytes(dir / "g/grains2.csv");
+    EXPECT_EQ(csv.rfind("id,area_px,", 0), 0u);
+    EXPECT_NE(csv.find(",minor_axis_mm\n"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 9) << csv;
+    EXPECT_TRUE(exists(dir / "g/grains1.csv"));
+
+    const Json j = Json::parse(cli("analyse --json --scale 0.25 " + pair).out);
+    EXPECT_EQ(j["scale_mm_per_px"].get<double>(), 0.25);
+    EXPECT_TRUE(j["pictures"][1]["distribution"].contains("b_axis_mm"));
+
+    // English text, same figures.
+    const CliRun en = cli("analyse --lang en " + pair);
+    ASSERT_EQ(en.status, 0);
+    EXPECT_EQ(figureAfter(en.out, "Total number of grains detected: "), "6");
+
+    // The gravel photograph twice: the default tables differ between the pictures, so they see a
+    // change; with the same settings for both there is none at all.
+    const std::string gravel = quoted(std::string(GRANIVA_SOURCE_DIR) + "/VX_project/avant.ppm");
+    writeBytes(dir / "same.json", R"({"pictures": [{}, {"tophat_threshold": 50, "level_offset": 0, "dilate": true}]})");
+    const CliRun same = cli("analyse --params " + quoted(dir / "same.json") + " " + gravel + " " + gravel);
+    ASSERT_EQ(same.status, 0);
+    EXPECT_EQ(figureAfter(same.out, "Evolution de la population de grains: "), "100");
+    EXPECT_EQ(figureAfter(same.out, "Evolution du plus gros grain: "), "100");
+    EXPECT_EQ(figureAfter(same.out, "Evolution de la moyenne du volume (en pixels) des grains: "), "100");
+    const CliRun defaults = cli("analyse " + gravel + " " + gravel);
+    EXPECT_NE(figureAfter(defaults.out, "Evolution de la population de grains: "), "100")
+        << "the default tables differ between the pictures";
+}
+
+TEST(Cli, AnalysisOptionUsageErrors)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 3, 1);
+    writeBytes(dir / "even.json", R"({"pictures": [{"element": 12}]})");
+    struct Case {
+        std::string args;
+        const char* mention;
+    };
+    for (const Case& c : {Case{"analyse --lang de " + quoted(a) + " " + quoted(a), "--lang"},
+                          Case{"analyse --scale 0 " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --scale -1 " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --scale abc " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"analyse --params " + quoted(dir / "even.json") + " " + quoted(a) + " " + quoted(a),
+                               "pictures[0].element"},
+                          Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),
+                               "none.json"},
+                          Case{"analyse --json " + quoted(a), "is a picture"},
+                          Case{"analyse --grains " + quoted(a), "project file or two pictures"},
+                          Case{"analyse " + quoted(a), "project file or two pictures"}}) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = cli(c.args, true);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find(c.mention), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two bright discs of radius 14 whose centres are 24 pixels apart: one clump with a neck.
+ImgCouleur touchingDiscs()
+{
+    ImgCouleur p(120, 80);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const auto inside = [&](int cx) { return (x - cx) * (x - cx) + (y - 40) * (y - 40) <= 14 * 14; };
+            p.data[y * p.width + x] = inside(48) || inside(72) ? 0xE0E0E0u : 0x303030u;
+        }
+    return p;
+}
+
+TEST(Cli, SplitSeparatesTouchingGrains)
+{
+    TempDir dir;
+    ASSERT_TRUE(touchingDiscs().savePPM((dir / "discs.ppm").c_str()));
+    const std::string pair = quoted(dir / "discs.ppm") + " " + quoted(dir / "discs.ppm");
+    const Json plain = Json::parse(cli("analyse --json " + pair).out);
+    const CliRun splitRun = cli("analyse --json --split " + pair);
+    ASSERT_EQ(splitRun.status, 0);
+    const Json split = Json::parse(splitRun.out);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(plain["pictures"][k]["regions"], 1);
+        EXPECT_EQ(split["pictures"][k]["regions"], 2);
+        EXPECT_EQ(split["pictures"][k]["parameters"]["split"], true);
+    }
+    writeBytes(dir / "split.json", R"({"pictures": [{"split": true}, {}]})");
+    const Json fromFile = Json::parse(cli("analyse --json --params " + quoted(dir / "split.json") + " " + pair).out);
+    EXPECT_EQ(fromFile["pictures"][0]["regions"], 2);
+    EXPECT_EQ(fromFile["pictures"][1]["regions"], 1);
+}
+
+TEST(Cli, SynthShapeOptions)
+{
+    TempDir dir;
+    const CliRun r = cli("synth --size 300x200 --grains 30 --touching 0.5 --cluster 3 --overlap 0.2 --shapes ellipses "
+                         "--aspect 0.5:0.8 --truth-axes " + quoted(dir / "axes.csv") + " " + quoted(dir / "s.ppm"));
+    ASSERT_EQ(r.status, 0);
+    const std::string axes = readBytes(dir / "axes.csv");
+    EXPECT_EQ(axes.rfind("id,centre_x,centre_y,area_px,major_axis_px,minor_axis_px,touching\n", 0), 0u) << axes;
+    EXPECT_NE(axes.find(",1\n"), std::string::npos) << "some grains touch";
+    for (const char* bad : {"--touching 2", "--touching x", "--cluster 1", "--shapes round", "--aspect 0.9:0.5",
+                            "--overlap -1"})
+        EXPECT_EQ(cli(std::string("synth ") + bad + " " + quoted(dir / "t.ppm")).status, 2) << bad;
 }
 
 } // namespace

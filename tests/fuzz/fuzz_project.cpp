@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 static fuzz::ScratchCleanup cleanup;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 static fuzz::ScratchCleanup cleanup;
 

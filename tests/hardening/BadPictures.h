@@ -26,7 +26,7 @@ inline std::string cutInHalf(const std::string& bytes)
 // A PNG whose data is intact but whose first IDAT checksum is wrong.
 inline std::string wrongCrcPng()
 {
-    std::string png = slurp(kData + "/grains.png");
+    std::string png = readBytes(kData + "/grains.png");
     const std::size_t at = png.find("IDAT");
     const std::size_t length = (static_cast<unsigned char>(png[at - 4]) << 24) |
                                (static_cast<unsigned char>(png[at - 3]) << 16) |
@@ -56,9 +56,9 @@ inline const std::vector<BadPicture>& badPictures()
         {"maxval 0", [](const Scratch& d) { return d.write("max0.ppm", "P6\n2 2\n0\n" + std::string(12, 'x')); }, {"maximum value"}},
         {"P3 with garbage", [](const Scratch& d) { return d.write("junk.ppm", "P3\n2 1\n255\n1 2 3 4 five 6\n"); }, {"malformed"}},
         {"PNG with a wrong CRC", [](const Scratch& d) { return d.write("crc.png", wrongCrcPng()); }, {"CRC"}},
-        {"JPEG cut in half", [](const Scratch& d) { return d.write("half.jpg", cutInHalf(slurp(kData + "/grains.jpg"))); },
+        {"JPEG cut in half", [](const Scratch& d) { return d.write("half.jpg", cutInHalf(readBytes(kData + "/grains.jpg"))); },
          {"truncated", "Corrupt JPEG"}},
-        {"PNG cut in half", [](const Scratch& d) { return d.write("half.png", cutInHalf(slurp(kData + "/grains.png"))); },
+        {"PNG cut in half", [](const Scratch& d) { return d.write("half.png", cutInHalf(readBytes(kData + "/grains.png"))); },
          {"truncated"}},
     };
     return cases;

@@ -9,8 +9,8 @@
 
 #include "BadPictures.h"
 #include "HardeningSupport.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         SCOPED_TRACE(c.name);
         const std::string path = c.make(dir);
         std::error_code ec;
-        const std::string bytesBefore = fs::is_regular_file(fs::u8path(path), ec) ? slurp(path) : "";
+        const std::string bytesBefore = fs::is_regular_file(fs::u8path(path), ec) ? readBytes(path) : "";
 
         const chain::ChainResult direct = chain::runFile(path, chain::secondWorker());
         EXPECT_FALSE(direct.ok);
@@ -78,7 +78,7 @@ TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         expectNoResultsOfWorker2();
         EXPECT_EQ(differences(before, firstWorkerFiles()), "");
         if (!bytesBefore.empty()) {
-            EXPECT_EQ(slurp(path), bytesBefore) << "the picture itself was changed";
+            EXPECT_EQ(readBytes(path), bytesBefore) << "the picture itself was changed";
         }
     }
 }

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "HardeningSupport.h"
-#include "workers/DetectionChain.h"
-#include "workers/RunFiles.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/RunFiles.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
             ImgCouleur regions;
             return regions.loadPPM((run + name).c_str()) && regions.width == 64;
         }
-        return slurp(run + name) == earlier.at(name);
+        return readBytes(run + name) == earlier.at(name);
     }
 
     // After a failed run worker 2's files are either all of the earlier run or none of them:

@@ -11,7 +11,7 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 namespace hardening {
 
@@ -50,7 +50,7 @@ private:
     fs::path path_;
 };
 
-inline std::string slurp(const std::string& path)
+inline std::string readBytes(const std::string& path)
 {
     std::ifstream in(fs::u8path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -63,7 +63,7 @@ inline std::map<std::string, std::string> snapshot(const std::string& dir)
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec))
         if (e.is_regular_file())
-            files[e.path().filename().string()] = slurp(e.path().string());
+            files[e.path().filename().string()] = readBytes(e.path().string());
     return files;
 }
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "workers/RunFiles.h"
-#include "workers/ThreadImg1.h"
-#include "workers/ThreadImg2.h"
+#include "analysis/RunFiles.h"
+#include "ui/ThreadImg1.h"
+#include "ui/ThreadImg2.h"
 
 int main(int argc, char** argv)
 {

@@ -13,7 +13,7 @@
 
 namespace fixtures {
 
-using Grey = Image<unsigned char>;
+using Grey = GreyImage;
 
 // Rows of text: '#' is 255, '.' is 0, 'x' is 254, a digit d is 20 * d.
 inline Grey fromRows(const std::vector<std::string>& rows)

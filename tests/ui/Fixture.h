@@ -68,7 +68,7 @@ public:
 
     static void writeGrey(const QString& relative, int w, int h, unsigned char level)
     {
-        Image<unsigned char> img(static_cast<unsigned>(w), static_cast<unsigned>(h), level);
+        GreyImage img(static_cast<unsigned>(w), static_cast<unsigned>(h), level);
         img.save(QFile::encodeName(relative).constData(), "PGM");
     }
 

@@ -10,7 +10,8 @@
 #include <QTextEdit>
 
 #include "Fixture.h"
-#include "image/MyImage2QPixmap.h"
+#include "ui/DistributionPage.h"
+#include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
 #include "ui/dialog.h"
@@ -28,18 +29,17 @@ private slots:
     void colourIsOpaqueAndKeepsItsChannels();
 
     void resultDialogFrame();
-    void evolutionPageGeometry_data();
-    void evolutionPageGeometry();
+    void evolutionPageLayout();
     void evolutionSlots();
-    void arrowsFromFile();
+    void arrowsFromFileOrBuiltIn();
     void histogramPage();
 };
 
 namespace {
 
-Image<unsigned char> greyPattern(int w, int h, int (*f)(int, int))
+GreyImage greyPattern(int w, int h, int (*f)(int, int))
 {
-    Image<unsigned char> img(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    GreyImage img(static_cast<unsigned>(w), static_cast<unsigned>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.data[y * w + x] = static_cast<unsigned char>(f(x, y));
@@ -73,7 +73,7 @@ void TestDisplay::conversionSizes()
         ImgCouleur c(static_cast<unsigned>(w), static_cast<unsigned>(h));
         p = MyImage2QPixmap(&c);
     } else {
-        Image<unsigned char> g(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+        GreyImage g(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
         p = overload == "greyHalf" ? MyImage2QPixmap(&g) : MyImage2QPixmap(g);
     }
     QCOMPARE(p.size(), expected);
@@ -82,7 +82,7 @@ void TestDisplay::conversionSizes()
 void TestDisplay::emptyRastersGiveNullPixmaps()
 {
     ImgCouleur c;
-    Image<unsigned char> g;
+    GreyImage g;
     QVERIFY(MyImage2QPixmap(&c).isNull());
     QVERIFY(MyImage2QPixmap(&g).isNull());
     QVERIFY(MyImage2QPixmap(g).isNull());
@@ -100,7 +100,7 @@ void TestDisplay::greyFullSizeKeepsEveryPixel()
 {
     QFETCH(int, w);
     QFETCH(int, h);
-    Image<unsigned char> g = greyPattern(w, h, [](int x, int y) { return (x * 3 + y * 7) % 256; });
+    GreyImage g = greyPattern(w, h, [](int x, int y) { return (x * 3 + y * 7) % 256; });
     const QImage out = MyImage2QPixmap(g).toImage();
     QCOMPARE(out.size(), QSize(w, h));
     for (int y = 0; y < h; ++y)
@@ -118,7 +118,7 @@ void TestDisplay::halfSizeKeepsRowsAndColumns()
     // mix-up (a transposed or misaligned copy) shows as a wrong value.
     const auto level = [](int bx, int by) { return (bx * 17 + by * 41) % 256; };
     const int w = 40, h = 24;
-    Image<unsigned char> g(w, h);
+    GreyImage g(w, h);
     ImgCouleur c(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -146,7 +146,7 @@ void TestDisplay::halfSizeKeepsRowsAndColumns()
 void TestDisplay::blackAndWhiteExtremes()
 {
     for (unsigned char level : {static_cast<unsigned char>(0), static_cast<unsigned char>(255)}) {
-        Image<unsigned char> g(8, 8, level);
+        GreyImage g(8, 8, level);
         const QRgb want = level ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         QCOMPARE(MyImage2QPixmap(&g).toImage().pixel(2, 2), want);
         QCOMPARE(MyImage2QPixmap(g).toImage().pixel(5, 5), want);
@@ -170,11 +170,13 @@ void TestDisplay::resultDialogFrame()
     QCOMPARE(d.windowTitle().size(), 8);
     QVERIFY(!d.isModal());
     QVERIFY(!d.isVisible());
-    QCOMPARE(d.tabs->count(), 2);
+    QCOMPARE(d.tabs->count(), 3);
     QCOMPARE(d.tabs->tabText(0), QString("Evolution"));
     QCOMPARE(d.tabs->tabText(1), QString("Histogramme"));
+    QCOMPARE(d.tabs->tabText(2), QString("Distribution"));
     QCOMPARE(d.tabs->widget(0), static_cast<QWidget*>(d.evolutionPage));
     QCOMPARE(d.tabs->widget(1), static_cast<QWidget*>(d.histogramPage));
+    QCOMPARE(d.tabs->widget(2), static_cast<QWidget*>(d.distributionPage));
     QVERIFY(d.isAncestorOf(d.evolutionPage));
     QVERIFY(d.isAncestorOf(d.histogramPage));
 
@@ -202,31 +204,52 @@ void TestDisplay::resultDialogFrame()
     QVERIFY(!d.isVisible());
 }
 
-void TestDisplay::evolutionPageGeometry_data()
+void TestDisplay::evolutionPageLayout()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("pix21") << "pix21" << QRect(20, 20, 286, 173);
-    QTest::newRow("pix23") << "pix23" << QRect(320, 20, 286, 173);
-    QTest::newRow("pix24") << "pix24" << QRect(320, 220, 286, 173);
-    QTest::newRow("pix22") << "pix22" << QRect(20, 220, 286, 173);
-    QTest::newRow("fleche1") << "fleche1" << QRect(310, 86, 22, 22);
-    QTest::newRow("fleche2") << "fleche2" << QRect(310, 320, 22, 22);
-}
-
-void TestDisplay::evolutionPageGeometry()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    MyDialog page;
+    dialog d(nullptr, nullptr, false, {});
+    MyDialog& page = *d.evolutionPage;
     QCOMPARE(page.objectName(), QString("MyDialog"));
     QCOMPARE(page.windowTitle(), QString("MyDialog"));
-    auto* label = page.findChild<QLabel*>(name);
-    QVERIFY(label);
-    QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&page));
-    QCOMPARE(label->geometry(), geometry);
-    QVERIFY(label->text().isNull());
-    QVERIFY(!label->hasScaledContents());
+    for (const char* name : {"pix21", "pix23", "pix24", "pix22", "fleche1", "fleche2"}) {
+        auto* label = page.findChild<QLabel*>(name);
+        QVERIFY2(label, name);
+        QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&page));
+        QVERIFY(label->text().isNull());
+        QVERIFY(!label->hasScaledContents());
+    }
+    const QString captions[4] = {"Avant pluies : niveaux de gris", QStringLiteral("Après pluies : niveaux de gris"),
+                                 QStringLiteral("Avant pluies : régions détectées"),
+                                 QStringLiteral("Après pluies : régions détectées")};
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(page.slotCaption(i)->text(), captions[i]);
+        // Each caption sits right above its picture.
+        const QRect picture = page.slotLabel(i)->geometry(), caption = page.slotCaption(i)->geometry();
+        QVERIFY(caption.bottom() < picture.top() && picture.top() - caption.bottom() < 12);
+        QVERIFY(caption.left() <= picture.center().x() && picture.center().x() <= caption.right());
+    }
+
+    // At the designed 640 x 500 and larger, the pictures grow and each arrow stays between the
+    // two columns, level with its row.
+    int previousWidth = 0;
+    for (const QSize size : {QSize(640, 500), QSize(1000, 760), QSize(1400, 1000)}) {
+        d.resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(page.pix21->width() > previousWidth);
+        previousWidth = page.pix21->width();
+        const struct { QLabel* arrow; QLabel* left; QLabel* right; } rows[] = {
+            {page.fleche1, page.pix21, page.pix23}, {page.fleche2, page.pix22, page.pix24}};
+        for (const auto& r : rows) {
+            const QRect a = r.arrow->geometry();
+            QVERIFY(r.left->geometry().right() < a.left() && a.right() < r.right->geometry().left());
+            QVERIFY(qAbs(a.center().y() - r.left->geometry().center().y()) <= 1);
+            QCOMPARE(r.left->size(), r.right->size());
+        }
+        QVERIFY(page.pix21->geometry().bottom() < page.slotCaption(1)->geometry().top());
+    }
+    // The designed slot size is where the layout starts from.
+    QCOMPARE(page.pix21->sizeHint(), QSize(286, 173));
 }
 
 void TestDisplay::evolutionSlots()
@@ -256,29 +279,40 @@ void TestDisplay::evolutionSlots()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(page.getPixmap(i)->width(), 10 + i);
 
-    // A picture bigger than its label is kept at its own size.
+    // A picture bigger than its label is kept whole and shown scaled down to fit.
     QPixmap big(600, 400);
     big.fill(Qt::green);
     page.setImage(big, 0);
+    page.pix21->resize(286, 173);
     QCOMPARE(page.pix21->pixmap().size(), QSize(600, 400));
-    QCOMPARE(page.pix21->size(), QSize(286, 173));
+    QCOMPARE(page.getPixmap(0)->size(), QSize(600, 400));
+    QCOMPARE(page.pix21->displayRect().size(), QSize(260, 173));
 }
 
-void TestDisplay::arrowsFromFile()
+void TestDisplay::arrowsFromFileOrBuiltIn()
 {
+    const QImage shipped = QImage(QStringLiteral(GRANIVA_SOURCE_DIR "/images/fleche.png"))
+                               .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!shipped.isNull());
     {
-        Fixture fx;
-        QVERIFY(fx.valid());
+        Fixture fx; // the working folder's own picture wins over the one compiled in
+        QImage own(10, 12, QImage::Format_ARGB32);
+        own.fill(Qt::red);
+        QVERIFY(own.save(QStringLiteral("images/fleche.png")));
         MyDialog page;
-        QCOMPARE(page.fleche1->pixmap().size(), QSize(22, 22));
-        QCOMPARE(page.fleche2->pixmap().size(), QSize(22, 22));
+        QCOMPARE(page.fleche1->pixmap().size(), QSize(10, 12));
+        QCOMPARE(page.fleche2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 own);
     }
-    {
+    // No picture, or one that cannot be read: the arrow compiled in, the same as the shipped file.
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a PNG")}) {
         Fixture fx;
         QVERIFY(QFile::remove(QStringLiteral("images/fleche.png")));
-        MyDialog page; // no arrow picture: empty labels, no failure
-        QVERIFY(page.fleche1->pixmap().isNull());
-        QVERIFY(page.fleche2->pixmap().isNull());
+        if (!content.isEmpty())
+            Fixture::writeText(QStringLiteral("images/fleche.png"), content);
+        MyDialog page;
+        QCOMPARE(page.fleche1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), shipped);
+        QCOMPARE(page.fleche2->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), shipped);
     }
 }
 
@@ -291,13 +325,22 @@ void TestDisplay::histogramPage()
     QCOMPARE(after, QString::fromUtf8("Population après pluies"));
     QCOMPARE(after.size(), 23);
     QCOMPARE(after.at(14), QChar(0xE8));
-    QCOMPARE(page.histp1->geometry(), QRect(30, 40, 280, 280));
-    QCOMPARE(page.histp1_2->geometry(), QRect(340, 40, 280, 280));
     QCOMPARE(page.labHistp1->parentWidget(), static_cast<QWidget*>(page.histp1));
     QCOMPARE(page.labHistp2->parentWidget(), static_cast<QWidget*>(page.histp1_2));
-    QCOMPARE(page.labHistp1->geometry(), QRect(10, 20, 256, 256));
-    QCOMPARE(page.labHistp2->geometry(), QRect(10, 20, 256, 256));
-    QCOMPARE(page.result->geometry(), QRect(160, 360, 330, 112));
+    QCOMPARE(page.labHistp1->sizeHint(), QSize(256, 256));
+    // The two boxes side by side, the text area under both, at the designed size and larger.
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (const QSize size : {QSize(646, 489), QSize(1100, 800)}) {
+        page.resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(page.histp1->geometry().right() < page.histp1_2->geometry().left());
+        QCOMPARE(page.histp1->geometry().top(), page.histp1_2->geometry().top());
+        QVERIFY(page.result->geometry().top() > page.histp1->geometry().bottom());
+        QVERIFY(page.result->height() >= 112);
+        QVERIFY(page.labHistp1->width() >= 200 && page.labHistp1->height() >= 200);
+    }
+    page.hide();
     QVERIFY(page.result->isReadOnly());
     QVERIFY(page.result->isUndoRedoEnabled());
     QCOMPARE(page.result->frameShape(), QFrame::NoFrame);

@@ -1,0 +1,80 @@
+// What the per-grain measurements cost: the chain on a 4000x3000 synthetic picture with and
+// without them (the ratio is printed at the end), and the per-grain table of a 12 MP picture
+// with tens of thousands of grains, formatted and written.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "RatioReporter.h"
+#include "analysis/DetectionChain.h"
+#include "analysis/GrainsCsv.h"
+#include "analysis/RunFiles.h"
+#include "cli/Synth.h"
+
+namespace {
+
+const ImgCouleur& picture(unsigned grains)
+{
+    static std::map<unsigned, ImgCouleur> pictures;
+    auto it = pictures.find(grains);
+    if (it == pictures.end()) {
+        synth::Options o;
+        o.width = 4000;
+        o.height = 3000;
+        o.grains = grains;
+        o.seed = 1;
+        it = pictures.emplace(grains, synth::make(o).picture).first;
+    }
+    return it->second;
+}
+
+void runChain(benchmark::State& state, bool measure)
+{
+    const ImgCouleur& p = picture(3000);
+    chain::ChainOptions options;
+    options.measure = measure;
+    for (auto _ : state) {
+        chain::ChainResult r = chain::run(p, chain::firstWorker(), options);
+        benchmark::DoNotOptimize(r.stat.total);
+    }
+}
+
+void BM_Chain_Measured(benchmark::State& state) { runChain(state, true); }
+void BM_Chain_Unmeasured(benchmark::State& state) { runChain(state, false); }
+BENCHMARK(BM_Chain_Measured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Chain_Unmeasured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+const std::vector<analysis::Grain>& manyGrains()
+{
+    static const std::vector<analysis::Grain> grains = chain::run(picture(60000), chain::firstWorker()).grains;
+    return grains;
+}
+
+void BM_GrainsCsv_Write(benchmark::State& state)
+{
+    const std::vector<analysis::Grain>& grains = manyGrains();
+    const std::string path = (std::filesystem::temp_directory_path() / "graniva-bench-grains.csv").string();
+    for (auto _ : state) {
+        std::string error;
+        if (!runfiles::writeFileAtomic(path, analysis::grainsCsv(grains, 0.1), &error))
+            state.SkipWithError(error.c_str());
+    }
+    state.counters["grains"] = static_cast<double>(grains.size());
+    runfiles::removeFile(path);
+}
+BENCHMARK(BM_GrainsCsv_Write)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("chain with / without measurements", "BM_Chain_Measured", "BM_Chain_Unmeasured", 1.15);
+    benchmark::Shutdown();
+    return 0;
+}

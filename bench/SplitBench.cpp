@@ -1,0 +1,187 @@
+// The separation of touching grains on the detection mask of two 12 MP pictures: a 4000x3000
+// synthetic picture in which a third of the grains touch, and the gravel photograph of the
+// sample project mirrored into a 4096x3072 mosaic (dense, ragged clumps: the hard case). Its
+// own time against the chain that makes the mask (the goal: chain with separation at most twice
+// the chain alone), and against the same work done with OpenCV (distanceTransform, markers at
+// the distance maxima, watershed), single thread.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "RatioReporter.h"
+#include "cli/Synth.h"
+#include "morpho/DistanceTransform.h"
+#include "morpho/GrainSeparation.h"
+#include "analysis/DetectionChain.h"
+
+#ifdef GRANIVA_WITH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr unsigned kWidth = 4000, kHeight = 3000;
+
+ImgCouleur syntheticPicture()
+{
+    synth::Options o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.grains = kWidth * kHeight / 4000;
+    o.touching = 1.0 / 3.0;
+    o.minAspect = 0.5;
+    return synth::make(o).picture;
+}
+
+// The photograph tiled 8 x 6, every other tile mirrored so that stones continue across seams.
+ImgCouleur gravelMosaic()
+{
+    ImgCouleur tile;
+    if (!tile.loadPPM(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm")) {
+        std::fprintf(stderr, "cannot read VX_project/avant.ppm\n");
+        std::abort();
+    }
+    ImgCouleur out(static_cast<unsigned>(tile.width * 8), static_cast<unsigned>(tile.height * 6));
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x % tile.width, sy = y % tile.height;
+            if (x / tile.width % 2)
+                sx = tile.width - 1 - sx;
+            if (y / tile.height % 2)
+                sy = tile.height - 1 - sy;
+            out.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)] =
+                tile.data[static_cast<std::size_t>(sy) * static_cast<std::size_t>(tile.width) + static_cast<std::size_t>(sx)];
+        }
+    return out;
+}
+
+const ImgCouleur& picture(int which)
+{
+    static const ImgCouleur synthetic = syntheticPicture(), gravel = gravelMosaic();
+    return which == 0 ? synthetic : gravel;
+}
+
+// The mask the labelling would get: the first worker's chain, border cleared.
+const GreyImage& mask(int which)
+{
+    static const GreyImage masks[2] = {[] {
+                                           chain::ChainOptions keep;
+                                           keep.keepStages = true;
+                                           return chain::run(picture(0), chain::firstWorker(), keep).stages->mask;
+                                       }(),
+                                       [] {
+                                           chain::ChainOptions keep;
+                                           keep.keepStages = true;
+                                           return chain::run(picture(1), chain::firstWorker(), keep).stages->mask;
+                                       }()};
+    return masks[which];
+}
+
+void chainOn(benchmark::State& state, int which)
+{
+    int regions = 0;
+    for (auto _ : state) {
+        regions = chain::run(picture(which), chain::firstWorker()).stat.getNbRegion();
+        benchmark::DoNotOptimize(regions);
+    }
+    state.counters["regions"] = regions;
+}
+void BM_Chain_Synthetic(benchmark::State& state) { chainOn(state, 0); }
+void BM_Chain_Gravel(benchmark::State& state) { chainOn(state, 1); }
+BENCHMARK(BM_Chain_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Chain_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void splitOn(benchmark::State& state, int which)
+{
+    for (auto _ : state) {
+        GreyImage m = mask(which);
+        separateTouchingGrains(m);
+        benchmark::DoNotOptimize(m.data);
+    }
+}
+void BM_Split_Graniva_Synthetic(benchmark::State& state) { splitOn(state, 0); }
+void BM_Split_Graniva_Gravel(benchmark::State& state) { splitOn(state, 1); }
+BENCHMARK(BM_Split_Graniva_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Split_Graniva_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_Distance_Graniva(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(squaredDistanceTransform(mask(0)).data);
+}
+BENCHMARK(BM_Distance_Graniva)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+#ifdef GRANIVA_WITH_OPENCV
+cv::Mat openCvMask(int which)
+{
+    return cv::Mat(mask(which).height, mask(which).width, CV_8U, const_cast<unsigned char*>(mask(which).data));
+}
+
+void BM_Distance_OpenCV(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const cv::Mat m = openCvMask(0);
+    for (auto _ : state) {
+        cv::Mat d;
+        cv::distanceTransform(m, d, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        benchmark::DoNotOptimize(d.data);
+    }
+}
+BENCHMARK(BM_Distance_OpenCV)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The usual OpenCV recipe: distance map, markers at its local maxima (where a 3x3 dilation does
+// not rise) numbered by connected components, the background as one more marker, watershed of
+// the inverted 8-bit map, lines (-1) cleared from a copy of the mask. It has no suppression of
+// shallow maxima, so it cuts far more than ours: a comparison of time, not of results.
+void splitOpenCvOn(benchmark::State& state, int which)
+{
+    cv::setNumThreads(1);
+    const cv::Mat m = openCvMask(which);
+    for (auto _ : state) {
+        cv::Mat out = m.clone();
+        cv::Mat d, grown, peaks, markers, relief, colour;
+        cv::distanceTransform(m, d, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::dilate(d, grown, cv::Mat());
+        cv::compare(d, grown, peaks, cv::CMP_GE);
+        peaks &= m;
+        const int background = cv::connectedComponents(peaks, markers, 8, CV_32S);
+        d.convertTo(relief, CV_8U, -8.0, 255.0);
+        cv::cvtColor(relief, colour, cv::COLOR_GRAY2BGR);
+        markers.setTo(background, m == 0); // the background is a basin of its own: no flooding outside the mask
+        cv::watershed(colour, markers);
+        out.setTo(0, markers == -1);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+void BM_Split_OpenCV_Synthetic(benchmark::State& state) { splitOpenCvOn(state, 0); }
+void BM_Split_OpenCV_Gravel(benchmark::State& state) { splitOpenCvOn(state, 1); }
+BENCHMARK(BM_Split_OpenCV_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Split_OpenCV_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    for (int which = 0; which < 2; ++which) {
+        std::size_t on = 0;
+        for (std::size_t k = 0; k < mask(which).pixelCount(); ++k)
+            on += mask(which).data[k] == 255;
+        std::printf("mask %d (%s): %dx%d, %.1f%% grain pixels\n", which, which == 0 ? "synthetic" : "gravel mosaic",
+                    mask(which).width, mask(which).height,
+                    100.0 * static_cast<double>(on) / static_cast<double>(mask(which).pixelCount()));
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Separation <= chain is what keeps the chain with it within twice the chain alone.
+    reporter.ratio("separation / chain, synthetic", "BM_Split_Graniva_Synthetic", "BM_Chain_Synthetic", 1.0);
+    reporter.ratio("separation / chain, gravel mosaic", "BM_Split_Graniva_Gravel", "BM_Chain_Gravel", 1.0);
+    reporter.ratio("separation, graniva / OpenCV, synthetic", "BM_Split_Graniva_Synthetic", "BM_Split_OpenCV_Synthetic");
+    reporter.ratio("separation, graniva / OpenCV, gravel mosaic", "BM_Split_Graniva_Gravel", "BM_Split_OpenCV_Gravel");
+    reporter.ratio("distance transform, graniva / OpenCV", "BM_Distance_Graniva", "BM_Distance_OpenCV");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "cli/Analyse.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "analysis/GrainsCsv.h"
+#include "analysis/PairRun.h"
+#include "analysis/ReportText.h"
+#include "analysis/ResultJson.h"
+#include "cli/Arguments.h"
+#include "cli/ParamsOptions.h"
+#include "image/PictureDecoder.h"
+
+namespace cli {
+
+namespace {
+
+struct AnalyseOptions {
+    bool json = false;
+    std::string outDir, stagesDir, grainsDir;
+    std::optional<unsigned> seed;
+    analysis::Language language = analysis::Language::French;
+    ParamsOptions params;
+    std::vector<std::string> positional;
+};
+
+std::string directoryValue(const std::vector<std::string>& args, std::size_t& i)
+{
+    const std::string option = args[i];
+    std::string dir = valueOf(args, i);
+    if (dir.empty())
+        throw UsageError{option + " needs a directory name"};
+    return dir;
+}
+
+AnalyseOptions parseOptions(const std::vector<std::string>& args)
+{
+    AnalyseOptions o;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (o.params.take(args, i))
+            continue;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--out") {
+            o.outDir = directoryValue(args, i);
+        } else if (a == "--stages") {
+            o.stagesDir = directoryValue(args, i);
+        } else if (a == "--grains") {
+            o.grainsDir = directoryValue(args, i);
+        } else if (a == "--seed") {
+            unsigned v = 0;
+            if (!parseUnsigned(valueOf(args, i), v))
+                throw UsageError{"--seed needs a number from 0 to 4294967295"};
+            o.seed = v;
+        } else if (a == "--lang") {
+            const std::string v = valueOf(args, i);
+            if (v != "fr" && v != "en")
+                throw UsageError{"--lang takes fr or en"};
+            o.language = v == "en" ? analysis::Language::English : analysis::Language::French;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option " + a};
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    if (o.positional.empty() || o.positional.size() > 2)
+        throw UsageError{"analyse takes a project file or two pictures"};
+    return o;
+}
+
+// A project file, or the two pictures given directly. One picture alone is a usage error: read
+// as a project, its bytes would be taken for paths.
+analysis::ProjectPictures picturesOf(const std::vector<std::string>& positional)
+{
+    if (positional.size() == 2) {
+        analysis::ProjectPictures p;
+        p.paths = {positional[0], positional[1]};
+        return p;
+    }
+    unsigned long long w = 0, h = 0;
+    if (readPictureSize(positional[0].c_str(), w, h))
+        throw UsageError{"analyse takes a project file or two pictures; '" + positional[0] +
+                         "' is a picture: give the picture after rain too"};
+    return analysis::readProject(positional[0]);
+}
+
+bool writeStages(const chain::ChainResult& r, int k, const std::string& dir, std::string& error)
+{
+    if (!r.ok || !r.stages)
+        return true; // nothing was computed for an unread picture
+    const chain::Stages& s = *r.stages;
+    const std::string p = dir + "/" + std::to_string(k) + "-";
+    const std::pair<const char*, const GreyImage*> greys[] = {
+        {"grey.pgm", &s.grey},           {"stretched.pgm", &s.stretched},   {"tophat.pgm", &s.tophat},
+        {"mask-tophat.pgm", &s.maskTopHat}, {"mask-level.pgm", &s.maskLevel}, {"mask.pgm", &s.mask}};
+    for (const auto& [name, image] : greys)
+        if (!image->save((p + name).c_str(), "PGM", &error))
+            return false;
+    return s.regions.savePPM((p + "regions.ppm").c_str(), &error);
+}
+
+// Writes one kind of output for both pictures into `dir`; false (reported) on any failure.
+template <typename Write>
+bool writeBoth(const std::string& dir, Write write)
+{
+    std::string error;
+    if (!makeDirectory(dir, error)) {
+        printError(error);
+        return false;
+    }
+    bool ok = true;
+    for (int k = 0; k < 2; ++k)
+        if (!write(k, error)) {
+            printError(error);
+            ok = false;
+        }
+    return ok;
+}
+
+bool writeFiles(const AnalyseOptions& o, const std::array<chain::ChainResult, 2>& runs,
+                const analysis::PairResult& pair)
+{
+    bool ok = true;
+    if (!o.outDir.empty())
+        ok &= writeBoth(o.outDir, [&](int k, std::string& error) {
+            return chain::writeResults(runs[k], runfiles::workerFiles(k + 1, o.outDir), &error);
+        });
+    if (!o.stagesDir.empty())
+        ok &= writeBoth(o.stagesDir, [&](int k, std::string& error) {
+            return writeStages(runs[k], k + 1, o.stagesDir, error);
+        });
+    if (!o.grainsDir.empty())
+        ok &= writeBoth(o.grainsDir, [&](int k, std::string& error) {
+            const analysis::PictureResult& r = pair.pictures[k];
+            const std::string path = o.grainsDir + "/" + analysis::grainsCsvName(k + 1);
+            if (!r.ok()) { // no table for a picture that was not read, not even an old one
+                runfiles::removeFile(path);
+                return true;
+            }
+            return runfiles::writeFileAtomic(path, analysis::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
+        });
+    return ok;
+}
+
+} // namespace
+
+int analyseCommand(const std::vector<std::string>& args)
+{
+    const AnalyseOptions o = parseOptions(args);
+    const analysis::AnalysisParams params = o.params.resolve();
+    const analysis::ProjectPictures input = picturesOf(o.positional);
+
+    std::array<chain::ChainResult, 2> runs = analysis::runPair(input, params, {!o.stagesDir.empty(), o.seed});
+    const bool read = runs[0].ok && runs[1].ok;
+    // The runs keep their rasters and statistics for the files; their grains move to the pair.
+    const analysis::PairResult pair = analysis::pairResultOf(runs, params);
+    const bool written = writeFiles(o, runs, pair);
+    const std::string out = o.json ? analysis::resultJson(pair) : analysis::reportText(pair, o.language);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return read && written ? kOk : kFailed;
+}
+
+} // namespace cli

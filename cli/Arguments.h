@@ -1,0 +1,33 @@
+// What every graniva-cli command shares: usage errors, option values, exit codes and messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+inline constexpr int kOk = 0, kFailed = 1, kUsage = 2;
+
+struct UsageError {
+    std::string message;
+};
+
+// The value after option args[i] (i moves to it); a UsageError when there is none.
+std::string valueOf(const std::vector<std::string>& args, std::size_t& i);
+
+// A decimal number from 0 to 4294967295, nothing else.
+bool parseUnsigned(const std::string& text, unsigned& value);
+
+// A positive finite decimal number.
+bool parsePositive(const std::string& text, double& value);
+
+// Prints "graniva-cli: <message>" on standard error, invalid UTF-8 escaped.
+void printError(const std::string& message);
+
+// Creates the directory and its parents; false with the reason otherwise.
+bool makeDirectory(const std::string& dir, std::string& error);
+
+// The arguments after the program name, as UTF-8 (the core's encoding of file names).
+std::vector<std::string> arguments(int argc, char** argv);
+
+} // namespace cli

@@ -1,0 +1,29 @@
+// The options that set the analysis parameters, shared by analyse and batch: --params FILE,
+// --scale MM_PER_PX (wins over the file's) and --split.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/ParamsFile.h"
+
+namespace cli {
+
+class ParamsOptions {
+public:
+    // Takes args[i] (and its value) when it is one of these options; throws UsageError for a
+    // bad value.
+    bool take(const std::vector<std::string>& args, std::size_t& i);
+
+    // The parameters: the file's (or the defaults), then --scale and --split. Throws UsageError
+    // for a parameter file that cannot be read or holds a bad value.
+    analysis::AnalysisParams resolve() const;
+
+private:
+    std::string paramsFile_;
+    std::optional<double> scale_;
+    bool split_ = false;
+};
+
+} // namespace cli

@@ -1,0 +1,106 @@
+#include "cli/SynthCommand.h"
+
+#include "analysis/RunFiles.h"
+#include "cli/Arguments.h"
+#include "cli/Synth.h"
+
+namespace cli {
+
+namespace {
+
+// A share from 0 to 1.
+double shareOf(const std::vector<std::string>& args, std::size_t& i, const char* option)
+{
+    const std::string v = valueOf(args, i);
+    double share = 0;
+    if (v == "0")
+        return 0;
+    if (!parsePositive(v, share) || share > 1)
+        throw UsageError{std::string(option) + " needs a share from 0 to 1, for example 0.33"};
+    return share;
+}
+
+// MIN or MIN:MAX, minor to major axis ratios in (0, 1].
+void aspectOf(const std::string& v, synth::Options& o)
+{
+    const auto colon = v.find(':');
+    double lo = 0, hi = 1;
+    if (!parsePositive(v.substr(0, colon), lo) ||
+        (colon != std::string::npos && !parsePositive(v.substr(colon + 1), hi)) || lo > 1 || hi > 1 || lo > hi)
+        throw UsageError{"--aspect needs MIN or MIN:MAX, minor to major axis ratios from 0 to 1"};
+    o.minAspect = lo;
+    o.maxAspect = hi;
+}
+
+} // namespace
+
+int synthCommand(const std::vector<std::string>& args)
+{
+    synth::Options o;
+    bool grainsGiven = false;
+    std::string truthPath, axesPath, outPath;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--size") {
+            const std::string v = valueOf(args, i);
+            const auto x = v.find('x');
+            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), o.width) ||
+                !parseUnsigned(v.substr(x + 1), o.height) || o.width == 0 || o.height == 0 || o.width > 65535 ||
+                o.height > 65535)
+                throw UsageError{"--size needs WxH, for example 4000x3000 (1 to 65535 each)"};
+        } else if (a == "--grains") {
+            if (!parseUnsigned(valueOf(args, i), o.grains))
+                throw UsageError{"--grains needs a number"};
+            grainsGiven = true;
+        } else if (a == "--seed") {
+            if (!parseUnsigned(valueOf(args, i), o.seed))
+                throw UsageError{"--seed needs a number from 0 to 4294967295"};
+        } else if (a == "--truth") {
+            truthPath = valueOf(args, i);
+        } else if (a == "--truth-axes") {
+            axesPath = valueOf(args, i);
+        } else if (a == "--touching") {
+            o.touching = shareOf(args, i, "--touching");
+        } else if (a == "--overlap") {
+            o.overlap = shareOf(args, i, "--overlap");
+        } else if (a == "--cluster") {
+            if (!parseUnsigned(valueOf(args, i), o.maxCluster) || o.maxCluster < 2 || o.maxCluster > 64)
+                throw UsageError{"--cluster needs a group size from 2 to 64"};
+        } else if (a == "--shapes") {
+            const std::string v = valueOf(args, i);
+            if (v != "wobbly" && v != "ellipses")
+                throw UsageError{"--shapes takes wobbly or ellipses"};
+            o.outline = v == "ellipses" ? synth::Outline::Ellipse : synth::Outline::Wobbly;
+        } else if (a == "--aspect") {
+            aspectOf(valueOf(args, i), o);
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError{"unknown option " + a};
+        } else if (outPath.empty()) {
+            outPath = a;
+        } else {
+            throw UsageError{"synth takes one output picture"};
+        }
+    }
+    if (outPath.empty())
+        throw UsageError{"synth needs an output picture name"};
+    if (!grainsGiven)
+        o.grains = static_cast<unsigned>(static_cast<unsigned long long>(o.width) * o.height / 4000);
+
+    const synth::Result r = synth::make(o);
+    std::string error;
+    if (!r.picture.savePPM(outPath.c_str(), &error)) {
+        printError(error);
+        return kFailed;
+    }
+    if (!truthPath.empty() && !runfiles::writeFileAtomic(truthPath, synth::truthCsv(r.grains), &error)) {
+        printError(error);
+        return kFailed;
+    }
+    if (!axesPath.empty() && !runfiles::writeFileAtomic(axesPath, synth::grainTruthCsv(r.grains), &error)) {
+        printError(error);
+        return kFailed;
+    }
+    return kOk;
+}
+
+} // namespace cli

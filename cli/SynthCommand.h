@@ -1,0 +1,11 @@
+// graniva-cli synth: a picture with a known answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+int synthCommand(const std::vector<std::string>& args);
+
+} // namespace cli

@@ -1,0 +1,115 @@
+#include "morpho/MaskComponents.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Appends the row's stretches of 255 pixels; eight bytes at a time through empty stretches.
+void appendRuns(const unsigned char* row, std::uint32_t y, std::size_t width, std::vector<MaskRun>& runs)
+{
+    std::size_t x = 0;
+    while (x < width) {
+        while (x + 8 <= width) {
+            std::uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            if (word != 0)
+                break;
+            x += 8;
+        }
+        while (x < width && row[x] != 255)
+            ++x;
+        if (x == width)
+            break;
+        const std::size_t begin = x;
+        while (x < width && row[x] == 255)
+            ++x;
+        runs.push_back({y, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(x)});
+    }
+}
+
+std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
+{
+    while (parent[k] != k) {
+        parent[k] = parent[parent[k]];
+        k = parent[k];
+    }
+    return k;
+}
+
+// The earlier run stays root, so roots come in the order of each region's first pixel.
+void unite(std::vector<std::uint32_t>& parent, std::uint32_t a, std::uint32_t b)
+{
+    a = findRoot(parent, a);
+    b = findRoot(parent, b);
+    if (a != b)
+        parent[std::max(a, b)] = std::min(a, b);
+}
+
+} // namespace
+
+MaskComponents findMaskComponents(const GreyImage& mask)
+{
+    const std::size_t w = static_cast<std::size_t>(std::max(mask.width, 0));
+    const std::size_t h = static_cast<std::size_t>(std::max(mask.height, 0));
+    // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
+    // copies of growing buffers.
+    std::vector<MaskRun> runs;
+    std::vector<std::uint32_t> parent;
+    runs.reserve((w / 2 + 1) * h);
+    parent.reserve((w / 2 + 1) * h);
+    std::size_t aboveBegin = 0, aboveEnd = 0; // the previous row's runs
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::size_t first = runs.size();
+        appendRuns(mask.data + y * w, static_cast<std::uint32_t>(y), w, runs);
+        for (std::size_t k = first; k < runs.size(); ++k)
+            parent.push_back(static_cast<std::uint32_t>(k));
+        // Join with the overlapping runs of the row above.
+        std::size_t a = aboveBegin;
+        for (std::size_t k = first; k < runs.size(); ++k) {
+            while (a < aboveEnd && runs[a].end <= runs[k].begin)
+                ++a;
+            for (std::size_t b = a; b < aboveEnd && runs[b].begin < runs[k].end; ++b)
+                unite(parent, static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(k));
+        }
+        aboveBegin = first;
+        aboveEnd = runs.size();
+    }
+
+    // Number the components by root, then group their runs with a counting sort.
+    MaskComponents out;
+    std::vector<std::uint32_t> id(runs.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::uint32_t root = findRoot(parent, static_cast<std::uint32_t>(k));
+        if (root == k) {
+            id[k] = static_cast<std::uint32_t>(out.components.size());
+            MaskComponent c;
+            c.left = runs[k].begin;
+            c.right = runs[k].end;
+            c.top = runs[k].y;
+            c.bottom = runs[k].y + 1;
+            out.components.push_back(c);
+        } else {
+            id[k] = id[root];
+        }
+        MaskComponent& c = out.components[id[k]];
+        ++c.runCount;
+        c.area += runs[k].end - runs[k].begin;
+        c.left = std::min(c.left, runs[k].begin);
+        c.right = std::max(c.right, runs[k].end);
+        c.bottom = runs[k].y + 1;
+    }
+    std::uint32_t next = 0;
+    for (MaskComponent& c : out.components) {
+        c.firstRun = next;
+        next += c.runCount;
+    }
+    out.runs.resize(runs.size());
+    std::vector<std::uint32_t> fill(out.components.size(), 0);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const MaskComponent& c = out.components[id[k]];
+        out.runs[c.firstRun + fill[id[k]]++] = runs[k];
+    }
+    return out;
+}

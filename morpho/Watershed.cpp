@@ -1,0 +1,135 @@
+// Meyer's flooding with a hierarchical queue: one first-in first-out list per level, linked
+// through the pixels, so that a pixel is queued once and the whole flood is linear. The
+// current level only goes down: a pixel above it (a shallow maximum that got no marker) is
+// flooded at the current level, from the side the water came from.
+#include <algorithm>
+
+#include "morpho/PaddedRaster.h"
+#include "morpho/Watershed.h"
+
+namespace {
+
+constexpr std::int32_t kQueued = -2;
+
+class LevelQueue {
+public:
+    LevelQueue(std::uint32_t top, std::size_t pixels, WatershedScratch& scratch)
+        : head_(scratch.head), tail_(scratch.tail), next_(scratch.links), level_(top)
+    {
+        head_.assign(static_cast<std::size_t>(top) + 1, -1);
+        tail_.assign(static_cast<std::size_t>(top) + 1, -1);
+        if (next_.size() < pixels)
+            next_.resize(pixels);
+    }
+
+    void push(std::size_t p, std::uint32_t level)
+    {
+        level = std::min(level, level_);
+        next_[p] = -1;
+        std::int32_t& tail = tail_[level];
+        if (tail < 0)
+            head_[level] = static_cast<std::int32_t>(p);
+        else
+            next_[static_cast<std::size_t>(tail)] = static_cast<std::int32_t>(p);
+        tail = static_cast<std::int32_t>(p);
+    }
+
+    // The next pixel of the highest non-empty level, or -1 when the queue is empty.
+    std::int32_t pop()
+    {
+        while (head_[level_] < 0) {
+            if (level_ == 0)
+                return -1;
+            --level_;
+        }
+        const std::int32_t p = head_[level_];
+        head_[level_] = next_[static_cast<std::size_t>(p)];
+        if (head_[level_] < 0)
+            tail_[level_] = -1;
+        return p;
+    }
+
+private:
+    std::vector<std::int32_t>& head_;
+    std::vector<std::int32_t>& tail_;
+    std::vector<std::int32_t>& next_;
+    std::uint32_t level_;
+};
+
+// A line can run through the one pixel that joins a spur to the rest of its grain; the spur
+// is then out of reach of every marker. It goes with the line rather than become a grain of
+// its own without a centre.
+void dropCutOffPixels(const std::uint32_t* levels, std::size_t width, std::int32_t* labels,
+                      std::vector<std::uint32_t>& stack)
+{
+    while (!stack.empty()) {
+        const std::size_t p = stack.back();
+        stack.pop_back();
+        for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
+            if (levels[q] != 0 && labels[q] == 0) {
+                labels[q] = kWatershedLine;
+                stack.push_back(static_cast<std::uint32_t>(q));
+            }
+    }
+}
+
+} // namespace
+
+void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
+                      std::int32_t* labels, WatershedScratch& scratch)
+{
+    const std::size_t w = static_cast<std::size_t>(width);
+    if (count == 0)
+        return;
+    std::uint32_t top = 0;
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        top = std::max(top, levels[pixels[k]]);
+        last = std::max<std::size_t>(last, pixels[k]);
+    }
+    LevelQueue queue(top, last + 1, scratch);
+    auto enqueueNeighbours = [&](std::size_t p) {
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
+            if (levels[q] != 0 && labels[q] == 0) {
+                labels[q] = kQueued;
+                queue.push(q, levels[q]);
+            }
+    };
+    for (const std::uint32_t p : scratch.markers)
+        enqueueNeighbours(p);
+    std::vector<std::uint32_t>& lines = scratch.kept;
+    lines.clear();
+
+    for (std::int32_t popped = queue.pop(); popped >= 0; popped = queue.pop()) {
+        const std::size_t p = static_cast<std::size_t>(popped);
+        std::int32_t label = 0;
+        bool line = false;
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w}) {
+            const std::int32_t l = labels[q];
+            if (l > 0) {
+                line = line || (label != 0 && l != label);
+                label = l;
+            }
+        }
+        labels[p] = line ? kWatershedLine : label;
+        if (line)
+            lines.push_back(static_cast<std::uint32_t>(p));
+        else
+            enqueueNeighbours(p);
+    }
+    dropCutOffPixels(levels, w, labels, lines);
+}
+
+Labels watershed(const DistanceLevels& levels, const Labels& markers)
+{
+    const std::vector<std::uint32_t> ring = padded(levels);
+    std::vector<std::int32_t> labels = padded(markers);
+    WatershedScratch scratch;
+    std::vector<std::uint32_t> pixels;
+    listMaskPixels(ring.data(), ring.size(), pixels);
+    for (const std::uint32_t p : pixels)
+        if (labels[p] > 0)
+            scratch.markers.push_back(p);
+    floodFromMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), labels.data(), scratch);
+    return unpadded(labels, levels.width, levels.height);
+}

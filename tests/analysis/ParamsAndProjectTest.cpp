@@ -1,0 +1,138 @@
+// The parameter file and the project reader, which the window, graniva-cli and batch share.
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+#include "analysis/ParamsFile.h"
+#include "analysis/Project.h"
+
+namespace {
+
+TEST(ParamsFile, DefaultsAreTheTwoWorkersTablesAndRoundTrip)
+{
+    analysis::AnalysisParams params;
+    EXPECT_EQ(params.pictures[0], chain::firstWorker());
+    EXPECT_EQ(params.pictures[1], chain::secondWorker());
+    EXPECT_EQ(analysis::paramsJson(params),
+              "{\n  \"pictures\": [\n"
+              "    {\"tophat_threshold\": 50, \"element\": 13, \"level_offset\": 0, \"dilate\": true, \"split\": false, \"min_grain_px\": 20},\n"
+              "    {\"tophat_threshold\": 60, \"element\": 13, \"level_offset\": -5, \"dilate\": false, \"split\": false, \"min_grain_px\": 20}\n"
+              "  ],\n  \"scale_mm_per_px\": null\n}\n");
+
+    params.pictures[1] = params.pictures[0];
+    params.pictures[1].worker = 2;
+    params.pictures[0].element = 7;
+    params.pictures[0].minGrainPx = 0;
+    params.scaleMmPerPx = 0.125;
+    analysis::AnalysisParams back;
+    std::string error;
+    ASSERT_TRUE(analysis::parseParams(analysis::paramsJson(params), back, error)) << error;
+    EXPECT_EQ(back, params);
+}
+
+TEST(ParamsFile, MissingKeysKeepThatPicturesDefaults)
+{
+    analysis::AnalysisParams p;
+    std::string error;
+    ASSERT_TRUE(analysis::parseParams(R"({"pictures": [{"element": 9}, {"dilate": true}]})", p, error)) << error;
+    EXPECT_EQ(p.pictures[0].element, 9);
+    EXPECT_EQ(p.pictures[0].topHatThreshold, 50u);
+    EXPECT_EQ(p.pictures[1].topHatThreshold, 60u) << "picture 2 keeps its own table";
+    EXPECT_EQ(p.pictures[1].levelOffset, -5);
+    EXPECT_TRUE(p.pictures[1].dilate);
+    EXPECT_EQ(p.pictures[1].worker, 2);
+    ASSERT_TRUE(analysis::parseParams("{}", p, error)) << error;
+    EXPECT_EQ(p, analysis::AnalysisParams());
+}
+
+TEST(ParamsFile, BadValuesNameTheirKey)
+{
+    struct Case {
+        const char* json;
+        const char* mention;
+    };
+    for (const Case& c : {Case{R"({"pictures": [{"element": 12}]})", "pictures[0].element"},
+                          Case{R"({"pictures": [{}, {"element": -3}]})", "pictures[1].element"},
+                          Case{R"({"pictures": [{"element": 0}]})", "element"},
+                          Case{R"({"pictures": [{"tophat_threshold": "50"}]})", "tophat_threshold"},
+                          Case{R"({"pictures": [{"tophat_threshold": -1}]})", "tophat_threshold"},
+                          Case{R"({"pictures": [{"level_offset": 2.5}]})", "level_offset"},
+                          Case{R"({"pictures": [{"dilate": 1}]})", "dilate"},
+                          Case{R"({"pictures": [{"min_grain_px": -1}]})", "min_grain_px"},
+                          Case{R"({"pictures": [{"tophat_treshold": 50}]})", "tophat_treshold"},
+                          Case{R"({"pictures": [{"split": "yes"}]})", "split"},
+                          Case{R"({"pictures": [{}, {}, {}]})", "pictures"},
+                          Case{R"({"scale_mm_per_px": 0})", "scale_mm_per_px"},
+                          Case{R"({"scale_mm_per_px": "0.1"})", "scale_mm_per_px"},
+                          Case{R"({"scale": 0.1})", "scale"},
+                          Case{R"([1, 2])", "object"},
+                          Case{R"({"pictures": [{"element": 13})", "not valid JSON"}}) {
+        SCOPED_TRACE(c.json);
+        analysis::AnalysisParams p;
+        p.scaleMmPerPx = 3;
+        const analysis::AnalysisParams before = p;
+        std::string error;
+        EXPECT_FALSE(analysis::parseParams(c.json, p, error));
+        EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+        EXPECT_EQ(p, before) << "nothing changes on failure";
+    }
+}
+
+TEST(ParamsFile, FileErrorsNameTheFile)
+{
+    TempDir dir;
+    analysis::AnalysisParams p;
+    std::string error;
+    EXPECT_FALSE(analysis::readParamsFile(dir / "none.json", p, error));
+    EXPECT_NE(error.find("none.json"), std::string::npos) << error;
+    const std::string bad = dir.write("bad.json", "{\"pictures\": [{\"element\": 4}]}");
+    EXPECT_FALSE(analysis::readParamsFile(bad, p, error));
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("element"), std::string::npos) << error;
+}
+
+TEST(Project, LinesAndTheirErrors)
+{
+    TempDir dir;
+    const std::string longPath(600, 'p');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::array<std::string, 2> paths;
+        std::array<const char*, 2> errors; // a part of each error, or "" for none
+    };
+    const Case cases[] = {
+        {"two lines", "a.ppm\nb.ppm\n", {"a.ppm", "b.ppm"}, {"", ""}},
+        {"CRLF and no final line end", "a.ppm\r\nb.ppm", {"a.ppm", "b.ppm"}, {"", ""}},
+        {"spaces stay part of the path", " a b.ppm \nc.ppm\n", {" a b.ppm ", "c.ppm"}, {"", ""}},
+        {"lines after the second are not read", "a\nb\nc\n", {"a", "b"}, {"", ""}},
+        {"a line of any length", longPath + "\nb\n", {longPath, "b"}, {"", ""}},
+        {"one line", "a.ppm\n", {"a.ppm", ""}, {"", "no line 2"}},
+        {"empty second line", "a.ppm\n\n", {"a.ppm", ""}, {"", "no picture named on line 2"}},
+        {"empty file", "", {"", ""}, {"no line 1", "no line 2"}},
+#ifndef _WIN32
+        {"Latin-1 bytes kept as they are", "gr\xE8s.ppm\nb\n", {"gr\xE8s.ppm", "b"}, {"", ""}},
+#else
+        {"Latin-1 line read as Latin-1", "gr\xE8s.ppm\nb\n", {"gr\xC3\xA8s.ppm", "b"}, {"", ""}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("p.prj", c.bytes);
+        const analysis::ProjectPictures p = analysis::readProject(path);
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(p.paths[k], c.paths[k]);
+            if (*c.errors[k]) {
+                EXPECT_NE(p.errors[k].find(c.errors[k]), std::string::npos) << p.errors[k];
+                EXPECT_NE(p.errors[k].find(path), std::string::npos) << "names the project file";
+            } else {
+                EXPECT_EQ(p.errors[k], "");
+            }
+        }
+        EXPECT_EQ(p.complete(), !*c.errors[0] && !*c.errors[1]);
+    }
+    const analysis::ProjectPictures missing = analysis::readProject(dir / "none.prj");
+    EXPECT_FALSE(missing.complete());
+    EXPECT_NE(missing.errors[0].find("none.prj"), std::string::npos) << missing.errors[0];
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+// The renderers: the French report exactly as it always was, English, JSON, CSV, and what they
+// make of unread pictures, missing figures, odd bytes and huge ratios.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "analysis/GrainsCsv.h"
+#include "analysis/PairRun.h"
+#include "analysis/ReportText.h"
+#include "analysis/ResultJson.h"
+#include "analysis/TextOut.h"
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Runs from the repository root, where the sample projects' relative lines point.
+class SampleProjects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(GRANIVA_SOURCE_DIR);
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+    static analysis::PairResult analyse(const std::string& project, const analysis::AnalysisParams& params = {})
+    {
+        std::array<chain::ChainResult, 2> runs = analysis::runPair(analysis::readProject(project), params, {false, 1});
+        return analysis::pairResultOf(runs, params);
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(SampleProjects, FrenchTextAndJsonKeepTheirBytes)
+{
+    for (const char* name : {"proj1", "proj2"}) {
+        SCOPED_TRACE(name);
+        const analysis::PairResult pair = analyse(std::string("VX_project/") + name + ".prj");
+        const std::string golden = std::string("tests/analysis/golden/") + name;
+        EXPECT_EQ(analysis::reportText(pair, analysis::Language::French), readBytes(golden + ".fr.txt"));
+
+        // The JSON keeps every key it had, in order, with the same values; the additions come
+        // after them.
+        OrderedJson now = OrderedJson::parse(analysis::resultJson(pair));
+        for (auto& picture : now["pictures"]) {
+            EXPECT_TRUE(picture.contains("parameters"));
+            EXPECT_TRUE(picture.contains("distribution"));
+            picture.erase("parameters");
+            picture.erase("distribution");
+        }
+        now["evolution"].erase("D50_b_axis");
+        EXPECT_TRUE(now.at("scale_mm_per_px").is_null());
+        now.erase("scale_mm_per_px");
+        EXPECT_EQ(now.dump(), OrderedJson::parse(readBytes(golden + ".json")).dump());
+    }
+}
+
+TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
+{
+    analysis::AnalysisParams params;
+    params.scaleMmPerPx = 0.1;
+    const analysis::PairResult pair = analyse("VX_project/proj1.prj", params);
+    const OrderedJson j = OrderedJson::parse(analysis::resultJson(pair));
+    EXPECT_EQ(j["scale_mm_per_px"].get<double>(), 0.1);
+    const OrderedJson& first = j["pictures"][0];
+    EXPECT_EQ(first["parameters"].dump(), R"({"tophat_threshold":50,"element":13,"level_offset":0,"dilate":true,"split":false,"min_grain_px":20})");
+    EXPECT_EQ(j["pictures"][1]["parameters"]["level_offset"], -5);
+    const OrderedJson& d = first["distribution"];
+    const analysis::Distribution& want = pair.pictures[0].distribution;
+    EXPECT_EQ(d["count"], want.count);
+    EXPECT_EQ(d["excluded"], want.excluded);
+    EXPECT_EQ(d["count"].get<int>() + d["excluded"].get<int>(), first["regions"].get<int>());
+    std::vector<std::string> keys;
+    for (const auto& item : d["b_axis"].items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"D10", "D16", "D25", "D50", "D75", "D84", "D90"}));
+    EXPECT_NEAR(d["b_axis"]["D50"].get<double>(), *want.d50BAxis(), 0.0005);
+    EXPECT_NEAR(d["b_axis_mm"]["D50"].get<double>(), *want.d50BAxis() * 0.1, 0.0005);
+    EXPECT_NEAR(d["equiv_diameter_mm"]["D84"].get<double>(), (*want.equivDiameter)[5] * 0.1, 0.0005);
+    EXPECT_NEAR(d["sorting"].get<double>(), *want.sorting, 0.0005);
+    // Three decimals on the wire.
+    const std::string text = analysis::resultJson(pair);
+    const std::size_t at = text.find("\"D50\":");
+    ASSERT_NE(at, std::string::npos);
+    const std::string figure = text.substr(at + 6, text.find_first_of(",}", at) - at - 6);
+    EXPECT_EQ(figure.size() - figure.find('.'), 4u) << figure;
+    // The evolution of the median b-axis, truncated like the others.
+    const double ratio = *pair.pictures[1].distribution.d50BAxis() / *want.d50BAxis() * 100;
+    EXPECT_EQ(j["evolution"]["D50_b_axis"].get<long long>(), static_cast<long long>(ratio));
+}
+
+TEST_F(SampleProjects, EnglishReportSaysTheSameFigures)
+{
+    const analysis::PairResult pair = analyse("VX_project/proj1.prj");
+    const std::string en = analysis::reportText(pair, analysis::Language::English);
+    for (const std::string line : {"Before erosion by rain: \n", "Total number of grains detected: 1002\n",
+                                   "After erosion by rain: \n", "Total number of grains detected: 462\n",
+                                   "Evolution of the grain population: 46\n", "Evolution of the largest grain: 100\n",
+                                   "Evolution of the mean grain volume (in pixels): 185\n"})
+        EXPECT_NE(en.find(line), std::string::npos) << line;
+    for (const char* french : {"erosion par", "Nombre", "Evolution de", "(en pixel"})
+        EXPECT_EQ(en.find(french), std::string::npos) << "no French left: " << french;
+}
+
+analysis::PictureResult figures(int regions, int biggest, int mean)
+{
+    analysis::PictureResult r;
+    r.report = {regions, biggest, 1, mean};
+    return r;
+}
+
+TEST(Reports, EvolutionGapsAndHugeRatios)
+{
+    using analysis::Problem;
+    const analysis::PictureResult unread =
+        analysis::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, chain::firstWorker());
+    struct Case {
+        const char* name;
+        analysis::PictureResult before, after;
+        const char* populationFr;
+        const char* jsonPopulation;
+    };
+    const Case cases[] = {
+        {"beyond 2^31", figures(1, 5, 5), figures(2147483647, 5, 5), "214748364700", "214748364700"},
+        {"zero before", figures(0, 0, 0), figures(4, 5, 5), "non calculable (valeur nulle avant pluies)", "null"},
+        {"unread before", unread, figures(4, 5, 5), "non calculable (pas de résultat pour l'image avant pluies)", "null"},
+        {"unread after", figures(4, 5, 5), unread, "non calculable (pas de résultat pour l'image après pluies)", "null"},
+        {"21 / 5 is 420 in double precision", figures(5, 5, 5), figures(21, 5, 5), "420", "420"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const analysis::PairResult pair = analysis::pairResult({c.before, c.after}, std::nullopt);
+        const std::string fr = analysis::reportText(pair, analysis::Language::French);
+        EXPECT_NE(fr.find(std::string("Evolution de la population de grains: ") + c.populationFr + "\n"),
+                  std::string::npos)
+            << fr;
+        const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
+        EXPECT_EQ(j["evolution"]["population"].dump(), c.jsonPopulation);
+        EXPECT_TRUE(j["evolution"]["D50_b_axis"].is_null()) << "no grain was measured";
+    }
+}
+
+TEST(Reports, UnreadPictureHasNullFiguresAndItsReason)
+{
+    using analysis::Problem;
+    const analysis::PictureResult unread = analysis::failedPicture(
+        "gone.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'gone.ppm': No such file"}, chain::secondWorker());
+    const analysis::PairResult pair = analysis::pairResult({figures(3, 4, 5), unread}, 0.5);
+    const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
+    const nlohmann::json& p = j["pictures"][1];
+    EXPECT_EQ(p["error"], "cannot open 'gone.ppm': No such file");
+    for (const char* key : {"regions", "biggest", "smallest", "radius", "mean", "threshold", "histogram", "areas",
+                            "distribution"})
+        EXPECT_TRUE(p[key].is_null()) << key;
+    EXPECT_EQ(p["parameters"]["tophat_threshold"], 60) << "the parameters are still known";
+    const std::string fr = analysis::reportText(pair, analysis::Language::French);
+    EXPECT_NE(fr.find("Après erosion par la pluie: \nImage illisible : cannot open 'gone.ppm': No such file\n"),
+              std::string::npos)
+        << fr;
+    const std::string en = analysis::reportText(pair, analysis::Language::English);
+    EXPECT_NE(en.find("Unreadable picture: cannot open"), std::string::npos) << en;
+}
+
+TEST(Reports, InvalidUtf8IsEscapedEverywhere)
+{
+    using analysis::Problem;
+    const std::string latin1 = "caf\xE9/gr\xE8s.ppm"; // a Latin-1 file name
+    const analysis::PictureResult unread = analysis::failedPicture(
+        latin1, {Problem::Kind::UnreadablePicture, "cannot open '" + latin1 + "'"}, chain::firstWorker());
+    const analysis::PairResult pair = analysis::pairResult({unread, figures(1, 2, 3)}, std::nullopt);
+    const std::string json = analysis::resultJson(pair);
+    const nlohmann::json j = nlohmann::json::parse(json); // throws on invalid UTF-8
+    EXPECT_EQ(j["pictures"][0]["path"], "caf\\xE9/gr\\xE8s.ppm");
+    const std::string fr = analysis::reportText(pair, analysis::Language::French);
+    EXPECT_TRUE(textout::isValidUtf8(fr));
+    EXPECT_NE(fr.find("cannot open 'caf\\xE9/gr\\xE8s.ppm'"), std::string::npos) << fr;
+}
+
+TEST(Reports, Utf8Escaping)
+{
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {Case{"plain", "plain"}, Case{"gr\xC3\xA8s", "gr\xC3\xA8s"}, Case{"\xAB", "\\xAB"},
+                          Case{"a\xC3", "a\\xC3"}, Case{"\xC0\xAF", "\\xC0\\xAF"},           // overlong
+                          Case{"\xED\xA0\x80", "\\xED\\xA0\\x80"},                           // surrogate
+                          Case{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, Case{"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                          Case{std::string("a\0b", 3), std::string("a\0b", 3)}}) {
+        EXPECT_EQ(textout::escapeInvalidUtf8(c.in), c.out);
+        EXPECT_TRUE(textout::isValidUtf8(textout::escapeInvalidUtf8(c.in)));
+    }
+    EXPECT_EQ(textout::latin1ToUtf8("gr\xE8s"), "gr\xC3\xA8s");
+    EXPECT_EQ(textout::jsonString(std::string("a\"\\\n\x01", 5)), "\"a\\\"\\\\\\n\\u0001\"");
+}
+
+analysis::Grain sampleGrain()
+{
+    analysis::Grain g;
+    g.id = 7;
+    g.area = 12;
+    g.centroidX = 3.5;
+    g.centroidY = 2.0 / 3;
+    g.bboxX = 2, g.bboxY = 0, g.bboxW = 4, g.bboxH = 3;
+    g.perimeter = 14;
+    g.equivDiameter = 3.9088;
+    g.majorAxis = 4.6188;
+    g.minorAxis = 3.46410161;
+    g.orientationDeg = -0.0001;
+    return g;
+}
+
+TEST(Reports, GrainsCsvFormat)
+{
+    const std::string header = "id,area_px,centroid_x,centroid_y,bbox_x,bbox_y,bbox_w,bbox_h,perimeter_px,"
+                                "equiv_diameter_px,major_axis_px,minor_axis_px,orientation_deg";
+    EXPECT_EQ(analysis::grainsCsv({}, std::nullopt), header + "\n") << "header only when there is no grain";
+    EXPECT_EQ(analysis::grainsCsv({sampleGrain()}, std::nullopt),
+              header + "\n7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000\n");
+    EXPECT_EQ(analysis::grainsCsv({sampleGrain()}, 0.5),
+              header + ",area_mm2,equiv_diameter_mm,major_axis_mm,minor_axis_mm\n"
+                       "7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,3.000,1.954,2.309,1.732\n");
+}
+
+TEST_F(SampleProjects, GrainsCsvListsTheJsonAreas)
+{
+    const analysis::PairResult pair = analyse("VX_project/proj2.prj");
+    const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
+    const std::string csv = analysis::grainsCsv(pair.pictures[0].grains, std::nullopt);
+    std::vector<long long> areas;
+    for (std::size_t at = csv.find('\n') + 1; at < csv.size(); at = csv.find('\n', at) + 1) {
+        const std::size_t comma = csv.find(',', at);
+        areas.push_back(std::stoll(csv.substr(comma + 1, csv.find(',', comma + 1) - comma - 1)));
+    }
+    EXPECT_EQ(areas, j["pictures"][0]["areas"].get<std::vector<long long>>());
+}
+
+} // namespace

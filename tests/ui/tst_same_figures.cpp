@@ -1,0 +1,58 @@
+// The window and graniva-cli on the same pair give the same figures: the statistics text, the
+// evolution text and the whole result as JSON.
+#include <QProcess>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "FakeDialogs.h"
+#include "Fixture.h"
+#include "WindowHelpers.h"
+#include "analysis/ResultJson.h"
+#include "ui/HistoPop.h"
+#include "ui/dialog.h"
+
+class TestSameFigures : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndCliAgree();
+};
+
+namespace {
+
+QByteArray cli(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(GRANIVA_CLI), arguments);
+    if (!p.waitForFinished(60000))
+        return "<timeout>";
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+void TestSameFigures::windowAndCliAgree()
+{
+    Fixture fixture;
+    QVERIFY(fixture.valid());
+    for (const char* name : {"avant.ppm", "apres.ppm"})
+        QVERIFY(QFile::copy(QStringLiteral(GRANIVA_SOURCE_DIR "/VX_project/") + QLatin1String(name),
+                            QStringLiteral("VX_project/") + QLatin1String(name)));
+    Fixture::writeText(QStringLiteral("VX_project/proj1.prj"), "./VX_project/avant.ppm\n./VX_project/apres.ppm\n");
+
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    form->traitementProcederAction_activated();
+    QVERIFY(form->lastResults.has_value());
+
+    const QByteArray text = cli({QStringLiteral("analyse"), QStringLiteral("VX_project/proj1.prj")});
+    const QString window = form->statText->toPlainText() + QStringLiteral("\n\n") +
+                           form->resultDialog->histogramPage->getTxtZone()->toPlainText() + QStringLiteral("\n");
+    QCOMPARE(window, QString::fromUtf8(text));
+    QVERIFY(text.contains("grains détéctés: 1002\n"));
+
+    const QByteArray json = cli({QStringLiteral("analyse"), QStringLiteral("--json"), QStringLiteral("VX_project/proj1.prj")});
+    QCOMPARE(QByteArray::fromStdString(analysis::resultJson(*form->lastResults)), json);
+}
+
+QTEST_MAIN(TestSameFigures)
+#include "tst_same_figures.moc"

@@ -1,0 +1,13 @@
+#include "ui/ThreadImg1.h"
+
+#include "ui/WorkerRun.h"
+
+ThreadImg1::ThreadImg1(WorkerTokens* f, QObject* parent) : QThread(parent), form(f) {}
+
+ThreadImg1::~ThreadImg1() = default;
+
+void ThreadImg1::run()
+{
+    runWorkerThread(form->semImg1, slot);
+    markHandOver(this); // whoever waits for this thread may now destroy it
+}
