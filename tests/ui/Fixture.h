@@ -14,6 +14,7 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
+#include "workers/RunFiles.h"
 
 class Fixture {
 public:
@@ -78,6 +79,10 @@ public:
             img.data[i] = colour;
         img.savePPM(QFile::encodeName(relative).constData());
     }
+
+    // Text as the program writes it here: each LF becomes the platform's line end (CRLF on
+    // Windows), in its files and on its standard output alike.
+    static QByteArray platformText(QByteArray lf) { return lf.replace("\n", runfiles::kLineEnd); }
 
     // The files left in res/, sorted.
     static QStringList runFiles()

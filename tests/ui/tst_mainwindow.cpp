@@ -193,7 +193,7 @@ void TestMainWindow::startUp()
     QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+             Fixture::platformText("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
     QVERIFY(!f->processed);
     QVERIFY(f->resultDialog);
     QVERIFY(!f->resultDialog->isVisible());
@@ -439,7 +439,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
     QCOMPARE(f->imagePath[0], QString("./VX_project/b1.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/b2.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
     QVERIFY(!f->processed);
 
     // The restarted workers analyse the new pictures; a second gathering appends below the first.
