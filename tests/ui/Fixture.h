@@ -14,7 +14,7 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "workers/RunFiles.h"
+#include "analysis/RunFiles.h"
 
 class Fixture {
 public:
