@@ -24,6 +24,7 @@
 #include "analysis/ChainParams.h"
 #include "ui/AboutBox.h"
 #include "ui/ChartWidget.h"
+#include "ui/DistributionPage.h"
 #include "ui/HelpWindow.h"
 #include "ui/HistoPop.h"
 #include "ui/PictureViewer.h"
@@ -155,6 +156,7 @@ private slots:
     void noFrenchLeftInEnglish();
     void frenchComesBackExactly();
     void statisticsFollowTheLanguage();
+    void chartReadoutFollowsTheLanguage();
     void guideOpensAtTopOrIndex_data();
     void guideOpensAtTopOrIndex();
     void guideKeepsItsPlaceAcrossLanguages();
@@ -331,6 +333,23 @@ void TestEnglish::statisticsFollowTheLanguage()
     // Both processings are still there, each in French.
     QCOMPARE(f_->statText->toPlainText().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
     QCOMPARE(f_->statText->toPlainText().count(QStringLiteral("Before erosion")), 0);
+}
+
+void TestEnglish::chartReadoutFollowsTheLanguage()
+{
+    for (bool english : {false, true}) {
+        english ? f_->english() : f_->french();
+        const chart::Chart& curves = f_->resultDialog->distributionPage->cumulative->chart();
+        QVERIFY(!curves.empty());
+        const std::vector<QPointF>& points = curves.series.front().points;
+        QVERIFY(!points.empty());
+        const QStringList lines = chart::valuesAt(curves, points[points.size() / 2].x());
+        QVERIFY(lines.size() >= 2); // the size, then the share of each picture that reaches it
+        const QString before = english ? QStringLiteral("Before rain: ") : QStringLiteral("Avant pluies : ");
+        QVERIFY2(lines.at(1).startsWith(before), qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.at(0).contains(QStringLiteral(" : ")), !english);
+    }
+    f_->french();
 }
 
 void TestEnglish::guideOpensAtTopOrIndex_data()

@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>Chart</name>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Distribution</name>
     <message>
         <source>Axe b (%1)</source>
