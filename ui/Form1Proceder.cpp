@@ -215,7 +215,7 @@ void Form1::traitementProcederAction_activated()
     appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
     reported_.push_back(*lastResults);
     for (analysis::PictureResult& p : reported_.back().pictures)
-        p.grains = {};
+        p.grains = std::vector<analysis::Grain>(); // the report needs none: release them
 
     const Taken grey2 = takeGrey(second.grey, true);
     const Taken regions2 = takeColour(second.regions);
