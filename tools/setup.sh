@@ -8,7 +8,8 @@
 #   tools/setup.sh package what building the Debian package needs (tools/package.sh)
 set -euo pipefail
 
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
+# qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for the English catalogue.
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
 package_pkgs=(dpkg-dev file)

@@ -19,10 +19,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
+#include "ui/AboutBox.h"
 #include "ui/ChartWidget.h"
 #include "ui/DistributionPage.h"
 #include "ui/Form1.h"
+#include "ui/HelpWindow.h"
 #include "ui/GrainOutlines.h"
 #include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
@@ -186,6 +189,35 @@ int main(int argc, char** argv)
         item->menu()->hide();
         settle();
     }
+
+    // In English: the result dialog, the statistics, the user guide and the about box.
+    w->english();
+    w->resultDialog->resize(1180, 860);
+    w->resultDialog->show();
+    for (const auto& [tab, name] : {std::pair{1, "result-histogram-en"}, std::pair{2, "result-distribution-en"}}) {
+        w->resultDialog->tabs->setCurrentIndex(tab);
+        settle();
+        QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
+        settle();
+        ok &= save(w->resultDialog->grab(), out + "/" + name + ".png");
+    }
+    w->resultDialog->hide();
+    w->resultDialog->resize(640, 500);
+    ok &= save(w->grab(), out + "/main-window-en.png");
+    w->helpContents();
+    w->helpWindow()->move(0, 0);
+    settle();
+    ok &= save(w->helpWindow()->grab(), out + "/help-guide-en.png");
+    w->french();
+    w->helpIndex();
+    settle();
+    ok &= save(w->helpWindow()->grab(), out + "/help-index-fr.png");
+    w->helpWindow()->close();
+    w->english();
+    w->helpAbout();
+    settle();
+    ok &= save(w->aboutBox()->grab(), out + "/about-en.png");
+    w->aboutBox()->close();
     w->french();
 
     w->filePrint();

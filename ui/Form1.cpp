@@ -269,9 +269,6 @@ QAction* Form1::findMenuItem(int id) const
 
 void Form1::fileSave() {}
 void Form1::fileSaveAs() {}
-void Form1::helpIndex() {}
-void Form1::helpContents() {}
-void Form1::helpAbout() {}
 
 void Form1::fileExit()
 {

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/Results.h"
 #include "ui/PictureLabel.h"
@@ -30,6 +31,8 @@ class StageProgress;
 class ThreadImg1;
 class ThreadImg2;
 class dialog;
+class AboutBox;
+class HelpWindow;
 
 class Form1 : public QMainWindow, public WorkerTokens {
     Q_OBJECT
@@ -87,6 +90,10 @@ public:
     // the menu bar no longer holds it.
     QAction* findMenuItem(int id) const;
 
+    // The user guide and the about box, once asked for (null before).
+    HelpWindow* helpWindow() const;
+    AboutBox* aboutBox() const;
+
     void init();
 
 public slots:
@@ -104,6 +111,10 @@ public slots:
 
 protected slots:
     virtual void languageChange();
+
+protected:
+    // The catalogue was installed or removed: every text of the window follows it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildWidgets();
@@ -134,8 +145,18 @@ private:
     void takeTokenServing(QSemaphore* token, int picture);
     // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
     void scrollStatsTo(int firstBlock);
+    // The texts outside the language table, in the language in force.
+    void retranslate();
+    // Writes the statistics of every processing again, in the language in force.
+    void rewriteStatistics();
+    HelpWindow* openHelp();
 
     std::array<QPointer<QAction>, 5> menuItems_{};
     QPointer<PictureViewer> previewViewer_;
     bool gathering_ = false;
+    // Every processing shown in the statistics, oldest first (grains left out), so that the
+    // text can be written again in the other language.
+    std::vector<analysis::PairResult> reported_;
+    QPointer<HelpWindow> helpWindow_;
+    QPointer<AboutBox> aboutBox_;
 };

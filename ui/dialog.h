@@ -42,7 +42,12 @@ public:
     PictureViewer* openHistogramViewer(int index);
     PictureViewer* viewer() const { return viewer_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     std::array<QImage, 2> grey_, regions_;
     std::array<std::vector<analysis::Grain>, 2> grains_;
     std::optional<double> scale_;
