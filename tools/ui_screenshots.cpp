@@ -36,6 +36,8 @@ class PdfDialogs : public ModalDialogs {
 public:
     explicit PdfDialogs(QString pdf) : pdf_(std::move(pdf)) {}
     QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString getExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int warning(QWidget*, const QString&, const QString&, const QStringList&, int, int) override { return 0; }
     bool setupPrinter(QPrinter& printer, QWidget*) override
     {

@@ -205,7 +205,7 @@ void Form1::traitementProcederAction_activated()
     scrollStatsTo(firstBlock);
     histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
-    lastResults = analysis::pairResult({std::move(before), std::move(after)}, std::nullopt);
+    lastResults = analysis::pairResult({std::move(before), std::move(after)}, settings.params.scaleMmPerPx);
     appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
 
     const Taken grey2 = takeGrey(second.grey, true);
