@@ -5,6 +5,7 @@
 // outlines, opens the menus in both languages and prints the page to a PDF file.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
 #include "ui/PictureViewer.h"
+#include "ui/SettingsDialog.h"
 #include "ui/ZoomView.h"
 #include "ui/dialog.h"
 
@@ -189,6 +191,16 @@ int main(int argc, char** argv)
         settle();
     }
     w->french();
+
+    // The settings dialog, and the result bundle with its PDF report in a scratch folder.
+    SettingsDialog* settingsDialog = w->traitementSettings();
+    settingsDialog->move(0, 0);
+    settle();
+    ok &= save(settingsDialog->grab(), out + "/settings-dialog.png");
+    settingsDialog->reject();
+    const QString bundle = QDir::temp().filePath(QStringLiteral("graniva-bundle"));
+    ok &= w->saveResults(bundle);
+    std::printf("result bundle in %s\n", qPrintable(bundle));
 
     w->filePrint();
     settle();
