@@ -34,6 +34,8 @@ void Form1::applySettings(const UiSettings& newSettings)
     runfiles::removeResults(runfiles::kRunDir);
     processed = false;
     lastResults.reset();
+    if (PictureViewer* viewer = resultDialog->viewer())
+        viewer->close(); // it may show the old grains
     resultDialog->hide();
     if (figuresShown) {
         statText->setFontWeight(QFont::Bold);
