@@ -1,5 +1,7 @@
 #include "analysis/StageFiles.h"
 
+#include <iterator>
+
 #include "analysis/RunFiles.h"
 
 namespace analysis {
