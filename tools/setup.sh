@@ -16,7 +16,8 @@ package_pkgs=(dpkg-dev file)
 # The package test checks the package, its menu entry, metadata and completion with Debian's tools.
 package_test_pkgs=("${package_pkgs[@]}" lintian desktop-file-utils appstream bash-completion)
 windows_qt_pkgs=("${windows_pkgs[@]}" qt6-base-dev dpkg-dev xz-utils fonts-dejavu-core)
-test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
+# The interface tests read the PDF report back with pdftotext (poppler-utils).
+test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel poppler-utils "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
 wanted=("${run_pkgs[@]}")

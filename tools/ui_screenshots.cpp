@@ -5,6 +5,7 @@
 // outlines, opens the menus in both languages and prints the page to a PDF file.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
 #include "ui/PictureViewer.h"
+#include "ui/SettingsDialog.h"
 #include "ui/ZoomView.h"
 #include "ui/dialog.h"
 
@@ -39,6 +41,8 @@ class PdfDialogs : public ModalDialogs {
 public:
     explicit PdfDialogs(QString pdf) : pdf_(std::move(pdf)) {}
     QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString getExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int warning(QWidget*, const QString&, const QString&, const QStringList&, int, int) override { return 0; }
     bool setupPrinter(QPrinter& printer, QWidget*) override
     {
@@ -219,6 +223,16 @@ int main(int argc, char** argv)
     ok &= save(w->aboutBox()->grab(), out + "/about-en.png");
     w->aboutBox()->close();
     w->french();
+
+    // The settings dialog, and the result bundle with its PDF report in a scratch folder.
+    SettingsDialog* settingsDialog = w->traitementSettings();
+    settingsDialog->move(0, 0);
+    settle();
+    ok &= save(settingsDialog->grab(), out + "/settings-dialog.png");
+    settingsDialog->reject();
+    const QString bundle = QDir::temp().filePath(QStringLiteral("graniva-bundle"));
+    ok &= w->saveResults(bundle);
+    std::printf("result bundle in %s\n", qPrintable(bundle));
 
     w->filePrint();
     settle();

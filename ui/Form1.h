@@ -15,6 +15,7 @@
 #include "analysis/Results.h"
 #include "ui/PictureLabel.h"
 #include "ui/PictureViewer.h"
+#include "ui/SettingsStore.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
@@ -26,6 +27,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QSemaphore;
+class SettingsDialog;
 class QTextEdit;
 class StageProgress;
 class ThreadImg1;
@@ -63,6 +65,7 @@ public:
     QAction* traitementIntermdiairesAction;
     QAction* frenchAction;
     QAction* englishAction;
+    QAction* traitementSettingsAction;
     // The current project's pictures as text (bytes that are not UTF-8 written \xAB); null
     // until a project has been opened in full.
     QString imagePath[2];
@@ -73,6 +76,9 @@ public:
     ThreadImg1* threadImg1 = nullptr;
     ThreadImg2* threadImg2 = nullptr;
     // semImg1 and semImg2 come from WorkerTokens.
+
+    // The detection settings the workers run with, read from QSettings at start-up.
+    UiSettings settings;
 
     // The file, question and print dialogs; tests put their own answers here.
     ModalDialogs* modalDialogs;
@@ -96,6 +102,15 @@ public:
 
     void init();
 
+    // Takes new settings: stores them and, when they differ from those in force, drops the
+    // results found with the old ones and starts the workers again.
+    void applySettings(const UiSettings& newSettings);
+
+    // Writes the bundle of the last processing into `folder`; false, and the status bar and a
+    // message box name the file and the reason, at the first file that cannot be written.
+    bool saveResults(const QString& folder);
+    QString saveFolder() const { return saveFolder_; }
+
 public slots:
     virtual void fileOpen();
     virtual void fileSave();
@@ -106,6 +121,10 @@ public slots:
     virtual void helpContents();
     virtual void helpAbout();
     virtual void traitementProcederAction_activated();
+    // Opens the settings dialog (window-modal, returns at once); accepting it applies them.
+    SettingsDialog* traitementSettings();
+    // Writes the intermediate pictures of both pictures into a folder the user chooses.
+    void traitementIntermediaires();
     void french();
     void english();
 
@@ -151,7 +170,13 @@ private:
     void rewriteStatistics();
     HelpWindow* openHelp();
 
+    void saySaveNeedsResults();
+
     std::array<QPointer<QAction>, 5> menuItems_{};
+    // The current project's file and its pictures as the workers open them.
+    std::string projectFile_;
+    std::array<std::string, 2> picturePaths_;
+    QString saveFolder_; // where "Enregistrer" writes; empty until a bundle was written
     QPointer<PictureViewer> previewViewer_;
     bool gathering_ = false;
     // Every processing shown in the statistics, oldest first (grains left out), so that the

@@ -141,5 +141,7 @@ void Form1::writeTexts(bool inFrench)
             break;
         }
     }
+    // Not one of the table's texts: the settings entry came later.
+    traitementSettingsAction->setText(inFrench ? tr("&Paramètres...") : QStringLiteral("&Settings..."));
     MenuBar->update();
 }

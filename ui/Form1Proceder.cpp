@@ -211,7 +211,7 @@ void Form1::traitementProcederAction_activated()
     scrollStatsTo(firstBlock);
     histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
-    lastResults = analysis::pairResult({std::move(before), std::move(after)}, std::nullopt);
+    lastResults = analysis::pairResult({std::move(before), std::move(after)}, settings.params.scaleMmPerPx);
     appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
     reported_.push_back(*lastResults);
     for (analysis::PictureResult& p : reported_.back().pictures)

@@ -1,10 +1,12 @@
 // A working directory for the interface tests: VX_project/, res/ and images/ in a temporary
-// folder made current for the fixture's lifetime (the program's paths are relative to it).
+// folder made current for the fixture's lifetime (the program's paths are relative to it), and
+// an empty folder for the window's settings.
 #pragma once
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ public:
         QFile::copy(QStringLiteral(GRANIVA_SOURCE_DIR "/images/fleche.png"),
                     root.filePath(QStringLiteral("images/fleche.png")));
         QDir::setCurrent(dir_.path());
+        // The window's settings come from here, never from the user's own.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
     }
     ~Fixture() { QDir::setCurrent(previous_); }
     Fixture(const Fixture&) = delete;

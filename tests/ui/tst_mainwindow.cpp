@@ -158,7 +158,7 @@ void TestMainWindow::startUp()
         {1, f->fileMenu, "Fichier",
          {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "-", "filePrintAction", "-",
           "fileExitAction"}},
-        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction"}},
+        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "-", "traitementSettingsAction"}},
         {3, f->helpMenu, "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
         {4, f->languageMenu, "Langue", {"frenchAction", "englishAction"}},
     };
@@ -185,7 +185,7 @@ void TestMainWindow::startUp()
     QVERIFY(iconImage(f->filePrintAction) != iconImage(f->fileSaveAction));
     for (QAction* a : {f->fileExitAction, f->frenchAction, f->englishAction, f->helpContentsAction,
                        f->helpIndexAction, f->helpAboutAction, f->traitementProcederAction,
-                       f->traitementIntermdiairesAction})
+                       f->traitementIntermdiairesAction, f->traitementSettingsAction})
         QVERIFY2(a->icon().isNull(), qPrintable(a->objectName()));
 
     QVERIFY(!f->pix1->pixmap().isNull());
@@ -217,8 +217,8 @@ void TestMainWindow::inertEntries()
     waitWorkers(*f);
     const QStringList files = Fixture::runFiles();
     const QString text = f->statText->toPlainText();
-    for (QAction* a : {f->fileSaveAction, f->fileSaveAsAction, f->helpIndexAction,
-                       f->helpContentsAction, f->helpAboutAction, f->traitementIntermdiairesAction})
+    // Saving and "Intermedaire" have tests of their own (tst_save).
+    for (QAction* a : {f->helpIndexAction, f->helpContentsAction, f->helpAboutAction})
         a->trigger();
     QCOMPARE(Fixture::runFiles(), files);
     QCOMPARE(f->statText->toPlainText(), text);
