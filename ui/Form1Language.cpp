@@ -142,6 +142,6 @@ void Form1::writeTexts(bool inFrench)
         }
     }
     // Not one of the table's texts: the settings entry came later.
-    traitementSettingsAction->setText(inFrench ? tr("&Paramètres...") : QStringLiteral("&Settings..."));
+    traitementSettingsAction->setText(tr("&Paramètres..."));
     MenuBar->update();
 }

@@ -10,6 +10,7 @@
 #include "analysis/TextOut.h"
 #include "ui/ModalDialogs.h"
 #include "ui/ResultExport.h"
+#include "ui/UiLanguage.h"
 #include "ui/dialog.h"
 
 void Form1::saySaveNeedsResults()
@@ -61,6 +62,7 @@ bool Form1::saveResults(const QString& folder)
     }
     input.projectFile = QString::fromStdString(textout::escapeInvalidUtf8(projectFile_));
     input.when = QDateTime::currentDateTime();
+    input.language = uilang::reportLanguage();
 
     std::string why;
     if (!QDir().mkpath(folder))

@@ -165,6 +165,66 @@
         <source>Abandonner</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>&amp;Paramètres...</source>
+        <translation>&amp;Settings...</translation>
+    </message>
+    <message>
+        <source>Paramètres modifiés : les chiffres ci-dessus viennent des paramètres précédents. Choisissez Proceder pour ceux des nouveaux.</source>
+        <translation>Settings changed: the figures above come from the previous settings. Choose Execute for the new ones.</translation>
+    </message>
+    <message>
+        <source>Paramètres modifiés : analyse relancée</source>
+        <translation>Settings changed: analysis restarted</translation>
+    </message>
+    <message>
+        <source>Rien à enregistrer : lancez d&apos;abord Traitement &gt; Proceder</source>
+        <translation>Nothing to save: run Processing &gt; Execute first</translation>
+    </message>
+    <message>
+        <source>Enregistrer les résultats dans</source>
+        <translation>Save the results in</translation>
+    </message>
+    <message>
+        <source>Enregistrement abandonné</source>
+        <translation>Saving aborted</translation>
+    </message>
+    <message>
+        <source>Résultats non enregistrés : %1</source>
+        <translation>Results not saved: %1</translation>
+    </message>
+    <message>
+        <source>Enregistrer</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Résultats enregistrés dans %1</source>
+        <translation>Results saved in %1</translation>
+    </message>
+    <message>
+        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
+        <translation>No project open: open a project first</translation>
+    </message>
+    <message>
+        <source>Enregistrer les images intermédiaires dans</source>
+        <translation>Save the intermediate pictures in</translation>
+    </message>
+    <message>
+        <source>Images intermédiaires non enregistrées : %1</source>
+        <translation>Intermediate pictures not saved: %1</translation>
+    </message>
+    <message>
+        <source>Intermedaire</source>
+        <translation>Intermedaire</translation>
+    </message>
+    <message>
+        <source>Images intermédiaires enregistrées dans %1</source>
+        <translation>Intermediate pictures saved in %1</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -276,6 +336,188 @@
     <message>
         <source>Pas de grain à cet endroit.</source>
         <translation>No grain here.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPdf</name>
+    <message>
+        <source>pas de résultat</source>
+        <translation>no result</translation>
+    </message>
+    <message>
+        <source>Avant pluies</source>
+        <translation>Before rain</translation>
+    </message>
+    <message>
+        <source>Après pluies</source>
+        <translation>After rain</translation>
+    </message>
+    <message>
+        <source>Evolution (%)</source>
+        <translation>Evolution (%)</translation>
+    </message>
+    <message>
+        <source>Grains détectés</source>
+        <translation>Grains detected</translation>
+    </message>
+    <message>
+        <source>Plus gros grain (pixels)</source>
+        <translation>Largest grain (pixels)</translation>
+    </message>
+    <message>
+        <source>Rayon de la plus grosse région (pixels)</source>
+        <translation>Radius of the largest region (pixels)</translation>
+    </message>
+    <message>
+        <source>Surface moyenne des régions (pixels)</source>
+        <translation>Mean region area (pixels)</translation>
+    </message>
+    <message>
+        <source>Grains comptés dans la distribution</source>
+        <translation>Grains counted in the distribution</translation>
+    </message>
+    <message>
+        <source>D50 axe b (%1)</source>
+        <translation>D50 b-axis (%1)</translation>
+    </message>
+    <message>
+        <source>Classement √(D84 / D16)</source>
+        <translation>Sorting √(D84 / D16)</translation>
+    </message>
+    <message>
+        <source>Rapport d&apos;analyse des grains</source>
+        <translation>Grain analysis report</translation>
+    </message>
+    <message>
+        <source>Projet : %1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>Image avant pluies : %1</source>
+        <translation>Picture before rain: %1</translation>
+    </message>
+    <message>
+        <source>Image après pluies : %1</source>
+        <translation>Picture after rain: %1</translation>
+    </message>
+    <message>
+        <source>Date : %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>Chiffres</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>Avant pluies, niveaux de gris</source>
+        <translation>Before rain, grey levels</translation>
+    </message>
+    <message>
+        <source>Avant pluies, régions</source>
+        <translation>Before rain, regions</translation>
+    </message>
+    <message>
+        <source>Après pluies, niveaux de gris</source>
+        <translation>After rain, grey levels</translation>
+    </message>
+    <message>
+        <source>Après pluies, régions</source>
+        <translation>After rain, regions</translation>
+    </message>
+    <message>
+        <source>pas d&apos;image</source>
+        <translation>no picture</translation>
+    </message>
+    <message>
+        <source>Distribution des tailles</source>
+        <translation>Size distribution</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Paramètres</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Mêmes paramètres pour les deux images</source>
+        <translation>Same settings for both pictures</translation>
+    </message>
+    <message>
+        <source>Les paramètres par défaut diffèrent volontairement entre les deux images (le sol est plus lisse après la pluie).</source>
+        <translation>The default settings differ between the two pictures on purpose (the ground is smoother after rain).</translation>
+    </message>
+    <message>
+        <source>Les deux images</source>
+        <translation>Both pictures</translation>
+    </message>
+    <message>
+        <source>vide : en pixels</source>
+        <translation>empty: in pixels</translation>
+    </message>
+    <message>
+        <source>Séparer les grains qui se touchent</source>
+        <translation>Separate touching grains</translation>
+    </message>
+    <message>
+        <source>Plus petit grain compté dans la distribution (pixels)</source>
+        <translation>Smallest grain counted in the distribution (pixels)</translation>
+    </message>
+    <message>
+        <source>Echelle (mm par pixel)</source>
+        <translation>Scale (mm per pixel)</translation>
+    </message>
+    <message>
+        <source>Valeurs par défaut</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>Enregistrer le fichier de paramètres...</source>
+        <translation>Save parameter file...</translation>
+    </message>
+    <message>
+        <source>Image avant pluies</source>
+        <translation>Picture before rain</translation>
+    </message>
+    <message>
+        <source>Image après pluies</source>
+        <translation>Picture after rain</translation>
+    </message>
+    <message>
+        <source>Dilatation 3 x 3 du masque de niveau</source>
+        <translation>3 x 3 dilation of the level mask</translation>
+    </message>
+    <message>
+        <source>Seuil du chapeau haut de forme</source>
+        <translation>Top-hat threshold</translation>
+    </message>
+    <message>
+        <source>Taille de l&apos;élément (impaire)</source>
+        <translation>Element size (odd)</translation>
+    </message>
+    <message>
+        <source>Décalage du niveau</source>
+        <translation>Level offset</translation>
+    </message>
+    <message>
+        <source>Enregistrer le fichier de paramètres</source>
+        <translation>Save parameter file</translation>
+    </message>
+    <message>
+        <source>Fichier de paramètres (*.json)</source>
+        <translation>Parameter file (*.json)</translation>
+    </message>
+    <message>
+        <source>Le fichier de paramètres n&apos;a pas été enregistré : %1</source>
+        <translation>The parameter file was not saved: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
