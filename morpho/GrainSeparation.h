@@ -6,6 +6,7 @@
 #pragma once
 
 #include "image/Image.h"
+#include "morpho/Watershed.h"
 
 struct SplitOptions {
     // The least dynamic, in pixels, of a distance maximum that starts a grain of its own (the h
@@ -15,7 +16,11 @@ struct SplitOptions {
     // the ridge of circular rings, which must stay whole), and cuts pairs of discs from a radius
     // of about 8 pixels. Lower values cut smaller grains and start to cut rings.
     double minDynamic = 1.5;
+    // The least dynamic as a share of the maximum's distance, when that is more (see MarkerRule).
+    double relativeDynamic = 0.0;
 };
+
+MarkerRule markerRule(const SplitOptions& options);
 
 // In place on a 0/255 mask (other levels count as background and are left as they are).
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options = {});

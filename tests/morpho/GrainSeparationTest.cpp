@@ -116,7 +116,7 @@ SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const Spl
     Grey grains = input; // only 255 is a grain
     for (std::size_t p = 0; p < grains.pixelCount(); ++p)
         grains.data[p] = grains.data[p] == 255 ? 255 : 0;
-    const Labels markers = findMarkers(distanceLevels(squaredDistanceTransform(grains)), options.minDynamic);
+    const Labels markers = findMarkers(distanceLevels(squaredDistanceTransform(grains)), markerRule(options));
     std::map<int, std::set<int>> markersOfRegion, regionsOfMarker;
     for (std::size_t p = 0; p < input.pixelCount(); ++p)
         if (markers.data[p] > 0) {
