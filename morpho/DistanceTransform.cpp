@@ -38,8 +38,9 @@ void columnDistances(const unsigned char* mask, int width, int height, Column* o
 }
 
 // Lower envelope of the parabolas (x - site)^2 + f(site) over the sites of one row, added from
-// left to right. Where a parabola starts to lie lowest is kept as a fraction, so that the
-// whole envelope needs no division and no rounding.
+// left to right. Where a parabola starts to lie lowest is kept as a fraction while sites come
+// in, so that building the envelope needs no division and no rounding; only the parabolas
+// left at the end get a whole first column, one division each.
 class Envelope {
 public:
     explicit Envelope(DistanceScratch& buffers, std::size_t capacity)
@@ -55,32 +56,39 @@ public:
     void add(std::int64_t site, std::int64_t f)
     {
         const std::int64_t c = f + site * site;
-        while (count_ > 1) {
-            const DistanceScratch::Parabola& top = parabola_[count_ - 1];
+        std::size_t count = count_;
+        while (count > 1) {
+            const DistanceScratch::Parabola& top = parabola_[count - 1];
             // The new parabola is the lower one from (num / den) on, den > 0.
             const std::int64_t num = c - top.c, den = 2 * (site - top.site);
             if (num * top.fromDen > top.fromNum * den) {
-                parabola_[count_++] = {site, c, num, den};
+                parabola_[count] = {site, c, num, den};
+                count_ = count + 1;
                 return;
             }
-            --count_;
+            --count;
         }
-        if (count_ == 1) // the first one rules from minus infinity: never dropped
-            parabola_[count_++] = {site, c, c - parabola_[0].c, 2 * (site - parabola_[0].site)};
-        else
-            parabola_[count_++] = {site, c, 0, 0};
+        // The first one rules from minus infinity and is never dropped.
+        parabola_[count] = count == 0 ? DistanceScratch::Parabola{site, c, 0, 1}
+                                      : DistanceScratch::Parabola{site, c, c - parabola_[0].c, 2 * (site - parabola_[0].site)};
+        count_ = count + 1;
     }
 
     // Calls write(k, squared distance) for x = first + k, x from first to last - 1.
     template <typename Write>
     void evaluate(std::int64_t first, std::int64_t last, Write&& write) const
     {
-        const DistanceScratch::Parabola* p = parabola_;
-        const DistanceScratch::Parabola* end = parabola_ + count_;
-        for (std::int64_t x = first; x < last; ++x) {
-            while (p + 1 < end && p[1].fromNum <= x * p[1].fromDen)
-                ++p;
-            write(static_cast<std::size_t>(x - first), x * x - 2 * x * p->site + p->c);
+        std::int64_t x = first;
+        for (std::size_t k = 0; k < count_ && x < last; ++k) {
+            // Columns up to the next parabola's first one, which is ceil(num / den).
+            std::int64_t until = last;
+            if (k + 1 < count_) {
+                const std::int64_t num = parabola_[k + 1].fromNum, den = parabola_[k + 1].fromDen;
+                until = std::min(last, num >= 0 ? (num + den - 1) / den : -(-num / den));
+            }
+            const std::int64_t site = parabola_[k].site, c = parabola_[k].c;
+            for (; x < until; ++x)
+                write(static_cast<std::size_t>(x - first), x * (x - 2 * site) + c);
         }
     }
 
