@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/ChainWorkspace.h"
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
 #include "morpho/GrainSeparation.h"
+#include "morpho/FiltersInto.h"
 #include "morpho/Intensity.h"
+#include "morpho/Labelling.h"
 #include "morpho/RegionMoments.h"
 
 namespace chain {
@@ -59,37 +62,66 @@ void unite(GreyImage& mask, unsigned char level, const GreyImage& other, unsigne
         m[i] = static_cast<unsigned char>((m[i] > level ? 255 : 0) | (o[i] > otherLevel ? 255 : 0));
 }
 
+// The rasters of one run: the caller's workspace, or a workspace of the run's own whose
+// buffers go as soon as they have served (the peak memory of a single run stays as low as it
+// can be).
+class Buffers {
+public:
+    explicit Buffers(Workspace* kept) : ws_(kept ? *kept : own_), keep_(kept != nullptr) {}
+    Workspace& operator*() { return ws_; }
+    Workspace* operator->() { return &ws_; }
+    void done(GreyImage& raster)
+    {
+        if (!keep_)
+            raster = GreyImage();
+    }
+    void done(LabelScratch& scratch)
+    {
+        if (!keep_)
+            scratch.release();
+    }
+
+private:
+    Workspace own_;
+    Workspace& ws_;
+    bool keep_;
+};
+
 // The grain mask of a grey picture: top-hat above its threshold, or stretched level above t,
-// with the border cleared. Intermediate rasters go as soon as they are used, unless kept in
-// `stages`. The masks are made in place of the rasters they come from, with the two thresholds
-// and the sum fused into one pass where nothing comes between them: fresh picture-sized rasters
-// and passes over them are what this chain spends its time on.
-GreyImage grainMask(const GreyImage& grey, const ChainParams& params, int& threshold, Stages* stages)
+// with the border cleared; left in the workspace's `stretched` raster. The masks are made in
+// place of the rasters they come from, with the two thresholds and the sum fused into one pass
+// where nothing comes between them: picture-sized rasters and passes over them are what this
+// chain spends its time on.
+GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& threshold, Stages* stages,
+                     Buffers& buffers)
 {
+    Workspace& ws = *buffers;
     const LevelStretch stretch = levelStretch(grey);
-    GreyImage stretched = mapLevels(grey, stretch.table);
-    GreyImage tophat = stretched.chapeauHaut(square(static_cast<unsigned>(params.element)), 0);
+    mapLevelsInto(grey, stretch.table, ws.stretched);
+    chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
     const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
     threshold = std::clamp(stretch.mostFrequent + params.levelOffset, 0, 255);
     if (stages) {
-        stages->tophat = tophat;
-        stages->maskTopHat = tophat;
+        stages->tophat = ws.tophat;
+        stages->maskTopHat = ws.tophat;
         keepAbove(stages->maskTopHat, topLevel);
-        stages->stretched = stretched;
+        stages->stretched = ws.stretched;
     }
-    GreyImage mask = std::move(stretched);
+    GreyImage& mask = ws.stretched;
     unsigned char level = byteLevel(threshold);
     if (params.dilate) {
         keepAbove(mask, level);
-        mask = mask.dilatation(square(3));
+        dilatationInto(mask, square(3), ws.spare);
+        mask.swap(ws.spare);
+        buffers.done(ws.spare);
         level = 0; // already 0 or 255
     }
     if (stages) {
         stages->maskLevel = mask;
         keepAbove(stages->maskLevel, level);
     }
-    unite(mask, level, tophat, topLevel);
-    tophat = GreyImage();
+    unite(mask, level, ws.tophat, topLevel);
+    buffers.done(ws.tophat);
     mask.traceBordure(5);
     if (params.split)
         separateTouchingGrains(mask);
@@ -98,15 +130,21 @@ GreyImage grainMask(const GreyImage& grey, const ChainParams& params, int& thres
     return mask;
 }
 
-// Labels the mask (clearing it) into the result's region picture, statistics and moments; the
+// Labels the mask into the result's statistics, moments and (when asked) region picture; the
 // caller's hooks run around it on every path.
-void labelRegions(GreyImage& mask, ChainResult& result, std::vector<RegionMoments>* moments,
-                  const ChainOptions& options)
+void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<RegionMoments>* moments,
+                  const ChainOptions& options, Buffers& buffers)
 {
     if (options.beforeLabelling)
         options.beforeLabelling();
     try {
-        result.regions = ImgCouleur::Colorisation(mask, result.stat, moments);
+        ImgCouleur* painted = nullptr;
+        if (options.paintRegions) {
+            result.regions = std::move(buffers->regions);
+            painted = &result.regions;
+        }
+        ::labelRegions(mask, result.stat, moments, painted, buffers->labels);
+        buffers.done(buffers->labels);
     } catch (...) {
         if (options.afterLabelling)
             options.afterLabelling();
@@ -114,6 +152,12 @@ void labelRegions(GreyImage& mask, ChainResult& result, std::vector<RegionMoment
     }
     if (options.afterLabelling)
         options.afterLabelling();
+}
+
+void announce(const ChainOptions& options, Stage stage)
+{
+    if (options.progress)
+        options.progress(stage);
 }
 
 // Everything after the grey conversion.
@@ -124,10 +168,15 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     if (stages)
         stages->grey = result.grey;
 
-    GreyImage mask = grainMask(result.grey, params, result.threshold, stages.get());
-    std::vector<RegionMoments> moments;
-    labelRegions(mask, result, options.measure ? &moments : nullptr, options);
+    Buffers buffers(options.workspace);
+    announce(options, Stage::Filtering);
+    const GreyImage& mask = grainMask(result.grey, params, result.threshold, stages.get(), buffers);
+    std::vector<RegionMoments>& moments = buffers->moments;
+    moments.clear();
+    announce(options, Stage::Labelling);
+    labelRegions(mask, result, options.measure ? &moments : nullptr, options, buffers);
     if (options.measure) {
+        announce(options, Stage::Measuring);
         result.grains = analysis::measureGrains(moments);
         result.distribution = analysis::distributionOf(result.grains, params.minGrainPx);
     }
@@ -182,9 +231,16 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
     ChainResult result;
     result.path = path;
     result.params = params;
+    announce(options, Stage::Reading);
     // Straight to grey: the colour raster would be four times the size and only averaged.
-    if (!decodeGreyPicture(path.c_str(), result.grey, &result.error))
+    if (options.workspace) {
+        GreyImage& grey = options.workspace->grey;
+        if (!decodeGreyPictureInto(path.c_str(), grey, &result.error))
+            return result;
+        result.grey = std::move(grey);
+    } else if (!decodeGreyPicture(path.c_str(), result.grey, &result.error)) {
         return result;
+    }
     runFromGrey(result, params, options);
     return result;
 }
@@ -243,6 +299,19 @@ bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files,
     return ok;
 }
 
+void Workspace::recycle(ChainResult& done)
+{
+    if (done.grey.data)
+        grey = std::move(done.grey);
+    if (done.regions.data)
+        regions = std::move(done.regions);
+}
+
+void Workspace::release()
+{
+    *this = Workspace();
+}
+
 bool runWorker(const ChainParams& params, const std::string& runDir, std::string* error,
                const ChainOptions& options, ChainResult* figures)
 {
@@ -263,6 +332,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     } else {
         result = runFile(path, params, options);
     }
+    announce(options, Stage::Writing);
     const bool written = writeResults(result, files, error);
     if (figures) {
         // The pictures are in the files now; the caller keeps only the figures.

@@ -53,6 +53,12 @@ struct ChainResult {
     runfiles::Report report() const;
 };
 
+struct Workspace;
+
+// The steps of one run, in the order they begin.
+enum class Stage { Reading, Filtering, Labelling, Measuring, Writing };
+inline constexpr int kStageCount = 5;
+
 struct ChainOptions {
     bool keepStages = false;
     // Called right before and after the labelling step, which draws region colours from the
@@ -60,6 +66,14 @@ struct ChainOptions {
     std::function<void()> beforeLabelling;
     std::function<void()> afterLabelling;
     bool measure = true; // per-grain measurements and the size distribution
+    // false: no region picture (the figures are the same); for callers that write none.
+    bool paintRegions = true;
+    // Buffers kept between runs (see ChainWorkspace.h); none: fresh ones, each freed as soon
+    // as it has served.
+    Workspace* workspace = nullptr;
+
+    // Called as each stage begins, on the thread that runs the chain (the window's progress).
+    std::function<void(Stage)> progress = nullptr;
 };
 
 // Runs the chain on a picture already in memory (an empty picture gives empty results).

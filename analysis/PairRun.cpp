@@ -46,6 +46,8 @@ std::array<chain::ChainResult, 2> runPair(const ProjectPictures& input, const An
     const auto work = [&](std::size_t k) {
         chain::ChainOptions chainOptions;
         chainOptions.keepStages = options.keepStages;
+        chainOptions.paintRegions = options.paintRegions;
+        chainOptions.workspace = options.workspaces[k];
         if (options.seed && k == 1)
             chainOptions.beforeLabelling = [&] { firstDoneFuture.wait(); };
         results[k] = runPicture(input, k, params.pictures[k], chainOptions);

@@ -16,6 +16,10 @@ struct PairOptions {
     // Fixes the region colours. The picture before rain then labels before the other, so the
     // colours do not depend on which thread gets there first; everything else stays parallel.
     std::optional<unsigned> seed;
+    // false: no region pictures (for callers that write none; the figures are the same).
+    bool paintRegions = true;
+    // Buffers kept between pairs, one per picture (see ChainWorkspace.h); null: fresh ones.
+    std::array<chain::Workspace*, 2> workspaces{};
 };
 
 // Picture k with params.pictures[k], in two threads. A picture without a path (an error in

@@ -4,6 +4,7 @@
 
 #include "analysis/RunFiles.h"
 #include "analysis/TextOut.h"
+#include "image/PictureDecoder.h"
 
 namespace analysis {
 
@@ -16,12 +17,37 @@ std::string projectLinePath(const std::string& line)
     return line;
 }
 
+namespace {
+
+// A picture chosen by mistake: known from its header, before its bytes are read as lines.
+std::string pictureNotProject(const std::string& projectPath)
+{
+    unsigned long long width = 0, height = 0;
+    if (readPictureSize(projectPath.c_str(), width, height))
+        return "'" + projectPath + "' is a picture, not a project file";
+    return {};
+}
+
+// Why lines are not those of a project (a binary file), or an empty text when they may be.
+std::string binaryNotProject(const std::string& projectPath, const std::vector<std::string>& lines)
+{
+    // No path holds a NUL byte.
+    for (std::size_t k = 0; k < 2 && k < lines.size(); ++k)
+        if (lines[k].find('\0') != std::string::npos)
+            return "'" + projectPath + "' is not a project file (it holds binary data)";
+    return {};
+}
+
+} // namespace
+
 ProjectPictures readProject(const std::string& projectPath)
 {
     ProjectPictures project;
     std::vector<std::string> lines;
-    std::string why;
-    if (!runfiles::readLines(projectPath, lines, &why)) {
+    std::string why = pictureNotProject(projectPath);
+    if (why.empty() && runfiles::readLines(projectPath, lines, &why))
+        why = binaryNotProject(projectPath, lines);
+    if (!why.empty()) {
         project.errors = {why, why};
         return project;
     }

@@ -19,7 +19,8 @@ struct ProjectPictures {
 // editor still names its file; on Windows, where file names go through UTF-8, a line that is not
 // valid UTF-8 is decoded as Latin-1. Relative paths are relative to the working directory.
 // A file that cannot be read, a missing line or an empty line give that picture's error, which
-// names the project file.
+// names the project file; a file that is a picture or holds binary data gives both the error
+// that it is not a project file.
 ProjectPictures readProject(const std::string& projectPath);
 
 // The path of line `lineNo` as the platform opens it (see readProject).

@@ -1,15 +1,16 @@
 #include "analysis/RunFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
-#include <thread>
 
+#include "analysis/ProcessId.h"
 #include "image/FileIO.h"
 
 namespace runfiles {
@@ -24,14 +25,39 @@ void setError(std::string* error, const std::string& text)
         *error = text;
 }
 
-// A name no other writer of this process or of another one picks at the same moment.
+constexpr std::string_view kTemporaryTag = ".graniva-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// A name no other writer of this process (the counter) or of another one (the id) picks.
 std::string temporaryName(const std::string& path)
 {
     static std::atomic<unsigned long long> counter{0};
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const auto tid = std::hash<std::thread::id>{}(std::this_thread::get_id());
-    return path + ".tmp" + std::to_string(static_cast<unsigned long long>(now) ^ tid) + "-" +
-           std::to_string(counter.fetch_add(1));
+    return path + std::string(kTemporaryTag) + std::to_string(processid::current()) + "-" +
+           std::to_string(counter.fetch_add(1)) + std::string(kTemporaryEnd);
+}
+
+bool allDigits(std::string_view s)
+{
+    return !s.empty() && s.size() <= 19 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's id in a temporary name of ours; false for any other name.
+bool temporaryWriter(std::string_view name, unsigned long long& pid)
+{
+    if (name.size() <= kTemporaryEnd.size() || name.substr(name.size() - kTemporaryEnd.size()) != kTemporaryEnd)
+        return false;
+    name.remove_suffix(kTemporaryEnd.size());
+    const std::size_t dash = name.rfind('-');
+    const std::size_t tag = name.rfind(kTemporaryTag);
+    if (dash == std::string_view::npos || tag == std::string_view::npos || tag == 0 ||
+        dash < tag + kTemporaryTag.size())
+        return false;
+    const std::string_view id = name.substr(tag + kTemporaryTag.size(), dash - tag - kTemporaryTag.size());
+    if (!allDigits(id) || !allDigits(name.substr(dash + 1)))
+        return false;
+    pid = std::stoull(std::string(id));
+    return true;
 }
 
 // Reports the name the caller knows, not the temporary one.
@@ -40,6 +66,17 @@ std::string callerName(std::string why, const std::string& tmp, const std::strin
     for (std::size_t at; (at = why.find(tmp)) != std::string::npos;)
         why.replace(at, tmp.size(), path);
     return why;
+}
+
+// The file name as UTF-8 bytes; empty when the system cannot convert it.
+std::string fileName(const fs::path& path)
+{
+    try {
+        const std::u8string name = path.filename().u8string();
+        return std::string(name.begin(), name.end());
+    } catch (...) {
+        return {};
+    }
 }
 
 } // namespace
@@ -222,6 +259,40 @@ bool readErrorFile(const std::string& path, std::string& reason)
 void removeFile(const std::string& path)
 {
     fileio::removeQuietly(path.c_str());
+}
+
+void removeResults(const std::string& dir)
+{
+    for (int worker : {1, 2}) {
+        const WorkerFiles f = workerFiles(worker, dir);
+        for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population, &f.error})
+            removeFile(*p);
+    }
+}
+
+int sweepTemporaryFiles(const std::string& dir)
+{
+    std::error_code ec;
+    fs::directory_iterator it(fs::u8path(dir), ec);
+    if (ec)
+        return 0;
+    const unsigned long self = processid::current();
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        unsigned long long pid = 0;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || !temporaryWriter(fileName(it->path()), pid))
+            continue;
+        const bool ours = pid == self;
+        if (!ours && pid <= 0xFFFFFFFFull && processid::runs(static_cast<unsigned long>(pid)))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace runfiles

@@ -1,6 +1,8 @@
 // The run directory: the names of the files the window and the workers exchange, and their
 // text formats. Every result file is written to a temporary name in its own directory and then
 // renamed, so a reader sees either the old file, the new one, or none, never half a file.
+// A temporary name is the final name followed by ".graniva-<process id>-<n>.tmp", so a file
+// left by a writer that was killed can be told from one still being written.
 #pragma once
 
 #include <functional>
@@ -82,5 +84,15 @@ bool readErrorFile(const std::string& path, std::string& reason);
 
 // Removes a file, ignoring a missing one.
 void removeFile(const std::string& path);
+
+// Removes both workers' result and error files from a run directory (cur_proj and every other
+// file stay).
+void removeResults(const std::string& dir = kRunDir);
+
+// Removes from `dir` the temporary files (see above) of writers that no longer run, and those
+// with this process's own id, which a process that ran before under the same id left: call it
+// before this process writes into `dir`. Every other file, and a temporary file of another
+// process that still runs, is left alone. Returns the number of files removed.
+int sweepTemporaryFiles(const std::string& dir = kRunDir);
 
 } // namespace runfiles

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 namespace textout {
 
@@ -66,6 +67,61 @@ std::string escapeInvalidUtf8(std::string_view bytes)
             i += n;
         }
     }
+    return out;
+}
+
+namespace {
+
+std::string hexByte(unsigned char c)
+{
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    return hex;
+}
+
+// One character of a readable line: a printable UTF-8 sequence, or the escapes of its bytes.
+std::string printableChar(std::string_view sequence)
+{
+    const auto first = static_cast<unsigned char>(sequence[0]);
+    const bool c0 = sequence.size() == 1 && (first < 0x20 || first == 0x7F);
+    const bool c1 = sequence.size() == 2 && first == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+    if (!c0 && !c1)
+        return std::string(sequence);
+    std::string out;
+    for (const char b : sequence)
+        out += hexByte(static_cast<unsigned char>(b));
+    return out;
+}
+
+} // namespace
+
+std::string printableLine(std::string_view bytes, std::size_t maxChars)
+{
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = sequenceLength(bytes.substr(i));
+        if (n == 0) {
+            chars.push_back(hexByte(static_cast<unsigned char>(bytes[i])));
+            ++i;
+        } else {
+            chars.push_back(printableChar(bytes.substr(i, n)));
+            i += n;
+        }
+    }
+    std::string out;
+    if (chars.size() <= maxChars) {
+        for (const std::string& c : chars)
+            out += c;
+        return out;
+    }
+    // The end of a path (the file's own name) is worth more than its start.
+    const std::size_t kept = maxChars > 0 ? maxChars - 1 : 0;
+    const std::size_t head = kept / 2, tail = kept - head;
+    for (std::size_t i = 0; i < head; ++i)
+        out += chars[i];
+    out += "\xE2\x80\xA6"; // …
+    for (std::size_t i = chars.size() - tail; i < chars.size(); ++i)
+        out += chars[i];
     return out;
 }
 

@@ -13,6 +13,12 @@ bool isValidUtf8(std::string_view bytes);
 // (two upper-case hex digits); never copied raw, never replaced by U+FFFD.
 std::string escapeInvalidUtf8(std::string_view bytes);
 
+// One readable line of valid UTF-8: as escapeInvalidUtf8, and control characters (line ends,
+// tabs, NUL, DEL, U+0080..U+009F) written as \xAB too, byte by byte. When the text has more than
+// `maxChars` characters (a character being one UTF-8 sequence or one escaped byte), its middle
+// is replaced by "…" so that maxChars remain, the end included.
+std::string printableLine(std::string_view bytes, std::size_t maxChars = std::string_view::npos);
+
 // Latin-1 bytes as UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
 

@@ -12,6 +12,8 @@
 #include "image/ImgCouleur.h"
 #include "morpho/ColourGenerator.h"
 #include "morpho/EStruct.h"
+#include "morpho/Labelling.h"
+#include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"
 #include "morpho/reference/ReferenceOperators.h"
 
@@ -212,6 +214,42 @@ void BM_Oracle_Colorisation(benchmark::State& state)
     }
 }
 
+// The labelling as the chain runs it in a batch: with the per-grain moments, and with its
+// tables and region picture kept from one picture to the next (the mask is only read).
+void BM_Fast_LabellingKept(benchmark::State& state)
+{
+    seedColourGenerator(1);
+    LabelScratch scratch;
+    ImgCouleur painted;
+    std::vector<RegionMoments> moments;
+    int regions = 0;
+    for (auto _ : state) {
+        Stat stat;
+        moments.clear();
+        labelRegions(mask(), stat, &moments, &painted, scratch);
+        benchmark::DoNotOptimize(painted.data);
+        benchmark::DoNotOptimize(moments.data());
+        regions = stat.getNbRegion();
+    }
+    state.counters["regions"] = regions;
+    state.counters["runs"] = static_cast<double>(scratch.runs.size());
+}
+// The same with fresh tables and picture each time, as a single analysis runs it.
+void BM_Fast_ColorisationMoments(benchmark::State& state)
+{
+    seedColourGenerator(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Grey m = mask();
+        Stat stat;
+        std::vector<RegionMoments> moments;
+        state.ResumeTiming();
+        ImgCouleur out = ImgCouleur::Colorisation(m, stat, &moments);
+        benchmark::DoNotOptimize(out.data);
+        benchmark::DoNotOptimize(moments.data());
+    }
+}
+
 BENCHMARK(BM_Fast_Dilatation13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Oracle_Dilatation13)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Fast_Erosion13)->Unit(benchmark::kMillisecond);
@@ -234,6 +272,8 @@ BENCHMARK(BM_Fast_TraceBordure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Oracle_TraceBordure)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Fast_Colorisation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Oracle_Colorisation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast_LabellingKept)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast_ColorisationMoments)->Unit(benchmark::kMillisecond);
 
 #ifdef GRANIVA_WITH_OPENCV
 cv::Mat asMat(const Grey& img)
@@ -272,9 +312,20 @@ void BM_OpenCV_ConnectedComponentsWithStats(benchmark::State& state)
     }
     state.counters["labels"] = regions;
 }
+// The same with its output matrices kept from one call to the next.
+void BM_OpenCV_ConnectedComponentsWithStatsKept(benchmark::State& state)
+{
+    const cv::Mat src = asMat(mask());
+    cv::Mat labels, stats, centroids;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cv::connectedComponentsWithStats(src, labels, stats, centroids, 4, CV_32S));
+        benchmark::DoNotOptimize(labels.data);
+    }
+}
 BENCHMARK(BM_OpenCV_Erode13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCV_TopHat13)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCV_ConnectedComponentsWithStats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCV_ConnectedComponentsWithStatsKept)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
@@ -304,6 +355,10 @@ int main(int argc, char** argv)
     reporter.ratio("dilatation 13x13 / cv::erode 13x13", "BM_Fast_Dilatation13", "BM_OpenCV_Erode13", 1.0);
     reporter.ratio("Colorisation / cv::connectedComponentsWithStats", "BM_Fast_Colorisation",
                    "BM_OpenCV_ConnectedComponentsWithStats", 0.5);
+    reporter.ratio("Colorisation + moments / cv::cCWithStats", "BM_Fast_ColorisationMoments",
+                   "BM_OpenCV_ConnectedComponentsWithStats", 0.5);
+    reporter.ratio("labelling + moments, kept / cv::cCWS, kept", "BM_Fast_LabellingKept",
+                   "BM_OpenCV_ConnectedComponentsWithStatsKept", 0.5);
 #else
     std::printf("(OpenCV not found at build time: no comparison)\n");
 #endif

@@ -41,6 +41,21 @@ public:
         std::printf("\n");
     }
 
+    // Prints how many times faster a is than b ("label  real b / a = r ...") when both were run,
+    // judged against `goal` as a lower bound on wall-clock time.
+    void speedup(const std::string& label, const std::string& a, const std::string& b, double goal = 0) const
+    {
+        const auto ia = times_.find(a), ib = times_.find(b);
+        if (ia == times_.end() || ib == times_.end() || ia->second.real <= 0 || ia->second.cpu <= 0)
+            return;
+        const double real = ib->second.real / ia->second.real;
+        std::printf("%-46s real %9.1f / %9.1f ms = %6.2fx", label.c_str(), ib->second.real * 1e3,
+                    ia->second.real * 1e3, real);
+        if (goal > 0)
+            std::printf("   (goal >= %.1fx: %s)", goal, real >= goal ? "met" : "NOT met");
+        std::printf("\n");
+    }
+
 private:
     struct Times {
         double real, cpu;

@@ -1,6 +1,7 @@
 // graniva-cli: the detection chain without the window. `analyse` runs both pictures of a
 // project (or two pictures) through the workers' chain in parallel and prints the figures the
-// window shows; `synth` draws test pictures with a known answer.
+// window shows; `batch` does it for many pairs with a summary table; `synth` draws test
+// pictures with a known answer.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "cli/Analyse.h"
 #include "cli/Arguments.h"
+#include "cli/Batch.h"
 #include "cli/SynthCommand.h"
 
 #ifndef GRANIVA_VERSION
@@ -20,6 +22,9 @@ const char* const kUsageText =
     "usage:\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] PROJECT.prj\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] BEFORE AFTER\n"
+    "  graniva-cli batch [--out DIR] [-j N] [--shard I/N] [--resume] [--memory SIZE] [--scale S] [--grains]\n"
+    "                    [--params FILE] [--split] MANIFEST\n"
+    "  graniva-cli batch --merge --out DIR SHARD_DIR...\n"
     "  graniva-cli synth [--size WxH] [--grains N] [--seed N] [--truth FILE.csv] [SHAPE OPTIONS] OUT.ppm\n"
     "  graniva-cli --help | --version\n"
     "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE, --split\n"
@@ -41,6 +46,18 @@ const char* const kHelpText =
     "  --lang fr|en    language of the text report (French by default)\n"
     "  --params FILE   the chain's parameters for each picture, as the window saves them (JSON)\n"
     "  --split         separate touching grains (distance transform and watershed)\n"
+    "batch     many pairs in one command: MANIFEST is a CSV file with the header name,before,after\n"
+    "          (paths relative to its folder) or a folder of .prj files (one pair each). Writes\n"
+    "          DIR/summary.csv (a row per pair, in manifest order) and a folder per pair with its\n"
+    "          result.json (the JSON of analyse --json). Progress on standard error.\n"
+    "  --out DIR       the output folder (default batch-out)\n"
+    "  -j N            N pairs at once (default: the number of cores), within the memory budget\n"
+    "  --memory SIZE   the memory budget, e.g. 2G or 500M (default: half the machine's memory)\n"
+    "  --resume        skip the pairs whose result.json is complete (after a crash or a kill)\n"
+    "  --shard I/N     only the pairs whose index i (from 0) gives i mod N = I - 1\n"
+    "  --merge         join shard folders into DIR/summary.csv, in manifest order\n"
+    "  --grains        write grains1.csv and grains2.csv into each pair's folder\n"
+    "  --scale S, --params FILE: as for analyse\n"
     "synth     draws bright grains on a darker ground and writes their ground truth\n"
     "  --size WxH    picture size (default 512x512)\n"
     "  --grains N    number of grains (default: one per 4000 pixels)\n"
@@ -52,8 +69,8 @@ const char* const kHelpText =
     "  --overlap F   overlap of grains in a group, as a share of the smaller radius (default 0.3)\n"
     "  --shapes S    wobbly (pebble-like, the default) or ellipses\n"
     "  --aspect A    minor to major axis ratio, MIN or MIN:MAX (default 0.6:1)\n\n"
-    "Exit status: 0 both pictures read, 1 a picture (or a file) could not be read or written,\n"
-    "2 usage error.\n";
+    "Exit status: 0 both pictures read (batch: every pair), 1 a picture (or a file) could not be\n"
+    "read or written, 2 usage error.\n";
 
 int run(const std::vector<std::string>& args)
 {
@@ -71,6 +88,8 @@ int run(const std::vector<std::string>& args)
     }
     if (args[0] == "analyse")
         return cli::analyseCommand(args);
+    if (args[0] == "batch")
+        return cli::batchCommand(args);
     if (args[0] == "synth")
         return cli::synthCommand(args);
     throw cli::UsageError{"unknown command " + args[0]};

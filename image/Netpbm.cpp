@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/FileIO.h"
+#include "image/Reshape.h"
 
 namespace netpbm {
 namespace {
@@ -262,8 +263,9 @@ namespace {
 
 // Reads the pixel block in chunks, handing each chunk of samples (1 or 3 per pixel) to
 // `convert(samples, pixels, channels, destination)`. The raster is replaced only on success.
+// With `reuse`, a raster of the right pixel count is read into in place.
 template <typename Raster, typename Convert>
-bool readRaster(const char* path, Raster& out, std::string& error, Convert convert)
+bool readRaster(const char* path, Raster& out, std::string& error, Convert convert, bool reuse = false)
 {
     Header h;
     std::unique_ptr<Reader> reader;
@@ -271,14 +273,20 @@ bool readRaster(const char* path, Raster& out, std::string& error, Convert conve
     if (!f)
         return false;
     try {
-        Raster img(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
+        Raster fresh;
+        if (reuse)
+            reshape(out, static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
+        else
+            fresh = Raster(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height));
+        Raster& img = reuse ? out : fresh;
         const std::size_t n = img.pixelCount();
         const int ch = h.channels();
         if constexpr (std::is_same_v<Raster, GreyImage>) {
             if (ch == 1) { // grey into grey: straight into the raster, no copy
                 if (!reader->readSamples(img.data, n, error))
                     return false;
-                out.swap(img);
+                if (!reuse)
+                    out.swap(img);
                 return true;
             }
         }
@@ -290,7 +298,8 @@ bool readRaster(const char* path, Raster& out, std::string& error, Convert conve
             convert(buf.data(), k, ch, img.data + done);
             done += k;
         }
-        out.swap(img);
+        if (!reuse)
+            out.swap(img);
         return true;
     } catch (const std::bad_alloc&) {
         error = tooLarge(path, h);
@@ -306,6 +315,13 @@ bool readGrey(const char* path, GreyImage& out, std::string& error)
     return readRaster(path, out, error, [](const std::uint8_t* rgb, std::size_t k, int, unsigned char* dst) {
         greyOfRgb(rgb, k, dst);
     });
+}
+
+bool readGreyInto(const char* path, GreyImage& out, std::string& error)
+{
+    return readRaster(
+        path, out, error,
+        [](const std::uint8_t* rgb, std::size_t k, int, unsigned char* dst) { greyOfRgb(rgb, k, dst); }, true);
 }
 
 bool readSize(const char* path, unsigned long long& width, unsigned long long& height, std::string& error)

@@ -12,6 +12,9 @@ namespace netpbm {
 // Colour files are averaged to grey as (R + G + B) / 3. On failure `out` is untouched and
 // `error` names the file and the reason.
 bool readGrey(const char* path, GreyImage& out, std::string& error);
+// The same, read into `out`'s own buffer when it has the picture's pixel count; on failure
+// `out` keeps its size but not its pixels.
+bool readGreyInto(const char* path, GreyImage& out, std::string& error);
 
 // Grey files are read as R = G = B.
 bool readColour(const char* path, ImgCouleur& out, std::string& error);

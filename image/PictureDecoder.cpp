@@ -11,6 +11,7 @@
 
 #include "image/FileIO.h"
 #include "image/Netpbm.h"
+#include "image/Reshape.h"
 
 // stb_image is third-party code, reached as a SYSTEM include so its warnings stay out of
 // ours; its implementation is compiled here once, with only the decoders of common formats.
@@ -216,11 +217,17 @@ bool decode(const char* path, Decoded& out, std::string* error, unsigned long lo
     return true;
 }
 
-// Fills a new raster from the decoded bytes; swapped into `out` only on success.
+// Fills a new raster from the decoded bytes; swapped into `out` only on success. With `reuse`,
+// fills `out` itself, reshaped.
 template <typename Raster, typename Fill>
-bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* error, Fill fill)
+bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* error, Fill fill, bool reuse = false)
 {
     try {
+        if (reuse) {
+            reshape(out, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
+            fill(d.rgb.get(), out.pixelCount(), out.data);
+            return true;
+        }
         Raster picture(static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
         fill(d.rgb.get(), picture.pixelCount(), picture.data);
         out.swap(picture);
@@ -293,4 +300,19 @@ bool decodeGreyPicture(const char* path, GreyImage& out, std::string* error)
         return ok;
     }
     return fillFrom(d, path, out, error, netpbm::greyOfRgb);
+}
+
+bool decodeGreyPictureInto(const char* path, GreyImage& out, std::string* error)
+{
+    Decoded d;
+    if (!decode(path, d, error, kMaxPicturePixels))
+        return false;
+    if (d.netpbm) {
+        std::string why;
+        const bool ok = netpbm::readGreyInto(path, out, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    return fillFrom(d, path, out, error, netpbm::greyOfRgb, true);
 }

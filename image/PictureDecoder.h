@@ -19,6 +19,9 @@ bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsign
 
 // The same picture as grey, (R + G + B) / 3, without the colour raster in between.
 bool decodeGreyPicture(const char* path, GreyImage& out, std::string* error = nullptr);
+// The same into `out`'s own buffer when it has the picture's pixel count, for callers that
+// decode picture after picture; on failure `out` keeps its size but not its pixels.
+bool decodeGreyPictureInto(const char* path, GreyImage& out, std::string* error = nullptr);
 
 // The size a picture's header announces, read without decoding it (for memory estimates); false,
 // with the reason, when the file is not a picture this decoder reads. A true answer does not

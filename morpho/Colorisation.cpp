@@ -1,8 +1,9 @@
 // Region labelling and colouring, run by run: each row's stretches of 255 pixels are found
-// with a byte search, joined to the overlapping stretches of the row above through a
+// with a byte search and kept, joined to the overlapping stretches of the row above through a
 // union-find whose root is always the earliest stretch (so regions come out in the order of
-// their first pixel), then painted; on request each region's moments are summed run by run
-// while it is painted. Linear time, no recursion, memory bounded by the picture.
+// their first pixel); then, from the kept stretches alone, each region's moments are summed
+// and the picture is painted, every pixel written once. Linear time, no recursion, memory
+// bounded by the picture; the tables live in a scratch object a caller may keep.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +16,15 @@
 #endif
 
 #include "image/ImgCouleur.h"
+#include "image/Reshape.h"
 #include "morpho/ColourGenerator.h"
+#include "morpho/Labelling.h"
 #include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"
 
 namespace {
 
-struct Run {
-    std::uint32_t begin; // first column
-    std::uint32_t end;   // one past the last column
-};
+using Run = LabelRun;
 
 // Bit i set when p[i] is 255, for the `count` (at most 64) bytes from p.
 std::uint64_t fullMask(const unsigned char* p, std::size_t count)
@@ -137,57 +137,60 @@ void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
     std::memcpy(p + n - 4, block, sizeof block);
 }
 
-// Pass 1: every run of the picture gets a link (see Links), in scan order. Only the runs of the
-// row above and of this row are kept; pass 2 finds them again in the same order.
-Links linkRuns(const GreyImage& image)
+// Pass 1: every run of the picture is kept with its row's first index, and gets a link (see
+// Links). Reserving the worst case for the links (one run per two pixels) touches no memory yet
+// and spares the copies of a growing table; the runs, twice their size, get room for one run
+// per sixteen pixels (field pictures have about one per twenty) and grow past it when needed.
+void linkRuns(const GreyImage& image, LabelScratch& s)
 {
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
-    // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
-    // copies of a growing buffer.
-    Links link;
+    Links& link = s.links;
+    s.runs.clear();
+    link.clear();
+    s.runs.reserve(w * h / 16 + w);
     link.reserve((w / 2 + 1) * h);
-    std::vector<Run> above, current;
-    above.reserve(w / 2 + 1);
-    current.reserve(w / 2 + 1);
+    s.rowStart.assign(h + 1, 0);
     for (std::size_t y = 0; y < h; ++y) {
-        current.clear();
-        findRuns(image.data + y * w, w, current);
-        const auto first = static_cast<std::int32_t>(link.size()); // index of this row's first run
-        const auto firstAbove = static_cast<std::int32_t>(first - above.size());
-        for (const Run& run : current)
-            link.push_back(-static_cast<std::int32_t>(run.end - run.begin));
+        const std::size_t first = s.runs.size();
+        findRuns(image.data + y * w, w, s.runs);
+        const std::size_t end = s.runs.size();
+        s.rowStart[y + 1] = static_cast<std::uint32_t>(end);
+        link.resize(end);
+        for (std::size_t k = first; k < end; ++k)
+            link[k] = -static_cast<std::int32_t>(s.runs[k].end - s.runs[k].begin);
+        if (y == 0)
+            continue;
         // Join with the runs of the row above whose columns overlap (4-connectivity).
-        std::size_t a = 0;
-        for (std::size_t c = 0; c < current.size() && a < above.size(); ++c) {
-            const Run run = current[c];
-            const auto self = static_cast<std::int32_t>(first + c);
-            while (a < above.size() && above[a].end <= run.begin)
+        const std::size_t aboveEnd = first;
+        std::size_t a = s.rowStart[y - 1];
+        for (std::size_t c = first; c < end && a < aboveEnd; ++c) {
+            const Run run = s.runs[c];
+            const auto self = static_cast<std::int32_t>(c);
+            while (a < aboveEnd && s.runs[a].end <= run.begin)
                 ++a;
             std::size_t k = a;
-            if (k < above.size() && above[k].begin < run.end) {
+            if (k < aboveEnd && s.runs[k].begin < run.end) {
                 // This run is still its own root and every earlier root is smaller: attach.
-                attach(link, findRoot(link, static_cast<std::int32_t>(firstAbove + k)), self);
+                attach(link, findRoot(link, static_cast<std::int32_t>(k)), self);
                 ++k;
             }
-            for (; k < above.size() && above[k].begin < run.end; ++k)
-                unite(link, static_cast<std::int32_t>(firstAbove + k), self);
+            for (; k < aboveEnd && s.runs[k].begin < run.end; ++k)
+                unite(link, static_cast<std::int32_t>(k), self);
             // The last overlapping run above may reach on under the next run of this row.
             if (k > a)
                 a = k - 1;
         }
-        std::swap(above, current);
     }
-    return link;
 }
 
-// Numbers the regions in scan order and turns `link` into each run's region number. A root is
-// its region's earliest run and every other run links to an earlier run only, so one forward
-// pass relabels in place. Returns each region's pixel count.
-std::vector<int> numberRegions(Links& link)
+// Numbers the regions in scan order and turns the links into each run's region number. A root
+// is its region's earliest run and every other run links to an earlier run only, so one
+// forward pass relabels in place. Fills each region's pixel count.
+void numberRegions(Links& link, std::vector<int>& sizes)
 {
     Links& label = link;
-    std::vector<int> sizes;
+    sizes.clear();
     sizes.reserve(link.size()); // at most one region per run; pages are touched only as used
     for (std::size_t k = 0; k < link.size(); ++k) {
         if (link[k] < 0) {
@@ -197,87 +200,121 @@ std::vector<int> numberRegions(Links& link)
             label[k] = label[link[k]];
         }
     }
-    return sizes;
 }
 
-// Sums one row's runs into their regions' moments. `above` holds the row above with the index
-// of its first run; a run overlapping a run above is in the same region by construction.
-class MomentRows {
-public:
-    MomentRows(std::vector<RegionMoments>& moments, const std::vector<std::int32_t>& kept, const Links& label)
-        : moments_(moments), kept_(kept), label_(label)
-    {
-    }
+// For each region, its index among the kept regions (more than one pixel), or -1.
+std::size_t keepRegions(const std::vector<int>& sizes, std::vector<std::int32_t>& kept)
+{
+    kept.resize(sizes.size());
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < sizes.size(); ++r)
+        kept[r] = sizes[r] > 1 ? static_cast<std::int32_t>(count++) : -1;
+    return count;
+}
 
-    void add(std::uint32_t y, const std::vector<Run>& runs, std::size_t firstRun)
-    {
-        std::size_t a = 0;
-        for (std::size_t c = 0; c < runs.size(); ++c) {
-            const std::int32_t m = kept_[static_cast<std::size_t>(label_[firstRun + c])];
-            if (m < 0) { // a lone pixel: nothing above or below it belongs to it
+// Sums each kept region's moments run by run. A run overlapping a run of the row above is in
+// the same region by construction; the sides they share are not perimeter.
+void sumMoments(const LabelScratch& s, std::size_t h, RegionMoments* moments)
+{
+    for (std::size_t y = 0; y < h; ++y) {
+        std::size_t a = y ? s.rowStart[y - 1] : 0;
+        const std::size_t aboveEnd = s.rowStart[y];
+        for (std::size_t c = s.rowStart[y]; c < s.rowStart[y + 1]; ++c) {
+            const std::int32_t m = s.kept[static_cast<std::size_t>(s.links[c])];
+            if (m < 0) // a lone pixel: nothing above or below it belongs to it
                 continue;
-            }
-            RegionMoments& region = moments_[static_cast<std::size_t>(m)];
-            const Run run = runs[c];
-            region.addRun(y, run.begin, run.end);
-            while (a < above_.size() && above_[a].end <= run.begin)
+            RegionMoments& region = moments[m];
+            const Run run = s.runs[c];
+            region.addRun(static_cast<std::uint32_t>(y), run.begin, run.end);
+            while (a < aboveEnd && s.runs[a].end <= run.begin)
                 ++a;
             std::size_t k = a;
-            for (; k < above_.size() && above_[k].begin < run.end; ++k)
-                region.removeSharedSides(std::min(run.end, above_[k].end) - std::max(run.begin, above_[k].begin));
+            for (; k < aboveEnd && s.runs[k].begin < run.end; ++k)
+                region.removeSharedSides(std::min(run.end, s.runs[k].end) - std::max(run.begin, s.runs[k].begin));
             if (k > a)
                 a = k - 1;
         }
-        above_ = runs;
     }
-
-private:
-    std::vector<RegionMoments>& moments_;
-    const std::vector<std::int32_t>& kept_;
-    const Links& label_;
-    std::vector<Run> above_;
-};
-
-// For each region, its index among the kept regions (more than one pixel), or -1.
-std::vector<std::int32_t> keptIndices(const std::vector<int>& sizes, std::size_t& keptCount)
-{
-    std::vector<std::int32_t> kept(sizes.size(), -1);
-    keptCount = 0;
-    for (std::size_t r = 0; r < sizes.size(); ++r)
-        if (sizes[r] > 1)
-            kept[r] = static_cast<std::int32_t>(keptCount++);
-    return kept;
 }
 
-// Pass 2, row by row: grey over the whole row while it sits in cache, then the runs' colours;
-// the labelled pixels are cleared. With `rows`, each run is summed into its region's moments.
-void paintRegions(GreyImage& image, ImgCouleur& out, const Links& label, const std::vector<std::uint32_t>& colours,
-                  MomentRows* rows)
+// Copies a row to the picture with streaming stores where it can: the picture is far larger
+// than the caches and only written here, so its lines need not be read in first.
+void streamRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n)
 {
-    const std::size_t w = static_cast<std::size_t>(image.width);
-    const std::size_t h = static_cast<std::size_t>(image.height);
-    std::vector<Run> current;
-    current.reserve(w / 2 + 1);
     std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k < n && (reinterpret_cast<std::uintptr_t>(dst + k) & 15) != 0; ++k)
+        dst[k] = src[k];
+    for (; k + 4 <= n; k += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+#endif
+    for (; k < n; ++k)
+        dst[k] = src[k];
+}
+
+// Every pixel written once: each row is made in a buffer that stays in cache (grey between the
+// runs, each run in its region's colour), then streamed to the picture.
+void paintRegions(const LabelScratch& s, ImgCouleur& out)
+{
+    const std::size_t w = static_cast<std::size_t>(out.width);
+    const std::size_t h = static_cast<std::size_t>(out.height);
+    const Run* runs = s.runs.data();
+    const std::int32_t* label = s.links.data();
+    const std::uint32_t* colours = s.colours.data();
+    std::vector<std::uint32_t> buffer(w);
+    std::uint32_t* row = buffer.data();
     for (std::size_t y = 0; y < h; ++y) {
-        unsigned char* row = image.data + y * w;
-        std::uint32_t* painted = out.data + y * w;
-        std::fill_n(painted, w, kBackgroundGrey);
-        current.clear();
-        findRuns(row, w, current);
-        if (rows)
-            rows->add(static_cast<std::uint32_t>(y), current, k);
-        for (const Run& run : current) {
-            const std::uint32_t colour = colours[static_cast<std::size_t>(label[k++])];
-            if (colour != kBackgroundGrey)
-                paint(painted + run.begin, run.end - run.begin, colour);
+        std::size_t x = 0;
+        const std::size_t end = s.rowStart[y + 1];
+        for (std::size_t k = s.rowStart[y]; k < end; ++k) {
+            const Run run = runs[k];
+            paint(row + x, run.begin - x, kBackgroundGrey);
+            paint(row + run.begin, run.end - run.begin, colours[static_cast<std::size_t>(label[k])]);
+            x = run.end;
         }
-        for (std::size_t x = 0; x < w; ++x) // labelled pixels are cleared, others left
-            row[x] = row[x] == 255 ? 0 : row[x];
+        paint(row + x, w - x, kBackgroundGrey);
+        streamRow(out.data + y * w, row, w);
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows are seen by every thread before the picture is handed on
+#endif
 }
 
 } // namespace
+
+void LabelScratch::release()
+{
+    *this = LabelScratch();
+}
+
+void labelRegions(const GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments, ImgCouleur* painted,
+                  LabelScratch& s)
+{
+    const auto w = static_cast<unsigned>(image.width), h = static_cast<unsigned>(image.height);
+    if (painted)
+        reshape(*painted, w, h);
+    if (w == 0 || h == 0)
+        return;
+
+    linkRuns(image, s);
+    numberRegions(s.links, s.sizes);
+    const std::size_t keptCount = keepRegions(s.sizes, s.kept);
+
+    if (moments) {
+        const std::size_t base = moments->size();
+        moments->resize(base + keptCount);
+        sumMoments(s, h, moments->data() + base);
+    }
+    if (painted) {
+        s.colours.resize(s.sizes.size());
+        drawRegionColours(s.colours.data(), s.colours.size(), s.sizes.data(), kBackgroundGrey); // lone pixels stay grey
+        paintRegions(s, *painted);
+    }
+    stat.regions.reserve(stat.regions.size() + keptCount);
+    for (int pixels : s.sizes)
+        if (pixels > 1)
+            stat.addRegion(region(pixels));
+}
 
 ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat)
 {
@@ -287,25 +324,12 @@ ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat)
 ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments)
 {
     ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
-    if (image.width == 0 || image.height == 0)
-        return out;
-
-    Links label = linkRuns(image);
-    const std::vector<int> sizes = numberRegions(label);
-
-    std::vector<std::uint32_t> colours(sizes.size());
-    drawRegionColours(colours.data(), colours.size(), sizes.data(), kBackgroundGrey); // lone pixels stay grey
-
-    std::size_t keptCount = 0;
-    const std::vector<std::int32_t> kept = moments ? keptIndices(sizes, keptCount) : std::vector<std::int32_t>();
-    std::vector<RegionMoments> regionMoments(keptCount);
-    MomentRows rows(regionMoments, kept, label);
-    paintRegions(image, out, label, colours, moments ? &rows : nullptr);
-
-    for (int pixels : sizes)
-        if (pixels > 1)
-            stat.addRegion(region(pixels));
-    if (moments)
-        moments->insert(moments->end(), regionMoments.begin(), regionMoments.end());
+    LabelScratch scratch;
+    labelRegions(image, stat, moments, &out, scratch);
+    // Colorisation clears what it labels (other levels stay): callers rely on it.
+    for (std::size_t y = 0; y + 1 < scratch.rowStart.size(); ++y)
+        for (std::size_t k = scratch.rowStart[y]; k < scratch.rowStart[y + 1]; ++k)
+            std::memset(image.data + y * static_cast<std::size_t>(image.width) + scratch.runs[k].begin, 0,
+                        scratch.runs[k].end - scratch.runs[k].begin);
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/Reshape.h"
 #include "morpho/Intensity.h"
 
 namespace {
@@ -67,6 +68,13 @@ LevelStretch levelStretch(const GreyImage& image)
 GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
 {
     GreyImage out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
+    mapLevelsInto(image, table, out);
+    return out;
+}
+
+void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& out)
+{
+    reshape(out, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t n = image.pixelCount();
     const unsigned char* __restrict in = image.data;
     unsigned char* __restrict o = out.data;
@@ -91,7 +99,6 @@ GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
     }
     for (; k < n; ++k)
         o[k] = table[in[k]];
-    return out;
 }
 
 template <>

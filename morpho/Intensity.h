@@ -18,3 +18,5 @@ LevelStretch levelStretch(const GreyImage& image);
 
 // A new picture of table[level] for every pixel.
 GreyImage mapLevels(const GreyImage& image, const LevelTable& table);
+// The same into `out`, whose buffer is reused when it has the picture's pixel count.
+void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& out);

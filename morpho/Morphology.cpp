@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "image/Image.h"
+#include "image/Reshape.h"
+#include "morpho/FiltersInto.h"
 #include "morpho/EStruct.h"
 #include "morpho/RowKernels.h"
 
@@ -427,14 +429,21 @@ private:
 };
 
 template <class Op>
-GreyImage filter(const GreyImage& src, const EStruct& element)
+void filterInto(const GreyImage& src, const EStruct& element, GreyImage& out)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
     PictureRows in(src);
     FilterRows<Op, PictureRows> rows(in, element, w, h);
-    GreyImage out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    reshape(out, static_cast<unsigned>(w), static_cast<unsigned>(h));
     if (out.data)
         rows.writeAll(out.data);
+}
+
+template <class Op>
+GreyImage filter(const GreyImage& src, const EStruct& element)
+{
+    GreyImage out;
+    filterInto<Op>(src, element, out);
     return out;
 }
 
@@ -449,15 +458,15 @@ bool hasLongRun(const EStruct& element)
 // First filter, second filter over its rows, then the difference, one row at a time. An
 // element with long runs has its first filter computed in full instead.
 template <class First, class Second, bool dark>
-GreyImage topHat(const GreyImage& src, const EStruct& element)
+void topHatInto(const GreyImage& src, const EStruct& element, GreyImage& out)
 {
     const std::size_t w = static_cast<std::size_t>(src.width), h = static_cast<std::size_t>(src.height);
-    auto difference = [&](GreyImage& out, std::size_t y, const u8* t) {
+    auto difference = [&](GreyImage& dst, std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
         if (dark)
-            rowkernels::subtractClipped(out.data + y * w, t, s, w);
+            rowkernels::subtractClipped(dst.data + y * w, t, s, w);
         else
-            rowkernels::subtractClipped(out.data + y * w, s, t, w);
+            rowkernels::subtractClipped(dst.data + y * w, s, t, w);
     };
     if (element.dim % 2 == 1 && hasLongRun(element)) {
         // The first filter's raster is free once the second is made: the difference goes
@@ -466,14 +475,22 @@ GreyImage topHat(const GreyImage& src, const EStruct& element)
         const GreyImage t = filter<Second>(first, element);
         for (std::size_t y = 0; y < h; ++y)
             difference(first, y, t.data + y * w);
-        return first;
+        out = std::move(first);
+        return;
     }
-    GreyImage out(static_cast<unsigned>(w), static_cast<unsigned>(h));
     PictureRows in(src);
     FilterRows<First, PictureRows> first(in, element, w, h);
     FilterRows<Second, FilterRows<First, PictureRows>> second(first, element, w, h);
+    reshape(out, static_cast<unsigned>(w), static_cast<unsigned>(h));
     for (std::size_t y = 0; y < h; ++y)
         difference(out, y, second.row(y));
+}
+
+template <class First, class Second, bool dark>
+GreyImage topHat(const GreyImage& src, const EStruct& element)
+{
+    GreyImage out;
+    topHatInto<First, Second, dark>(src, element, out);
     return out;
 }
 
@@ -499,4 +516,17 @@ GreyImage Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned pol
     if (polarity == 255)
         return topHat<MaxOp, MinOp, true>(*this, element);
     return topHat<MinOp, MaxOp, false>(*this, element);
+}
+
+void dilatationInto(const GreyImage& src, const EStruct& element, GreyImage& out)
+{
+    filterInto<MinOp>(src, element, out);
+}
+
+void chapeauHautInto(const GreyImage& src, const EStruct& element, unsigned polarity, GreyImage& out)
+{
+    if (polarity == 255)
+        topHatInto<MaxOp, MinOp, true>(src, element, out);
+    else
+        topHatInto<MinOp, MaxOp, false>(src, element, out);
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs (Release, OpenCV comparison when OpenCV is installed) and runs
-# each of them; the operator benchmark ends with its table of ratios. Extra arguments go to
-# every program (e.g. --benchmark_filter=Colorisation).
+# each of them, each ending with its table of ratios: the operators (the labelling against
+# connectedComponentsWithStats among them), the whole chain of a pair, and a batch of twenty
+# 12-megapixel pairs (graniva-cli batch -j 2 against twenty graniva-cli analyse processes and
+# against OpenCV two pairs at a time). Extra arguments go to every program (e.g.
+# --benchmark_filter=Colorisation).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh bench

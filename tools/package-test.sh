@@ -121,8 +121,10 @@ complete_words() { # the completion's answer for a command line whose last word 
 }
 [ "$(complete_words graniva-cli a)" = analyse ] || fail "completing 'a': $(complete_words graniva-cli a)"
 [ "$(complete_words graniva-cli synth --t)" = --truth ] || fail "completing 'synth --t'"
-[ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--seed --stages " ] ||
+[ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--scale --seed --stages " ] ||
   fail "completing 'analyse --s': $(complete_words graniva-cli analyse --s)"
+[ "$(complete_words graniva-cli batch --m | tr '\n' ' ')" = "--memory --merge " ] ||
+  fail "completing 'batch --m': $(complete_words graniva-cli batch --m)"
 
 note "lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt" || fail "lintian found errors"

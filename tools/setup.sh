@@ -13,7 +13,7 @@ windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++
 package_pkgs=(dpkg-dev file)
 # The package test checks the package, its menu entry, metadata and completion with Debian's tools.
 package_test_pkgs=("${package_pkgs[@]}" lintian desktop-file-utils appstream bash-completion)
-test_pkgs=(clang libclang-rt-14-dev libopencv-dev "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
+test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
 wanted=("${run_pkgs[@]}")

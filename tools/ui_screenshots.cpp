@@ -1,7 +1,8 @@
 // Screenshots of the interface for docs/: run from the repository root under an X server
 // (e.g. xvfb-run -a -s "-screen 0 1280x1024x24" graniva_screenshots docs /tmp/page.pdf).
-// Shows the main window on the default project, runs the processing action, opens the menus
-// in both languages and prints the page to a PDF file.
+// Shows the main window on the default project, runs the processing action, shows the result
+// pages, the window at a larger size and the picture viewer zoomed on the gravel with its grain
+// outlines, opens the menus in both languages and prints the page to a PDF file.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,11 +15,19 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <cstdio>
+#include <QLineF>
 
+#include <cstdio>
+#include <optional>
+
+#include "ui/ChartWidget.h"
+#include "ui/DistributionPage.h"
 #include "ui/Form1.h"
+#include "ui/GrainOutlines.h"
 #include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
+#include "ui/PictureViewer.h"
+#include "ui/ZoomView.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -63,6 +72,25 @@ QPixmap screenAround(QWidget* window, QMenu* menu)
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
+// A grain of some size near the middle of the picture, and one of its pixels.
+std::optional<QPoint> grainNearMiddle(const analysis::PictureResult& picture, QSize size)
+{
+    const QPointF middle(size.width() / 2.0, size.height() / 2.0);
+    std::optional<QPoint> best;
+    double bestDistance = 1e18;
+    for (const analysis::Grain& g : picture.grains) {
+        if (g.area < 150)
+            continue;
+        const QPoint p(static_cast<int>(g.centroidX + 0.5), static_cast<int>(g.centroidY + 0.5));
+        const double d = QLineF(middle, QPointF(p)).length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,7 +128,48 @@ int main(int argc, char** argv)
     w->resultDialog->tabs->setCurrentIndex(1);
     settle();
     ok &= save(w->resultDialog->grab(), out + "/result-histogram.png");
+
+    // The Distribution page, in the dialog made larger, with the cursor on the curves.
+    w->resultDialog->resize(1180, 860);
+    w->resultDialog->tabs->setCurrentIndex(2);
+    settle();
+    ChartWidget* curves = w->resultDialog->distributionPage->cumulative;
+    QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
+    settle();
+    ok &= save(w->resultDialog->grab(), out + "/result-distribution.png");
+    w->resultDialog->resize(640, 500);
+    w->resultDialog->tabs->setCurrentIndex(0);
+    settle();
+
+    // The viewer on the grey picture before rain, zoomed on the gravel, one grain clicked.
+    PictureViewer* viewer = w->resultDialog->openEvolutionViewer(0);
+    if (viewer && w->lastResults) {
+        viewer->resize(1100, 820);
+        viewer->move(0, 0);
+        settle();
+        const std::optional<QPoint> grain = grainNearMiddle(w->lastResults->pictures[0], viewer->pictureSize());
+        ZoomView* view = viewer->view();
+        view->actualSize();
+        view->zoomBy(3.0, view->viewport()->rect().center());
+        if (grain) {
+            view->centerOn(QPointF(*grain) + QPointF(0.5, 0.5));
+            viewer->selectGrainAt(*grain);
+        }
+        settle();
+        QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(*grain) + QPointF(20.5, 12.5)));
+        settle();
+        std::printf("viewer: zoom %.2f, grain %d\n", view->zoom(), viewer->selectedGrainId().value_or(0));
+        ok &= save(viewer->grab(), out + "/viewer-overlay.png");
+        viewer->close();
+    }
     w->resultDialog->hide();
+
+    // The window at a larger size: the previews and the statistics grow with it.
+    w->resize(900, 860);
+    settle();
+    ok &= save(w->grab(), out + "/main-window-large.png");
+    w->resize(532, 522);
+    settle();
 
     struct Shot { bool english; int menu; const char* name; };
     const Shot shots[] = {{false, 1, "menu-file-fr"}, {false, 2, "menu-traitement-fr"},

@@ -2,11 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,14 +11,15 @@
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <iostream>
 
 #include "ui/MimeSourceFactory.h"
+#include "ui/StageProgress.h"
 #include "ui/ModalDialogs.h"
 #include "ui/Texts.h"
-#include "ui/WaitCursor.h"
 #include "ui/dialog.h"
 #include "ui/ThreadImg1.h"
 #include "ui/ThreadImg2.h"
@@ -96,6 +94,9 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     buildMenus();
     french();
     resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+    // The previews get their size now, before start-up scales the pictures for them.
+    layout()->activate();
+    centralWidget()->layout()->activate();
     connectActions();
 
     semImg1 = new QSemaphore(1);
@@ -105,6 +106,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
 
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
+    connectProgress();
 
     init();
 }
@@ -115,26 +117,47 @@ void Form1::buildWidgets()
     central->setObjectName(QStringLiteral("qt_central_widget"));
     setCentralWidget(central);
 
-    pix2 = new QLabel(central);
+    // The designed sizes are where the layout starts; everything grows with the window.
+    pix2 = new PictureLabel(central, QSize(491, 111));
     pix2->setObjectName(QStringLiteral("pix2"));
-    pix2->setGeometry(20, 170, 491, 111);
-    pix2->setScaledContents(true);
 
     stats = new QGroupBox(central);
     stats->setObjectName(QStringLiteral("stats"));
-    stats->setGeometry(20, 320, 500, 121);
 
     statText = new QTextEdit(stats);
     statText->setObjectName(QStringLiteral("statText"));
-    statText->setGeometry(10, 21, 481, 91);
     statText->setPalette(statPalette());
     statText->setFrameShape(QFrame::NoFrame);
     statText->setFrameShadow(QFrame::Plain);
+    statText->setMinimumHeight(60);
+    auto* inStats = new QVBoxLayout(stats);
+    inStats->setContentsMargins(10, 4, 9, 9);
+    inStats->addWidget(statText);
 
-    pix1 = new QLabel(central);
+    pix1 = new PictureLabel(central, QSize(491, 111));
     pix1->setObjectName(QStringLiteral("pix1"));
-    pix1->setGeometry(20, 21, 491, 111);
-    pix1->setScaledContents(true);
+
+    const auto caption = [central](const char* objectName, const QString& text) {
+        auto* label = new QLabel(text, central);
+        label->setObjectName(QString::fromLatin1(objectName));
+        return label;
+    };
+    pix1Caption = caption("pix1Caption", tr("Image avant pluies"));
+    pix2Caption = caption("pix2Caption", tr("Image après pluies"));
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(20, 4, 21, 8);
+    column->setSpacing(2);
+    column->addWidget(pix1Caption);
+    column->addWidget(pix1, 1);
+    column->addSpacing(10);
+    column->addWidget(pix2Caption);
+    column->addWidget(pix2, 1);
+    column->addSpacing(10);
+    column->addWidget(stats, 1);
+
+    connect(pix1, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(0); });
+    connect(pix2, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(1); });
 }
 
 void Form1::buildActions()
@@ -194,6 +217,18 @@ void Form1::buildMenus()
     menuItems_[4] = MenuBar->addMenu(languageMenu);
 }
 
+void Form1::connectProgress()
+{
+    stageProgress = new StageProgress(this);
+    statusBar()->addPermanentWidget(stageProgress);
+    threadImg1->slot.onStage = stageProgress->relay(1);
+    threadImg2->slot.onStage = stageProgress->relay(2);
+    // Told from inside the runs, not through QThread::finished: the window may delete a worker
+    // as soon as wait() returns, and Qt's own emission would still be reading it.
+    threadImg1->slot.onFinished = stageProgress->relayFinished(1);
+    threadImg2->slot.onFinished = stageProgress->relayFinished(2);
+}
+
 void Form1::connectActions()
 {
     connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
@@ -230,78 +265,6 @@ QAction* Form1::findMenuItem(int id) const
         return nullptr;
     QAction* item = menuItems_[static_cast<size_t>(id)];
     return item && MenuBar->actions().contains(item) ? item : nullptr;
-}
-
-bool Form1::showPreview(const QString& path, QLabel* label)
-{
-    QImage image;
-    if (!image.load(path))
-        return false;
-    image = image.scaled(label->width(), label->height(), Qt::KeepAspectRatioByExpanding,
-                         Qt::SmoothTransformation);
-    label->setPixmap(QPixmap::fromImage(image));
-    return true;
-}
-
-// Reads the two picture paths of a project into imagePath, previews them and lists them in
-// cur_proj. Paths are UTF-8 on every platform, as the workers read them; text mode turns CRLF
-// into LF, and only that line end is taken off. With stopAtUnreadablePicture the first picture that cannot
-// be previewed ends the reading (false); otherwise its preview is cleared and reading goes on.
-bool Form1::readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture)
-{
-    QFile project(projectPath);
-    const bool opened = project.open(QIODevice::ReadOnly | QIODevice::Text);
-    QFile curProj(QString::fromLatin1(texts::kCurProj));
-    const bool curProjOpen = curProj.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-
-    // A project that cannot be opened reads nothing: the paths read before are used again.
-    QLabel* const previews[2] = {pix1, pix2};
-    for (int i = 0; i < 2 && (!opened || !project.atEnd()); ++i) {
-        if (opened) {
-            QByteArray line = project.readLine();
-            line.replace('\n', QByteArray());
-            imagePath[i] = QString::fromUtf8(line);
-        }
-        if (curProjOpen)
-            curProj.write(imagePath[i].toUtf8() + '\n');
-        if (!showPreview(imagePath[i], previews[i])) {
-            statusBar()->showMessage(QString::fromLatin1(texts::kErrorLoading) + imagePath[i], messageMs);
-            if (stopAtUnreadablePicture)
-                return false;
-            previews[i]->clear();
-        }
-    }
-    return true;
-}
-
-bool Form1::runDirectoryMissing()
-{
-    if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
-        return false;
-    statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
-    return true;
-}
-
-void Form1::startWorkers()
-{
-    // A worker still busy with the previous project is waited for before its restart.
-    WaitCursor wait;
-    startWorker(threadImg1, semImg1);
-    startWorker(threadImg2, semImg2);
-}
-
-void Form1::init()
-{
-    statText->setReadOnly(true);
-    WaitCursor wait;
-
-    readProject(QString::fromLatin1(texts::kDefaultProject), 2000, false);
-    runDirectoryMissing();
-
-    startWorkers();
-
-    resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
-                              false, {});
 }
 
 void Form1::fileSave() {}

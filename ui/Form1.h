@@ -9,17 +9,24 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "analysis/Results.h"
+#include "ui/PictureLabel.h"
+#include "ui/PictureViewer.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
+struct ProjectLoad;
 class QAction;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QSemaphore;
 class QTextEdit;
+class StageProgress;
 class ThreadImg1;
 class ThreadImg2;
 class dialog;
@@ -31,10 +38,11 @@ public:
                    Qt::WindowFlags fl = Qt::Window);
     ~Form1() override;
 
-    QLabel* pix2;
+    // The previews are labels that keep their picture's aspect (PictureLabel is a QLabel).
+    PictureLabel* pix2;
     QGroupBox* stats;
     QTextEdit* statText;
-    QLabel* pix1;
+    PictureLabel* pix1;
     QMenuBar* MenuBar;
     QMenu* fileMenu;
     QMenu* traitementMenu;
@@ -52,6 +60,8 @@ public:
     QAction* traitementIntermdiairesAction;
     QAction* frenchAction;
     QAction* englishAction;
+    // The current project's pictures as text (bytes that are not UTF-8 written \xAB); null
+    // until a project has been opened in full.
     QString imagePath[2];
     dialog* resultDialog = nullptr;
     bool processed = false;
@@ -63,6 +73,15 @@ public:
 
     // The file, question and print dialogs; tests put their own answers here.
     ModalDialogs* modalDialogs;
+
+    // Captions above the previews, and the workers' stages in the status bar.
+    QLabel* pix1Caption = nullptr;
+    QLabel* pix2Caption = nullptr;
+    StageProgress* stageProgress = nullptr;
+
+    // Opens (or reuses) the viewer on picture 0 or 1 of the current project, at full size.
+    PictureViewer* openPreviewViewer(int index);
+    PictureViewer* previewViewer() const { return previewViewer_; }
 
     // The menu-bar item with identifier 1-4 (file, processing, help, language), or null when
     // the menu bar no longer holds it.
@@ -92,11 +111,31 @@ private:
     void buildMenus();
     void connectActions();
     void writeTexts(bool inFrench);
-    // Loads `path` into preview `label`; false when the picture cannot be read.
-    bool showPreview(const QString& path, QLabel* label);
-    bool readProject(const QString& projectPath, int messageMs, bool stopAtUnreadablePicture);
+    // Where picture 0 or 1 is previewed: the size its preview is made for, and the hand-off of
+    // the preview (already at display size) to the widget that shows it.
+    QSize previewBox(int picture) const;
+    void showPreview(int picture, const QImage& preview);
+    // Opens a project all or nothing (see ProjectLoad): on failure the status bar says which file
+    // and why for `failureMs` (0: until the next message) and nothing else changes.
+    bool openProject(const std::string& projectPath, int failureMs);
+    // Makes a checked project the current one: cur_proj, paths, previews; the previous
+    // project's result files and lastResults are removed. False, and nothing changed, when cur_proj cannot be
+    // written into an existing run directory.
+    bool takeProject(const ProjectLoad& load, int failureMs);
+    // "Error when loading <file>: <reason>" in the status bar, made to fit it.
+    void showFailure(const std::string& file, const std::string& reason, int ms);
+    bool projectLoaded() const;
     bool runDirectoryMissing();
+    void waitForWorkers();
     void startWorkers();
+    void connectProgress();
+    // Takes a worker's token for the processing action; while the worker runs, a progress
+    // dialog shows its stage and the event loop keeps serving.
+    void takeTokenServing(QSemaphore* token, int picture);
+    // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
+    void scrollStatsTo(int firstBlock);
 
     std::array<QPointer<QAction>, 5> menuItems_{};
+    QPointer<PictureViewer> previewViewer_;
+    bool gathering_ = false;
 };

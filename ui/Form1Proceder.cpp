@@ -1,10 +1,17 @@
 // The processing action: gathers both workers' results from the run directory, writes the
-// figures into the window and the comparison into the histogram page, and shows the dialog.
+// figures into the window and the comparison into the histogram page, fills the distribution
+// page and shows the dialog. Waiting for a worker keeps the window alive (progress dialog).
 #include "ui/Form1.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
+#include <QProgressDialog>
 #include <QSemaphore>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <string>
@@ -19,9 +26,11 @@
 #include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
+#include "ui/StageProgress.h"
 #include "ui/WaitCursor.h"
 #include "ui/ThreadImg1.h"
 #include "ui/ThreadImg2.h"
+#include "ui/Texts.h"
 #include "ui/Tokens.h"
 #include "ui/dialog.h"
 
@@ -72,37 +81,104 @@ void appendLines(QTextEdit* text, const std::vector<analysis::ReportLine>& lines
     }
 }
 
+// A result picture as the page shows it and at full size for the viewer.
+struct Taken {
+    QPixmap shown;
+    QImage full;
+};
+
 // A grey result picture: read, converted, deleted. A file that cannot be read gives no picture.
-QPixmap takeGrey(const std::string& path, bool half)
+Taken takeGrey(const std::string& path, bool half)
 {
     GreyImage grey;
-    QPixmap pixmap;
-    if (grey.load(path.c_str(), "PGM"))
-        pixmap = half ? MyImage2QPixmap(&grey) : MyImage2QPixmap(grey);
+    Taken taken;
+    if (grey.load(path.c_str(), "PGM")) {
+        taken.shown = half ? MyImage2QPixmap(&grey) : MyImage2QPixmap(grey);
+        if (half)
+            taken.full = toQImage(grey);
+    }
     runfiles::removeFile(path);
-    return pixmap;
+    return taken;
 }
 
-QPixmap takeColour(const std::string& path)
+Taken takeColour(const std::string& path)
 {
     ImgCouleur colour;
-    QPixmap pixmap;
-    if (colour.loadPPM(path.c_str()))
-        pixmap = MyImage2QPixmap(&colour);
+    Taken taken;
+    if (colour.loadPPM(path.c_str())) {
+        taken.full = toQImage(colour);
+        taken.shown = MyImage2QPixmap(&colour);
+    }
     runfiles::removeFile(path);
-    return pixmap;
+    return taken;
 }
 
 } // namespace
 
+void Form1::takeTokenServing(QSemaphore* token, int picture)
+{
+    if (!token->tryAcquire()) {
+        // The worker gives its token back before it says it has finished, so the token is free
+        // once that news is delivered; the loop serves events until then.
+        QEventLoop loop;
+        connect(stageProgress, &StageProgress::finished, &loop, [&loop, picture](int w) {
+            if (w == picture)
+                loop.quit();
+        });
+        QProgressDialog progress(this);
+        progress.setObjectName(QStringLiteral("procederProgress"));
+        progress.setWindowTitle(tr("Traitement"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setCancelButton(nullptr);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        progress.setRange(0, StageProgress::kSteps);
+        const auto update = [&] {
+            progress.setLabelText(tr("En attente de la fin de l'analyse\n%1").arg(stageProgress->describe(picture)));
+            progress.setValue(stageProgress->steps(picture));
+        };
+        update();
+        connect(stageProgress, &StageProgress::changed, &progress, [&](int w) {
+            if (w == picture)
+                update();
+        });
+        progress.show();
+        while (!token->tryAcquire())
+            loop.exec();
+    }
+    markTakeOver(token);
+}
+
+void Form1::scrollStatsTo(int firstBlock)
+{
+    // To the end first, then back to the block's start: the block then sits at the top.
+    QTextCursor cursor(statText->document());
+    cursor.movePosition(QTextCursor::End);
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+    cursor.setPosition(statText->document()->findBlockByNumber(firstBlock).position());
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+}
+
 void Form1::traitementProcederAction_activated()
 {
+    // Pressed again while this action waits for a worker: it goes on by itself.
+    if (gathering_)
+        return;
+    // Whatever lies in ./res/ then belongs to no project on screen.
+    if (!projectLoaded()) {
+        statusBar()->showMessage(QString::fromLatin1(texts::kNoProject), 5000);
+        return;
+    }
     if (processed) {
         WaitCursor wait;
         resultDialog->show();
         return;
     }
     processed = true;
+    gathering_ = true;
     WaitCursor wait;
     MyDialog* evolution = resultDialog->evolutionPage;
     HistoPop* histogram = resultDialog->histogramPage;
@@ -111,28 +187,36 @@ void Form1::traitementProcederAction_activated()
     const runfiles::WorkerFiles second = runfiles::workerFiles(2);
 
     const auto language = analysis::Language::French;
-    semImg1->acquire();
-    markTakeOver(semImg1);
+    const int firstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
+    takeTokenServing(semImg1, 1);
     analysis::PictureResult before = gatherFigures(first, threadImg1->slot);
     appendLines(statText, analysis::pictureLines(before, 1, language));
     statText->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
-    histogram->setPixmap(takeGrey(first.population, false), 0);
-    evolution->setImage(takeGrey(first.grey, true), 0);
-    evolution->setImage(takeColour(first.regions), 2);
+    histogram->setPixmap(takeGrey(first.population, false).shown, 0);
+    const Taken grey1 = takeGrey(first.grey, true);
+    const Taken regions1 = takeColour(first.regions);
+    evolution->setImage(grey1.shown, 0);
+    evolution->setImage(regions1.shown, 2);
+    resultDialog->setResultPictures(0, grey1.full, regions1.full);
 
-    semImg2->acquire();
-    markTakeOver(semImg2);
+    takeTokenServing(semImg2, 2);
     analysis::PictureResult after = gatherFigures(second, threadImg2->slot);
     appendLines(statText, analysis::pictureLines(after, 2, language));
-    histogram->setPixmap(takeGrey(second.population, false), 1);
+    scrollStatsTo(firstBlock);
+    histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
     lastResults = analysis::pairResult({std::move(before), std::move(after)}, std::nullopt);
     appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
 
-    evolution->setImage(takeGrey(second.grey, true), 1);
-    evolution->setImage(takeColour(second.regions), 3);
+    const Taken grey2 = takeGrey(second.grey, true);
+    const Taken regions2 = takeColour(second.regions);
+    evolution->setImage(grey2.shown, 1);
+    evolution->setImage(regions2.shown, 3);
+    resultDialog->setResultPictures(1, grey2.full, regions2.full);
+    resultDialog->setResults(*lastResults);
 
     semImg1->release();
     semImg2->release();
+    gathering_ = false;
     resultDialog->show();
 }

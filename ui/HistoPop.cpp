@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QLabel>
+#include <QHBoxLayout>
 #include <QPalette>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -14,21 +15,20 @@ HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
 
-    histp1 = new QGroupBox(this);
-    histp1->setObjectName(QStringLiteral("histp1"));
-    histp1->setGeometry(30, 40, 280, 280);
-    labHistp1 = new QLabel(histp1);
-    labHistp1->setObjectName(QStringLiteral("labHistp1"));
-    labHistp1->setGeometry(10, 20, 256, 256);
-    histp1_2 = new QGroupBox(this);
-    histp1_2->setObjectName(QStringLiteral("histp1_2"));
-    histp1_2->setGeometry(340, 40, 280, 280);
-    labHistp2 = new QLabel(histp1_2);
-    labHistp2->setObjectName(QStringLiteral("labHistp2"));
-    labHistp2->setGeometry(10, 20, 256, 256);
+    const auto makeBox = [this](const char* boxName, const char* labelName, PictureLabel*& label) {
+        auto* box = new QGroupBox(this);
+        box->setObjectName(QString::fromLatin1(boxName));
+        label = new PictureLabel(box, QSize(256, 256));
+        label->setObjectName(QString::fromLatin1(labelName));
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(10, 6, 10, 4);
+        inside->addWidget(label);
+        return box;
+    };
+    histp1 = makeBox("histp1", "labHistp1", labHistp1);
+    histp1_2 = makeBox("histp1_2", "labHistp2", labHistp2);
     result = new QTextEdit(this);
     result->setObjectName(QStringLiteral("result"));
-    result->setGeometry(160, 360, 330, 112);
 
     QPalette pal = result->palette();
     pal.setColor(QPalette::Base, QColor(236, 233, 215));
@@ -37,6 +37,19 @@ HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     result->setFrameShape(QFrame::NoFrame);
     result->setReadOnly(true);
     result->setUndoRedoEnabled(true);
+    result->setMinimumHeight(112);
+
+    auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(30);
+    boxes->addWidget(histp1);
+    boxes->addWidget(histp1_2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 12, 30, 12);
+    layout->addLayout(boxes, 3);
+    layout->addWidget(result, 1);
+
+    connect(labHistp1, &PictureLabel::doubleClicked, this, [this] { emit pictureDoubleClicked(0); });
+    connect(labHistp2, &PictureLabel::doubleClicked, this, [this] { emit pictureDoubleClicked(1); });
 
     languageChange();
     resize(QSize(646, 489).expandedTo(minimumSizeHint()));

@@ -1,11 +1,13 @@
-// The "Histogramme" page of the result dialog: the two population histograms and the text area
-// of the evolution report.
+// The "Histogramme" page of the result dialog: the two population histograms, each in its
+// titled box and scaled to fit it with its aspect kept, and the text area of the evolution
+// report under them.
 #pragma once
 
 #include <QDialog>
 
+#include "ui/PictureLabel.h"
+
 class QGroupBox;
-class QLabel;
 class QPixmap;
 class QTextEdit;
 
@@ -17,14 +19,17 @@ public:
     ~HistoPop() override;
 
     QGroupBox* histp1;
-    QLabel* labHistp1;
+    PictureLabel* labHistp1;
     QGroupBox* histp1_2;
-    QLabel* labHistp2;
+    PictureLabel* labHistp2;
     QTextEdit* result;
 
     // Index 0 is the first picture's histogram, 1 the second's; other indices are ignored.
     void setPixmap(const QPixmap& pixmap, unsigned int index);
     QTextEdit* getTxtZone();
+
+signals:
+    void pictureDoubleClicked(int index);
 
 protected slots:
     virtual void languageChange();

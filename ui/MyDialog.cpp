@@ -1,6 +1,7 @@
 #include "ui/MyDialog.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -12,7 +13,7 @@ MyDialog::MyDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     setModal(modal);
     setSizeGripEnabled(true);
 
-    // An empty holder below the visible area, kept as designed.
+    // An empty holder below the visible area, kept as designed; the grid does not manage it.
     auto* holder = new QWidget(this);
     holder->setObjectName(QStringLiteral("Layout1"));
     holder->setGeometry(20, 570, 430, 33);
@@ -21,18 +22,46 @@ MyDialog::MyDialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     Layout1->setContentsMargins(0, 0, 0, 0);
     Layout1->setSpacing(6);
 
-    const auto makeLabel = [this](const char* objectName, int x, int y, int w, int h) {
-        auto* label = new QLabel(this);
+    const auto makePicture = [this](const char* objectName) {
+        auto* label = new PictureLabel(this, QSize(286, 173));
         label->setObjectName(QString::fromLatin1(objectName));
-        label->setGeometry(x, y, w, h);
         return label;
     };
-    pix21 = makeLabel("pix21", 20, 20, 286, 173);
-    pix23 = makeLabel("pix23", 320, 20, 286, 173);
-    pix24 = makeLabel("pix24", 320, 220, 286, 173);
-    pix22 = makeLabel("pix22", 20, 220, 286, 173);
-    fleche1 = makeLabel("fleche1", 310, 86, 22, 22);
-    fleche2 = makeLabel("fleche2", 310, 320, 22, 22);
+    const auto makeArrow = [this](const char* objectName) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(objectName));
+        label->setFixedSize(22, 22);
+        return label;
+    };
+    pix21 = makePicture("pix21");
+    pix23 = makePicture("pix23");
+    pix24 = makePicture("pix24");
+    pix22 = makePicture("pix22");
+    fleche1 = makeArrow("fleche1");
+    fleche2 = makeArrow("fleche2");
+
+    // Slot order: 0 top left, 1 bottom left, 2 top right, 3 bottom right.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(20, 8, 20, 12);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    for (int i = 0; i < 4; ++i) {
+        auto* caption = new QLabel(this);
+        caption->setObjectName(QStringLiteral("caption%1").arg(i));
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        captions_[static_cast<size_t>(i)] = caption;
+        const int row = i % 2 == 0 ? 0 : 2;
+        const int column = i < 2 ? 0 : 2;
+        grid->addWidget(caption, row, column);
+        grid->addWidget(slotLabel(i), row + 1, column);
+        connect(slotLabel(i), &PictureLabel::doubleClicked, this, [this, i] { emit pictureDoubleClicked(i); });
+    }
+    grid->addWidget(fleche1, 1, 1, Qt::AlignCenter);
+    grid->addWidget(fleche2, 3, 1, Qt::AlignCenter);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(3, 1);
 
     languageChange();
     init();
@@ -43,8 +72,13 @@ MyDialog::~MyDialog() = default;
 void MyDialog::languageChange()
 {
     setWindowTitle(QCoreApplication::translate("MyDialog", "MyDialog"));
-    for (QLabel* label : {pix21, pix23, pix24, pix22, fleche1, fleche2})
+    for (QLabel* label : {static_cast<QLabel*>(pix21), static_cast<QLabel*>(pix23), static_cast<QLabel*>(pix24),
+                          static_cast<QLabel*>(pix22), fleche1, fleche2})
         label->setText(QString());
+    captions_[0]->setText(tr("Avant pluies : niveaux de gris"));
+    captions_[1]->setText(tr("Après pluies : niveaux de gris"));
+    captions_[2]->setText(tr("Avant pluies : régions détectées"));
+    captions_[3]->setText(tr("Après pluies : régions détectées"));
 }
 
 void MyDialog::init()
@@ -57,7 +91,7 @@ void MyDialog::init()
     fleche2->setPixmap(QPixmap::fromImage(arrow));
 }
 
-QLabel* MyDialog::slotLabel(int index) const
+PictureLabel* MyDialog::slotLabel(int index) const
 {
     switch (index) {
     case 0: return pix21;
@@ -66,6 +100,11 @@ QLabel* MyDialog::slotLabel(int index) const
     case 3: return pix24;
     default: return nullptr;
     }
+}
+
+QLabel* MyDialog::slotCaption(int index) const
+{
+    return index >= 0 && index < 4 ? captions_[static_cast<size_t>(index)] : nullptr;
 }
 
 void MyDialog::setImage(const QPixmap& pixmap, int index)

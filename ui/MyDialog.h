@@ -1,11 +1,14 @@
 // The "Evolution" page of the result dialog: four picture slots in two rows with an arrow
-// between the two pictures of each row.
+// between the two pictures of each row, each picture captioned, scaled to fit its slot with its
+// aspect kept. A double-click on a picture asks for the viewer.
 #pragma once
 
 #include <QDialog>
 #include <QPixmap>
 
 #include <array>
+
+#include "ui/PictureLabel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -17,10 +20,10 @@ public:
                       Qt::WindowFlags fl = {});
     ~MyDialog() override;
 
-    QLabel* pix21;
-    QLabel* pix23;
-    QLabel* pix24;
-    QLabel* pix22;
+    PictureLabel* pix21;
+    PictureLabel* pix23;
+    PictureLabel* pix24;
+    PictureLabel* pix22;
     QLabel* fleche1;
     QLabel* fleche2;
     QHBoxLayout* Layout1;
@@ -30,13 +33,19 @@ public:
     // The picture held by slot `index`, or null when it holds none or the index is outside 0-3.
     // Qt 6 labels hand out copies only, so the page keeps the pictures it shows.
     const QPixmap* getPixmap(int index) const;
+    // The label of slot `index`, or null; and the caption above it.
+    PictureLabel* slotLabel(int index) const;
+    QLabel* slotCaption(int index) const;
 
     void init();
+
+signals:
+    void pictureDoubleClicked(int index);
 
 protected slots:
     virtual void languageChange();
 
 private:
-    QLabel* slotLabel(int index) const;
     std::array<QPixmap, 4> pictures_;
+    std::array<QLabel*, 4> captions_{};
 };

@@ -27,20 +27,41 @@ QPixmap halved(const QImage& image)
 
 } // namespace
 
-QPixmap MyImage2QPixmap(ImgCouleur* image)
+QImage toQImage(const ImgCouleur& image)
 {
-    if (!image || image->width <= 0 || image->height <= 0 || !image->data)
-        return QPixmap();
-    QImage out(image->width, image->height, QImage::Format_RGB32);
+    if (image.width <= 0 || image.height <= 0 || !image.data)
+        return QImage();
+    QImage out(image.width, image.height, QImage::Format_RGB32);
     if (out.isNull())
-        return QPixmap();
-    const std::size_t w = static_cast<std::size_t>(image->width);
-    for (int y = 0; y < image->height; ++y) {
-        const std::uint32_t* src = image->data + static_cast<std::size_t>(y) * w;
+        return QImage();
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* src = image.data + static_cast<std::size_t>(y) * w;
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         std::transform(src, src + w, dst, [](std::uint32_t p) { return QRgb(p | 0xFF000000u); });
     }
-    return halved(out);
+    return out;
+}
+
+QImage toQImage(const GreyImage& image)
+{
+    if (image.width <= 0 || image.height <= 0 || !image.data)
+        return QImage();
+    QImage out(image.width, image.height, QImage::Format_Grayscale8);
+    if (out.isNull())
+        return QImage();
+    const std::size_t w = static_cast<std::size_t>(image.width);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(out.scanLine(y), image.data + static_cast<std::size_t>(y) * w, w);
+    return out;
+}
+
+QPixmap MyImage2QPixmap(ImgCouleur* image)
+{
+    if (!image)
+        return QPixmap();
+    const QImage out = toQImage(*image);
+    return out.isNull() ? QPixmap() : halved(out);
 }
 
 QPixmap MyImage2QPixmap(GreyImage* image)

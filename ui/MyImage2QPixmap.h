@@ -2,6 +2,7 @@
 // image core and is built into the user interface.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
 #include "image/Image.h"
@@ -13,3 +14,8 @@ QPixmap MyImage2QPixmap(ImgCouleur* image);
 QPixmap MyImage2QPixmap(GreyImage* image);
 // Grey raster at full size (the population histograms).
 QPixmap MyImage2QPixmap(GreyImage& image);
+
+// The rasters at full size as images, for the picture viewer: grey as Format_Grayscale8, colour
+// as Format_RGB32. Null for an empty raster or when the image cannot be allocated.
+QImage toQImage(const GreyImage& image);
+QImage toQImage(const ImgCouleur& image);

@@ -13,6 +13,7 @@ inline constexpr const char* kLoaded = " loaded ";
 inline constexpr const char* kRunDirMissing =
     "Run directory ./res/ is missing: no result can be written (create it and reopen the project)";
 inline constexpr const char* kProjectFilter = "Project file (*.prj)";
+inline constexpr const char* kNoProject = "No project loaded: open a project first";
 
 inline constexpr const char* kPrinting = "Printing...";
 inline constexpr const char* kPrintingAborted = "Printing aborted";

@@ -6,14 +6,18 @@
 #include "analysis/DetectionChain.h"
 #include "ui/Tokens.h"
 
-void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
+namespace {
+
+void runWithToken(QSemaphore* token, WorkerSlot& slot)
 {
     TokenRelease release(token);
     const chain::ChainParams params = slot.params;
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.
         chain::ChainResult result;
-        chain::runWorker(params, runfiles::kRunDir, nullptr, {}, &result);
+        chain::ChainOptions options;
+        options.progress = slot.onStage;
+        chain::runWorker(params, runfiles::kRunDir, nullptr, options, &result);
         slot.figures = analysis::pictureResult(std::move(result));
     } catch (const std::exception& e) {
         const std::string why = std::string("the analysis failed: ") + e.what();
@@ -26,4 +30,15 @@ void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
         }
     } catch (...) {
     }
+}
+
+} // namespace
+
+void runWorkerThread(QSemaphore* token, WorkerSlot& slot)
+{
+    const std::function<void()> finished = slot.onFinished;
+    runWithToken(token, slot);
+    // After the token is back, so whoever is told can take it at once.
+    if (finished)
+        finished();
 }

@@ -2,7 +2,10 @@
 // its token given back on every path.
 #pragma once
 
+#include <functional>
+
 #include "analysis/ChainParams.h"
+#include "analysis/DetectionChain.h"
 #include "analysis/Results.h"
 
 class QSemaphore;
@@ -13,6 +16,10 @@ struct WorkerSlot {
     explicit WorkerSlot(int worker) : params(chain::workerParams(worker)) {}
     chain::ChainParams params;
     analysis::PictureResult figures;
+    // Told each stage as it begins, and that the run is over (its token already given back),
+    // on the worker's thread; set before the worker starts.
+    std::function<void(chain::Stage)> onStage;
+    std::function<void()> onFinished;
 };
 
 // Runs the worker on its line of ./res/cur_proj and writes its files into ./res/. `token` is

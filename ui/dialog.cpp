@@ -5,26 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <initializer_list>
-
+#include "ui/DistributionPage.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
-
-namespace {
-
-QSize roomFor(std::initializer_list<QWidget*> widgets)
-{
-    QRect used;
-    for (QWidget* w : widgets)
-        used = used.united(w->geometry());
-    constexpr int margin = 12;
-    return QSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
-}
-
-} // namespace
+#include "ui/PictureViewer.h"
 
 dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -33,21 +19,18 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
                        : QCoreApplication::translate("dialog", "Résultat"));
     setModal(modal);
     setWindowTitle(QCoreApplication::translate("dialog", "Résultat"));
+    setSizeGripEnabled(true);
     resize(640, 500);
 
     evolutionPage = new MyDialog(this, nullptr, false, {});
     histogramPage = new HistoPop(this, nullptr, false, {});
+    distributionPage = new DistributionPage(this);
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->addTab(evolutionPage, QStringLiteral("Evolution"));
     tabs->addTab(histogramPage, QStringLiteral("Histogramme"));
-    // The pages place their widgets by hand; they ask for the room those widgets take, so the
-    // dialog grows past 640 x 500 where needed instead of cutting off the report's last lines.
-    evolutionPage->setMinimumSize(roomFor({evolutionPage->pix21, evolutionPage->pix22,
-                                                          evolutionPage->pix23, evolutionPage->pix24}));
-    histogramPage->setMinimumSize(roomFor({histogramPage->histp1, histogramPage->histp1_2,
-                                                          histogramPage->result}));
+    tabs->addTab(distributionPage, tr("Distribution"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -55,6 +38,57 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(buttons);
+
+    connect(evolutionPage, &MyDialog::pictureDoubleClicked, this, &dialog::openEvolutionViewer);
+    connect(histogramPage, &HistoPop::pictureDoubleClicked, this, &dialog::openHistogramViewer);
 }
 
 dialog::~dialog() = default;
+
+void dialog::setResultPictures(int picture, const QImage& grey, const QImage& regions)
+{
+    if (picture < 0 || picture > 1)
+        return;
+    grey_[static_cast<std::size_t>(picture)] = grey;
+    regions_[static_cast<std::size_t>(picture)] = regions;
+}
+
+void dialog::setResults(const analysis::PairResult& pair)
+{
+    for (std::size_t i = 0; i < 2; ++i)
+        grains_[i] = pair.pictures[i].grains;
+    scale_ = pair.scaleMmPerPx;
+    distributionPage->setResults(pair);
+}
+
+PictureViewer* dialog::openEvolutionViewer(int index)
+{
+    const QPixmap* shown = evolutionPage->getPixmap(index);
+    if (!shown)
+        return nullptr;
+    const std::size_t picture = static_cast<std::size_t>(index % 2);
+    const bool regionsSlot = index >= 2;
+    PictureViewer* v = PictureViewer::reuse(viewer_, this);
+    const QString title = evolutionPage->slotCaption(index)->text();
+    const QImage& grey = grey_[picture];
+    const QImage& regions = regions_[picture];
+    if (!grey.isNull() && grey.size() == regions.size())
+        v->showResult(grey, regions, grains_[picture], scale_, regionsSlot, title);
+    else // only the picture shown is at hand
+        v->showPicture(shown->toImage(), title);
+    v->show();
+    v->raise();
+    return v;
+}
+
+PictureViewer* dialog::openHistogramViewer(int index)
+{
+    PictureLabel* label = index == 0 ? histogramPage->labHistp1 : index == 1 ? histogramPage->labHistp2 : nullptr;
+    if (!label || label->pixmap().isNull())
+        return nullptr;
+    PictureViewer* v = PictureViewer::reuse(viewer_, this);
+    v->showPicture(label->pixmap().toImage(), static_cast<QGroupBox*>(label->parentWidget())->title());
+    v->show();
+    v->raise();
+    return v;
+}

@@ -1,9 +1,20 @@
-// The result dialog: a non-modal dialog with the "Evolution" and "Histogramme" pages and an OK
-// button that closes it.
+// The result dialog: a non-modal dialog with the "Evolution", "Histogramme" and "Distribution"
+// pages and an OK button that closes it. It also keeps the full-size result pictures and the
+// grains behind the pages, for the picture viewer.
 #pragma once
 
 #include <QDialog>
+#include <QImage>
+#include <QPointer>
 
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "analysis/Results.h"
+#include "ui/PictureViewer.h"
+
+class DistributionPage;
 class HistoPop;
 class MyDialog;
 class QTabWidget;
@@ -18,4 +29,22 @@ public:
     MyDialog* evolutionPage;
     HistoPop* histogramPage;
     QTabWidget* tabs;
+    DistributionPage* distributionPage;
+
+    // The full-size grey and region pictures of picture 0 (before rain) or 1 (after rain).
+    void setResultPictures(int picture, const QImage& grey, const QImage& regions);
+    // The figures of the pair: the "Distribution" page, and the grains the viewer names.
+    void setResults(const analysis::PairResult& pair);
+
+    // Opens (or reuses) the viewer on slot `index` of the "Evolution" page, or on histogram
+    // `index` of the "Histogramme" page. Null when that slot holds no picture.
+    PictureViewer* openEvolutionViewer(int index);
+    PictureViewer* openHistogramViewer(int index);
+    PictureViewer* viewer() const { return viewer_; }
+
+private:
+    std::array<QImage, 2> grey_, regions_;
+    std::array<std::vector<analysis::Grain>, 2> grains_;
+    std::optional<double> scale_;
+    QPointer<PictureViewer> viewer_;
 };

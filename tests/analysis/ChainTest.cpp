@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
 
 #include "cli/Synth.h"
 #include "analysis/DetectionChain.h"
@@ -262,3 +266,48 @@ TEST(Synth, SameSeedSamePictureOtherSeedOther)
 }
 
 } // namespace
+
+// The progress callback: each stage once, in the order the run goes through them.
+TEST(ChainProgress, StagesComeInOrder)
+{
+    using chain::Stage;
+    TempDir dir;
+    synth::Options o;
+    o.width = 160;
+    o.height = 120;
+    o.grains = 12;
+    o.seed = 3;
+    const std::string picture = dir / "grains.ppm";
+    ASSERT_TRUE(synth::make(o).picture.savePPM(picture.c_str()));
+    const std::string run = dir.str() + "/";
+
+    const struct {
+        const char* name;
+        std::string curProj; // the run directory's cur_proj
+        bool measure;
+        std::vector<Stage> expected;
+    } cases[] = {
+        {"whole run", picture + "\n" + picture + "\n", true,
+         {Stage::Reading, Stage::Filtering, Stage::Labelling, Stage::Measuring, Stage::Writing}},
+        {"without measurements", picture + "\n" + picture + "\n", false,
+         {Stage::Reading, Stage::Filtering, Stage::Labelling, Stage::Writing}},
+        {"unreadable picture", dir / "missing.ppm" + "\n\n", true, {Stage::Reading, Stage::Writing}},
+        {"no line for the worker", "\n", true, {Stage::Writing}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("cur_proj", c.curProj);
+        std::vector<Stage> seen;
+        chain::ChainOptions options;
+        options.measure = c.measure;
+        options.progress = [&seen](Stage s) { seen.push_back(s); };
+        chain::runWorker(chain::firstWorker(), run, nullptr, options);
+        EXPECT_EQ(seen, c.expected);
+    }
+    // Straight from memory, there is nothing to read or write.
+    std::vector<Stage> seen;
+    chain::ChainOptions options;
+    options.progress = [&seen](Stage s) { seen.push_back(s); };
+    chain::run(synth::make(o).picture, chain::secondWorker(), options);
+    EXPECT_EQ(seen, (std::vector<Stage>{Stage::Filtering, Stage::Labelling, Stage::Measuring}));
+}

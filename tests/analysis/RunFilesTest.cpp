@@ -123,6 +123,26 @@ TEST(RunFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ(entries, 1);
 }
 
+TEST(RunFiles, RemoveResultsTakesBothWorkersFilesAndNothingElse)
+{
+    TempDir dir;
+    const std::vector<std::string> results = {"rapport1", "rapport2", "sousf0.ppm", "sousf1.ppm", "sousf2.ppm",
+                                              "sousf3.ppm", "imgPop1.ppm", "imgPop2.ppm", "erreur1", "erreur2"};
+    const std::vector<std::string> others = {"cur_proj", "grains1.csv", "rapport3", "notes.txt"};
+    for (const std::string& name : results)
+        writeBytes(dir / name, "old");
+    for (const std::string& name : others)
+        writeBytes(dir / name, "keep");
+    runfiles::removeResults(dir.str());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
 TEST(RunFiles, MissingDirectoryGivesAClearError)
 {
     TempDir dir;

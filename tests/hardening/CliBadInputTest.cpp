@@ -9,9 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "BadPictures.h"
 #include "HardeningSupport.h"
 #include "analysis/DetectionChain.h"
+#include "analysis/TextOut.h"
 
 namespace {
 
@@ -155,6 +158,55 @@ TEST_F(CliBadInput, ProjectFiles)
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_TRUE(mentionsOneOf(r.out, {"No such file", "directory", "empty path"})) << r.out.substr(0, 300);
     }
+}
+
+// A damaged PNG chunk's type, or a file name, brings bytes that are not UTF-8 into the message:
+// every output stays valid UTF-8, the bytes written as \xAB.
+TEST_F(CliBadInput, BytesThatAreNotUtf8AreEscapedInEveryOutput)
+{
+    std::string png = readBytes(kData + "/grains.png");
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    png[idat] = static_cast<char>(0xAB);
+    const std::string damaged = dir.write("damaged.png", png);
+    const std::string latin1 = dir.file("gr\xE9s.ppm"); // missing, with a Latin-1 name
+
+    const CliRun json = cli(dir, {"analyse", "--json", damaged, latin1});
+    EXPECT_EQ(json.status, 1) << json.err;
+    ASSERT_TRUE(textout::isValidUtf8(json.out));
+    const nlohmann::json j = nlohmann::json::parse(json.out); // throws on invalid UTF-8
+    const std::string error1 = j["pictures"][0]["error"].get<std::string>();
+    EXPECT_NE(error1.find("'\\xABDAT'"), std::string::npos) << error1;
+    EXPECT_NE(error1.find("CRC"), std::string::npos) << error1;
+    EXPECT_NE(j["pictures"][1]["path"].get<std::string>().find("gr\\xE9s.ppm"), std::string::npos);
+    EXPECT_TRUE(j["pictures"][1]["regions"].is_null());
+
+    const CliRun text = cli(dir, {"analyse", damaged, latin1});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_TRUE(textout::isValidUtf8(text.out));
+    EXPECT_NE(text.out.find("\\xABDAT"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("gr\\xE9s.ppm"), std::string::npos) << text.out;
+}
+
+TEST_F(CliBadInput, OnePictureAloneIsAUsageError)
+{
+    const std::string png = dir.write("photo.png", readBytes(kData + "/grains.png"));
+    for (const std::string& picture : {good, png}) {
+        SCOPED_TRACE(picture);
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = {"analyse"};
+            if (json)
+                args.push_back("--json");
+            args.push_back(picture);
+            const CliRun r = cli(dir, args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "") << "usage errors go to standard error";
+            EXPECT_NE(r.err.find("analyse takes a project file or two pictures"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(picture), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("cannot open"), std::string::npos) << "read as a project: " << r.err;
+        }
+    }
+    EXPECT_EQ(readBytes(good), grainsPpm(64, 0)) << "the picture was written over";
 }
 
 TEST_F(CliBadInput, UnwritableOutputDirectoryIsReportedAndTheFiguresStillPrinted)

@@ -13,7 +13,16 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "image/PictureDecoder.h"
+#include "analysis/ProcessId.h"
 #include "analysis/RunFiles.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -83,6 +92,39 @@ std::vector<std::string> namesIn(const fs::path& dir)
     for (const auto& e : fs::directory_iterator(dir))
         names.push_back(utf8(e.path().filename()));
     return names;
+}
+
+// A process other than this one that runs for the whole test.
+unsigned long otherRunningProcess()
+{
+#ifdef _WIN32
+    unsigned long found = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (bool more = ::Process32First(snapshot, &entry); more && !found; more = ::Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID != 0 && entry.th32ProcessID != ::GetCurrentProcessId())
+            found = entry.th32ProcessID;
+    ::CloseHandle(snapshot);
+    return found;
+#else
+    return 1; // init, which never ends
+#endif
+}
+
+// The id of a process that has ended.
+unsigned long endedProcess()
+{
+#ifdef _WIN32
+    return 0xFFFFFFF0ul; // not an id Windows hands out (ids are multiples of 4, far below this)
+#else
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<unsigned long>(child);
+#endif
 }
 
 } // namespace
@@ -303,4 +345,66 @@ TEST(NonAsciiPaths, ANameThatIsNotUtf8NeverThrows)
 #else
     EXPECT_TRUE(ok) << why;
 #endif
+}
+
+TEST(ProcessIds, TellARunningProcessFromAnEndedOne)
+{
+    EXPECT_TRUE(processid::runs(processid::current()));
+    const unsigned long other = otherRunningProcess();
+    ASSERT_NE(other, 0u);
+    EXPECT_TRUE(processid::runs(other));
+    EXPECT_FALSE(processid::runs(endedProcess()));
+    EXPECT_FALSE(processid::runs(0));
+}
+
+// Temporary files carry their writer's id; the window's start-up sweep removes those whose
+// writer is gone (or had this process's id before it), and nothing else.
+TEST(TemporaryFiles, CarryTheWritersIdAndOnlyOursOfEndedWritersAreSwept)
+{
+    Scratch s;
+    const std::string report = s.file("res/rapport1");
+    std::string seen;
+    ASSERT_TRUE(runfiles::writeAtomicWith(report, [&](const char* tmp, std::string&) {
+        seen = tmp;
+        writeBytes(tmp, "1\n2\n3\n4\n");
+        return true;
+    }));
+    EXPECT_EQ(readBytes(report), "1\n2\n3\n4\n");
+    const std::string mark = "rapport1.graniva-" + std::to_string(processid::current()) + "-";
+    EXPECT_NE(seen.find(mark), std::string::npos) << seen;
+    EXPECT_EQ(seen.substr(seen.size() - 4), ".tmp") << seen;
+
+    const std::string gone = std::to_string(endedProcess());
+    const std::string running = std::to_string(otherRunningProcess());
+    const std::string self = std::to_string(processid::current());
+    const std::vector<std::string> swept = {
+        "sousf2.ppm.graniva-" + gone + "-0.tmp",
+        "rapport2.graniva-" + gone + "-17.tmp",
+        "cur_proj.graniva-" + self + "-3.tmp",
+    };
+    const std::vector<std::string> kept = {
+        "cur_proj",
+        "rapport1",
+        "notes.txt",
+        "sousf0.ppm.graniva-" + running + "-4.tmp", // another instance is writing it
+        "rapport1.tmp123-4",                         // not our form of name
+        "sousf1.ppm.graniva-" + gone + "-x.tmp",
+        "sousf1.ppm.graniva-" + gone + "-1.tmp.bak",
+        ".graniva-" + gone + "-1.tmp",
+        "imgPop1.ppm.graniva--1.tmp",
+    };
+    for (const std::string& name : swept)
+        writeBytes(s.file("res/" + name), "half a file");
+    for (const std::string& name : kept)
+        writeBytes(s.file("res/" + name), "kept");
+    fs::create_directories(s.dir() / "res" / ("folder.graniva-" + gone + "-2.tmp"));
+
+    EXPECT_EQ(runfiles::sweepTemporaryFiles(utf8(s.dir() / "res")), static_cast<int>(swept.size()));
+    std::vector<std::string> left = namesIn(s.dir() / "res");
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("folder.graniva-" + gone + "-2.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(runfiles::sweepTemporaryFiles(utf8(s.dir() / "no-such-dir")), 0);
 }

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "Fixture.h"
+#include "ui/DistributionPage.h"
 #include "ui/MyImage2QPixmap.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
@@ -28,8 +29,7 @@ private slots:
     void colourIsOpaqueAndKeepsItsChannels();
 
     void resultDialogFrame();
-    void evolutionPageGeometry_data();
-    void evolutionPageGeometry();
+    void evolutionPageLayout();
     void evolutionSlots();
     void arrowsFromFileOrBuiltIn();
     void histogramPage();
@@ -170,11 +170,13 @@ void TestDisplay::resultDialogFrame()
     QCOMPARE(d.windowTitle().size(), 8);
     QVERIFY(!d.isModal());
     QVERIFY(!d.isVisible());
-    QCOMPARE(d.tabs->count(), 2);
+    QCOMPARE(d.tabs->count(), 3);
     QCOMPARE(d.tabs->tabText(0), QString("Evolution"));
     QCOMPARE(d.tabs->tabText(1), QString("Histogramme"));
+    QCOMPARE(d.tabs->tabText(2), QString("Distribution"));
     QCOMPARE(d.tabs->widget(0), static_cast<QWidget*>(d.evolutionPage));
     QCOMPARE(d.tabs->widget(1), static_cast<QWidget*>(d.histogramPage));
+    QCOMPARE(d.tabs->widget(2), static_cast<QWidget*>(d.distributionPage));
     QVERIFY(d.isAncestorOf(d.evolutionPage));
     QVERIFY(d.isAncestorOf(d.histogramPage));
 
@@ -202,31 +204,52 @@ void TestDisplay::resultDialogFrame()
     QVERIFY(!d.isVisible());
 }
 
-void TestDisplay::evolutionPageGeometry_data()
+void TestDisplay::evolutionPageLayout()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("pix21") << "pix21" << QRect(20, 20, 286, 173);
-    QTest::newRow("pix23") << "pix23" << QRect(320, 20, 286, 173);
-    QTest::newRow("pix24") << "pix24" << QRect(320, 220, 286, 173);
-    QTest::newRow("pix22") << "pix22" << QRect(20, 220, 286, 173);
-    QTest::newRow("fleche1") << "fleche1" << QRect(310, 86, 22, 22);
-    QTest::newRow("fleche2") << "fleche2" << QRect(310, 320, 22, 22);
-}
-
-void TestDisplay::evolutionPageGeometry()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    MyDialog page;
+    dialog d(nullptr, nullptr, false, {});
+    MyDialog& page = *d.evolutionPage;
     QCOMPARE(page.objectName(), QString("MyDialog"));
     QCOMPARE(page.windowTitle(), QString("MyDialog"));
-    auto* label = page.findChild<QLabel*>(name);
-    QVERIFY(label);
-    QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&page));
-    QCOMPARE(label->geometry(), geometry);
-    QVERIFY(label->text().isNull());
-    QVERIFY(!label->hasScaledContents());
+    for (const char* name : {"pix21", "pix23", "pix24", "pix22", "fleche1", "fleche2"}) {
+        auto* label = page.findChild<QLabel*>(name);
+        QVERIFY2(label, name);
+        QCOMPARE(label->parentWidget(), static_cast<QWidget*>(&page));
+        QVERIFY(label->text().isNull());
+        QVERIFY(!label->hasScaledContents());
+    }
+    const QString captions[4] = {"Avant pluies : niveaux de gris", QStringLiteral("Après pluies : niveaux de gris"),
+                                 QStringLiteral("Avant pluies : régions détectées"),
+                                 QStringLiteral("Après pluies : régions détectées")};
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(page.slotCaption(i)->text(), captions[i]);
+        // Each caption sits right above its picture.
+        const QRect picture = page.slotLabel(i)->geometry(), caption = page.slotCaption(i)->geometry();
+        QVERIFY(caption.bottom() < picture.top() && picture.top() - caption.bottom() < 12);
+        QVERIFY(caption.left() <= picture.center().x() && picture.center().x() <= caption.right());
+    }
+
+    // At the designed 640 x 500 and larger, the pictures grow and each arrow stays between the
+    // two columns, level with its row.
+    int previousWidth = 0;
+    for (const QSize size : {QSize(640, 500), QSize(1000, 760), QSize(1400, 1000)}) {
+        d.resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(page.pix21->width() > previousWidth);
+        previousWidth = page.pix21->width();
+        const struct { QLabel* arrow; QLabel* left; QLabel* right; } rows[] = {
+            {page.fleche1, page.pix21, page.pix23}, {page.fleche2, page.pix22, page.pix24}};
+        for (const auto& r : rows) {
+            const QRect a = r.arrow->geometry();
+            QVERIFY(r.left->geometry().right() < a.left() && a.right() < r.right->geometry().left());
+            QVERIFY(qAbs(a.center().y() - r.left->geometry().center().y()) <= 1);
+            QCOMPARE(r.left->size(), r.right->size());
+        }
+        QVERIFY(page.pix21->geometry().bottom() < page.slotCaption(1)->geometry().top());
+    }
+    // The designed slot size is where the layout starts from.
+    QCOMPARE(page.pix21->sizeHint(), QSize(286, 173));
 }
 
 void TestDisplay::evolutionSlots()
@@ -256,12 +279,14 @@ void TestDisplay::evolutionSlots()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(page.getPixmap(i)->width(), 10 + i);
 
-    // A picture bigger than its label is kept at its own size.
+    // A picture bigger than its label is kept whole and shown scaled down to fit.
     QPixmap big(600, 400);
     big.fill(Qt::green);
     page.setImage(big, 0);
+    page.pix21->resize(286, 173);
     QCOMPARE(page.pix21->pixmap().size(), QSize(600, 400));
-    QCOMPARE(page.pix21->size(), QSize(286, 173));
+    QCOMPARE(page.getPixmap(0)->size(), QSize(600, 400));
+    QCOMPARE(page.pix21->displayRect().size(), QSize(260, 173));
 }
 
 void TestDisplay::arrowsFromFileOrBuiltIn()
@@ -300,13 +325,22 @@ void TestDisplay::histogramPage()
     QCOMPARE(after, QString::fromUtf8("Population après pluies"));
     QCOMPARE(after.size(), 23);
     QCOMPARE(after.at(14), QChar(0xE8));
-    QCOMPARE(page.histp1->geometry(), QRect(30, 40, 280, 280));
-    QCOMPARE(page.histp1_2->geometry(), QRect(340, 40, 280, 280));
     QCOMPARE(page.labHistp1->parentWidget(), static_cast<QWidget*>(page.histp1));
     QCOMPARE(page.labHistp2->parentWidget(), static_cast<QWidget*>(page.histp1_2));
-    QCOMPARE(page.labHistp1->geometry(), QRect(10, 20, 256, 256));
-    QCOMPARE(page.labHistp2->geometry(), QRect(10, 20, 256, 256));
-    QCOMPARE(page.result->geometry(), QRect(160, 360, 330, 112));
+    QCOMPARE(page.labHistp1->sizeHint(), QSize(256, 256));
+    // The two boxes side by side, the text area under both, at the designed size and larger.
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (const QSize size : {QSize(646, 489), QSize(1100, 800)}) {
+        page.resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(page.histp1->geometry().right() < page.histp1_2->geometry().left());
+        QCOMPARE(page.histp1->geometry().top(), page.histp1_2->geometry().top());
+        QVERIFY(page.result->geometry().top() > page.histp1->geometry().bottom());
+        QVERIFY(page.result->height() >= 112);
+        QVERIFY(page.labHistp1->width() >= 200 && page.labHistp1->height() >= 200);
+    }
+    page.hide();
     QVERIFY(page.result->isReadOnly());
     QVERIFY(page.result->isUndoRedoEnabled());
     QCOMPARE(page.result->frameShape(), QFrame::NoFrame);

@@ -217,6 +217,7 @@ void TestLanguage::onlyTheWindowChanges()
     fake_.fileAnswer = QString();
     f_->fileOpen();
     QCOMPARE(f_->statusBar()->currentMessage(), QString("Loading aborted"));
+    f_->processed = false; // so that printing asks its question
     fake_.warningAnswer = 1;
     f_->filePrint();
     QCOMPARE(fake_.lastCaption, QString("Impression"));

@@ -1,5 +1,5 @@
-// The main window: start-up, the processing action and opening a project. These tests run the
-// two worker threads.
+// The main window: start-up, the processing action and opening a project (its outcomes one by
+// one are in tst_open). These tests run the two worker threads.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,12 +14,25 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QAbstractTextDocumentLayout>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QScrollBar>
+
+#include <algorithm>
+
 #include "WindowHelpers.h"
+#include "analysis/DetectionChain.h"
+#include "ui/ChartWidget.h"
+#include "ui/DistributionCharts.h"
+#include "ui/DistributionPage.h"
 #include "ui/HistoPop.h"
 #include "ui/MyDialog.h"
+#include "ui/PictureViewer.h"
+#include "ui/StageProgress.h"
+#include "ui/TiledPictureItem.h"
 #include "ui/Texts.h"
 #include "ui/dialog.h"
-#include "analysis/DetectionChain.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -32,15 +45,16 @@ private slots:
     void procederOnRealResults();
     void reportCases_data();
     void reportCases();
-    void unreadablePictureEndToEnd();
-    void openCancelled();
-    void openWithMissingSecondPicture();
     void openThreeLineProjectAndGatherAgain();
-    void openPictureInsteadOfProject();
-    void openCrlfProjectWithNonAsciiNames();
     void openWhileWorkersRun();
     void missingRunDirectory();
     void closingWindowEndsLoopWithDialogOpen();
+    void layoutGrowsWithTheWindow();
+    void picturesKeepTheirAspect_data();
+    void picturesKeepTheirAspect();
+    void procederDuringARunKeepsServing();
+    void statisticsShowTheNewestBlock();
+    void viewersFromTheWindowAndTheResults();
 };
 
 namespace {
@@ -108,19 +122,19 @@ void TestMainWindow::startUp()
     QCOMPARE(f->windowTitle(), QString("Projet de traitement d'image: chapeau haut de forme"));
     QCOMPARE(f->centralWidget()->objectName(), QString("qt_central_widget"));
 
-    struct W { const char* name; QWidget* widget; QWidget* parent; QRect geometry; };
+    struct W { const char* name; QWidget* widget; QWidget* parent; };
     const W widgets[] = {
-        {"pix2", f->pix2, f->centralWidget(), QRect(20, 170, 491, 111)},
-        {"stats", f->stats, f->centralWidget(), QRect(20, 320, 500, 121)},
-        {"statText", f->statText, f->stats, QRect(10, 21, 481, 91)},
-        {"pix1", f->pix1, f->centralWidget(), QRect(20, 21, 491, 111)},
+        {"pix2", f->pix2, f->centralWidget()},
+        {"stats", f->stats, f->centralWidget()},
+        {"statText", f->statText, f->stats},
+        {"pix1", f->pix1, f->centralWidget()},
     };
     for (const W& w : widgets) {
         QCOMPARE(w.widget->objectName(), QString(w.name));
         QCOMPARE(w.widget->parentWidget(), w.parent);
-        QCOMPARE(w.widget->geometry(), w.geometry);
     }
-    QVERIFY(f->pix1->hasScaledContents() && f->pix2->hasScaledContents());
+    QCOMPARE(f->pix1Caption->text(), QString("Image avant pluies"));
+    QCOMPARE(f->pix2Caption->text(), QStringLiteral("Image après pluies"));
     QVERIFY(f->statText->isReadOnly());
     QCOMPARE(f->statText->frameShape(), QFrame::NoFrame);
     QCOMPARE(f->statText->frameShadow(), QFrame::Plain);
@@ -408,80 +422,6 @@ void TestMainWindow::reportCases()
     QVERIFY(f->resultDialog->isVisible());
 }
 
-void TestMainWindow::unreadablePictureEndToEnd()
-{
-    // The first picture does not exist: its worker leaves the reason, which names the file.
-    Fixture fx;
-    fx.writeDefaultProject();
-    Fixture::writeText("VX_project/proj1.prj", "./VX_project/nowhere.ppm\n./VX_project/after.ppm\n");
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    QCOMPARE(status(*f), QString("Error when loading ./VX_project/nowhere.ppm"));
-    QVERIFY(f->pix1->pixmap().isNull());
-    QVERIFY(!f->pix2->pixmap().isNull());
-    f->traitementProcederAction_activated();
-    const QStringList lines = f->statText->toPlainText().split('\n');
-    QCOMPARE(lines.at(0), QString("Avant erosion par la pluie: "));
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("Image illisible : ")) &&
-                 lines.at(1).contains("nowhere.ppm"),
-             qPrintable(lines.at(1)));
-    QVERIFY(!f->statText->toPlainText().contains(QStringLiteral("grains détéctés: 0")));
-    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Nombre total de grains détectés: ")));
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-void TestMainWindow::openCancelled()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    f->traitementProcederAction_activated();
-    QVERIFY(f->processed);
-    const qint64 key1 = f->pix1->pixmap().cacheKey();
-    const QByteArray curProj = Fixture::readText("res/cur_proj");
-
-    fake.fileAnswer = QString();
-    f->fileOpenAction->trigger();
-    QCOMPARE(fake.fileCalls, 1);
-    QCOMPARE(fake.lastFilter, QString("Project file (*.prj)"));
-    QCOMPARE(status(*f), QString("Loading aborted"));
-    QVERIFY(!f->processed);
-    QCOMPARE(f->pix1->pixmap().cacheKey(), key1);
-    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), curProj);
-    // No worker was started: nothing new appears in the run directory.
-    waitWorkers(*f);
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-void TestMainWindow::openWithMissingSecondPicture()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-    clearResults();
-    const qint64 key1 = f->pix1->pixmap().cacheKey();
-    const qint64 key2 = f->pix2->pixmap().cacheKey();
-
-    Fixture::writeGrains("VX_project/other.ppm", 100, 90, 4, 10);
-    Fixture::writeText("VX_project/half.prj", "./VX_project/other.ppm\n./VX_project/missing.ppm\n");
-    fake.fileAnswer = fx.path("VX_project/half.prj");
-    f->fileOpen();
-
-    QCOMPARE(status(*f), QString("Error when loading ./VX_project/missing.ppm"));
-    QVERIFY(f->pix1->pixmap().cacheKey() != key1);
-    QCOMPARE(f->pix2->pixmap().cacheKey(), key2);
-    QCOMPARE(f->imagePath[1], QString("./VX_project/missing.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/other.ppm\n./VX_project/missing.ppm\n"));
-    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
 void TestMainWindow::openThreeLineProjectAndGatherAgain()
 {
     Fixture fx;
@@ -518,52 +458,6 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
                            QString::number(expected.regions) + "\n"));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-}
-
-// A project written on Windows (CRLF) naming pictures outside ASCII: the line end is not part of
-// the path, and the workers get the same UTF-8 bytes the previews opened.
-void TestMainWindow::openCrlfProjectWithNonAsciiNames()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-
-    Fixture::writeGrains(QStringLiteral("VX_project/grès avant.ppm"), 120, 100, 9, 7);
-    Fixture::writeGrains(QStringLiteral("VX_project/grès après.ppm"), 120, 100, 5, 7);
-    Fixture::writeText("VX_project/crlf.prj", QStringLiteral("./VX_project/grès avant.ppm\r\n"
-                                                             "./VX_project/grès après.ppm\r\n").toUtf8());
-    fake.fileAnswer = fx.path("VX_project/crlf.prj");
-    f->fileOpen();
-    QCOMPARE(status(*f), fx.path("VX_project/crlf.prj") + " loaded ");
-    QCOMPARE(f->imagePath[0], QStringLiteral("./VX_project/grès avant.ppm"));
-    QCOMPARE(f->imagePath[1], QStringLiteral("./VX_project/grès après.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"),
-             QStringLiteral("./VX_project/grès avant.ppm\n./VX_project/grès après.ppm\n").toUtf8());
-
-    f->traitementProcederAction_activated();
-    const QString stats = f->statText->toPlainText();
-    QVERIFY2(!stats.contains(QStringLiteral("Image illisible")), qPrintable(stats));
-    const runfiles::Report expected =
-        chain::runFile(QStringLiteral("./VX_project/grès après.ppm").toStdString(), chain::secondWorker()).report();
-    QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
-                           QString::number(expected.regions) + "\n"));
-}
-
-void TestMainWindow::openPictureInsteadOfProject()
-{
-    Fixture fx;
-    fx.writeDefaultProject();
-    FakeDialogs fake;
-    auto f = makeWindow(fake);
-    waitWorkers(*f);
-    fake.fileAnswer = fx.path("VX_project/before.ppm");
-    f->fileOpen();
-    QCOMPARE(status(*f), QString("Error when loading P6"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("P6\n"));
-    QCOMPARE(f->imagePath[0], QString("P6"));
-    QVERIFY(!f->threadImg1->isRunning());
 }
 
 void TestMainWindow::openWhileWorkersRun()
@@ -631,15 +525,250 @@ void TestMainWindow::closingWindowEndsLoopWithDialogOpen()
     f->traitementProcederAction_activated();
     QVERIFY(f->resultDialog->isVisible());
 
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
+    const QMetaObject::Connection quitOnClose =
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
     bool timedOut = false;
     QTimer::singleShot(0, f.get(), [&] { f->close(); });
-    QTimer::singleShot(10000, qApp, [&] {
+    // A timer of this test's own: one left to qApp would fire in a later test, on this
+    // frame's variables.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         timedOut = true;
         QCoreApplication::quit();
     });
+    guard.start(10000);
     QApplication::exec();
+    QObject::disconnect(quitOnClose);
     QVERIFY2(!timedOut, "closing the main window did not end the event loop");
+}
+
+void TestMainWindow::layoutGrowsWithTheWindow()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    // The designed window size is where it starts: the previews and the statistics share it,
+    // in their order, at about their designed sizes.
+    QCOMPARE(f->size(), QSize(532, 522));
+    QCOMPARE(f->pix1->width(), 491);
+    QCOMPARE(f->pix2->width(), 491);
+    QVERIFY(f->pix1->height() >= 111 && f->pix1->height() < 160);
+    QVERIFY(f->stats->height() >= 121 && f->statText->height() >= 91);
+    const auto order = [&] {
+        return f->pix1Caption->geometry().bottom() < f->pix1->geometry().top() &&
+               f->pix1->geometry().bottom() < f->pix2Caption->geometry().top() &&
+               f->pix2Caption->geometry().bottom() < f->pix2->geometry().top() &&
+               f->pix2->geometry().bottom() < f->stats->geometry().top();
+    };
+    QVERIFY(order());
+    const QSize before[3] = {f->pix1->size(), f->pix2->size(), f->statText->size()};
+    f->resize(1000, 900);
+    QCoreApplication::processEvents();
+    QVERIFY(order());
+    const QSize after[3] = {f->pix1->size(), f->pix2->size(), f->statText->size()};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(after[i].width() > before[i].width() && after[i].height() > before[i].height(), qPrintable(QString::number(i)));
+    waitWorkers(*f);
+}
+
+void TestMainWindow::picturesKeepTheirAspect_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("512 x 512") << QSize(512, 512);
+    QTest::newRow("4000 x 1000") << QSize(4000, 1000);
+}
+
+// Every picture slot of the window and of the result dialog shows a picture whole, centred,
+// with its own width-to-height ratio (within a pixel), at the designed sizes and larger.
+void TestMainWindow::picturesKeepTheirAspect()
+{
+    QFETCH(QSize, picture);
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    waitWorkers(*f);
+    f->show();
+    dialog* d = f->resultDialog;
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()) && QTest::qWaitForWindowExposed(d));
+    QPixmap red(picture);
+    red.fill(Qt::red);
+    f->pix1->setPixmap(red);
+    f->pix2->setPixmap(red);
+    for (int i = 0; i < 4; ++i)
+        d->evolutionPage->setImage(red, i);
+    d->histogramPage->setPixmap(red, 0);
+    d->histogramPage->setPixmap(red, 1);
+    const struct { PictureLabel* label; int tab; } places[] = {
+        {f->pix1, -1}, {f->pix2, -1}, {d->evolutionPage->pix21, 0}, {d->evolutionPage->pix22, 0},
+        {d->evolutionPage->pix23, 0}, {d->evolutionPage->pix24, 0}, {d->histogramPage->labHistp1, 1},
+        {d->histogramPage->labHistp2, 1}};
+    for (const QSize windowSize : {QSize(532, 522), QSize(1300, 700)}) {
+        f->resize(windowSize);
+        d->resize(windowSize + QSize(108, -22));
+        for (const auto& slot : places) {
+            if (slot.tab >= 0)
+                d->tabs->setCurrentIndex(slot.tab);
+            QCoreApplication::processEvents();
+            const QString where = slot.label->objectName() + QStringLiteral(" at ") +
+                                  QString::number(windowSize.width());
+            // What was painted: the box of the red pixels.
+            const QImage shown = slot.label->grab().toImage();
+            QRect painted;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) == qRgb(255, 0, 0))
+                        painted |= QRect(x, y, 1, 1);
+            QVERIFY2(!painted.isEmpty(), qPrintable(where));
+            QCOMPARE(painted, slot.label->displayRect());
+            const double ratio = double(picture.width()) / picture.height();
+            QVERIFY2(qAbs(painted.width() - painted.height() * ratio) <= ratio && qAbs(painted.height() - painted.width() / ratio) <= 1.0,
+                     qPrintable(where + QStringLiteral(": %1 x %2").arg(painted.width()).arg(painted.height())));
+            // Fits, touches two opposite sides, centred.
+            const QRect room = slot.label->contentsRect();
+            QVERIFY2(room.contains(painted), qPrintable(where));
+            QVERIFY2(painted.width() == room.width() || painted.height() == room.height(), qPrintable(where));
+            QVERIFY2(qAbs((painted.left() - room.left()) - (room.right() - painted.right())) <= 1 &&
+                         qAbs((painted.top() - room.top()) - (room.bottom() - painted.bottom())) <= 1,
+                     qPrintable(where));
+        }
+    }
+}
+
+void TestMainWindow::procederDuringARunKeepsServing()
+{
+    // Big pictures keep the workers busy: "Proceder" shows a progress dialog while it waits,
+    // the event loop goes on serving, and it ends with the run's own results.
+    Fixture fx;
+    Fixture::writeGrains("VX_project/big1.ppm", 2400, 1800, 700, 12);
+    Fixture::writeGrains("VX_project/big2.ppm", 2400, 1800, 500, 12);
+    Fixture::writeText("VX_project/proj1.prj", "./VX_project/big1.ppm\n./VX_project/big2.ppm\n");
+    FakeDialogs fake;
+    std::vector<std::pair<int, int>> seen; // (worker, steps) as the status bar got them
+    auto f = makeWindow(fake);
+    QObject::connect(f->stageProgress, &StageProgress::changed, f.get(),
+                     [&](int w) { seen.emplace_back(w, f->stageProgress->steps(w)); });
+    QVERIFY2(f->semImg1->available() == 0 || f->semImg2->available() == 0,
+             "the workers were done before Proceder: make the pictures bigger");
+
+    int ticks = 0;
+    bool progressShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* progress = f->findChild<QProgressDialog*>(QStringLiteral("procederProgress"));
+        progressShown = progressShown || (progress && progress->isVisible());
+    });
+    timer.start(5);
+    f->traitementProcederAction->trigger();
+    timer.stop();
+
+    QVERIFY2(ticks > 0, "the event loop did not serve while Proceder waited");
+    QVERIFY(progressShown);
+    QVERIFY(f->findChild<QProgressDialog*>(QStringLiteral("procederProgress")) == nullptr);
+    QVERIFY(f->resultDialog->isVisible());
+    const runfiles::Report a = chain::runFile("./VX_project/big1.ppm", chain::firstWorker()).report();
+    const runfiles::Report b = chain::runFile("./VX_project/big2.ppm", chain::secondWorker()).report();
+    QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+                                             kSeparator + "\n" +
+                                             secondBlock(b.regions, b.biggest, b.radius, b.mean));
+    QCOMPARE(f->lastResults->pictures[0].report, a);
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(f->semImg2->available(), 1);
+
+    // The status bar went through every stage of each worker, in order, to the end.
+    QCoreApplication::processEvents();
+    for (int w = 1; w <= 2; ++w) {
+        std::vector<int> steps;
+        for (const auto& [worker, step] : seen)
+            if (worker == w)
+                steps.push_back(step);
+        std::vector<int> expected;
+        for (int k = 1; k <= StageProgress::kSteps; ++k)
+            expected.push_back(k);
+        QCOMPARE(steps, expected);
+        QCOMPARE(f->stageProgress->bar(w)->value(), StageProgress::kSteps);
+    }
+}
+
+void TestMainWindow::statisticsShowTheNewestBlock()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    // Three gatherings: the text is far taller than the area; the last one's first line shows
+    // at the top.
+    for (int round = 0; round < 3; ++round) {
+        fake.fileAnswer = fx.path("VX_project/proj1.prj");
+        if (round > 0)
+            f->fileOpen();
+        f->traitementProcederAction_activated();
+    }
+    QCoreApplication::processEvents();
+    QTextDocument* doc = f->statText->document();
+    QTextBlock newest;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        if (b.text() == QStringLiteral("Avant erosion par la pluie: "))
+            newest = b;
+    QVERIFY(newest.isValid() && newest.blockNumber() > 0);
+    QScrollBar* bar = f->statText->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QRectF box = doc->documentLayout()->blockBoundingRect(newest);
+    const int top = static_cast<int>(box.top()) - bar->value();
+    QVERIFY2(top >= 0 && top < box.height() + 2, qPrintable(QString::number(top)));
+}
+
+void TestMainWindow::viewersFromTheWindowAndTheResults()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+
+    // A preview opens the project's picture at its own size, not the preview's.
+    QTest::mouseDClick(f->pix2, Qt::LeftButton, {}, f->pix2->rect().center());
+    PictureViewer* preview = f->previewViewer();
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->pictureSize(), QSize(160, 120));
+    QVERIFY(preview->windowTitle().contains(QStringLiteral("Image après pluies")));
+
+    f->traitementProcederAction_activated();
+    QVERIFY(f->lastResults);
+    // A result picture opens at full size with the grains of that picture.
+    MyDialog* page = f->resultDialog->evolutionPage;
+    page->show();
+    QTest::mouseDClick(page->pix23, Qt::LeftButton, {}, page->pix23->displayRect().center());
+    PictureViewer* viewer = f->resultDialog->viewer();
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(viewer->pictureSize(), QSize(160, 120));
+    QVERIFY(viewer->outlineItem() && viewer->outlineItem()->isVisible());
+    const analysis::Grain& g = f->lastResults->pictures[0].grains.front();
+    const QPoint inside(static_cast<int>(g.bboxX + g.bboxW / 2), static_cast<int>(g.bboxY + g.bboxH / 2));
+    QCOMPARE(viewer->selectGrainAt(inside).value_or(-1), g.id);
+    // The same viewer shows the picture after rain when its slot is double-clicked.
+    QTest::mouseDClick(page->pix22, Qt::LeftButton, {}, page->pix22->displayRect().center());
+    QCOMPARE(f->resultDialog->viewer(), viewer);
+    const analysis::Grain& h = f->lastResults->pictures[1].grains.back();
+    QCOMPARE(viewer->selectGrainAt(QPoint(static_cast<int>(h.bboxX + h.bboxW / 2), static_cast<int>(h.bboxY + h.bboxH / 2)))
+                 .value_or(-1),
+             h.id);
+
+    // The Distribution page holds the curves of these results.
+    const chart::Chart curves = f->resultDialog->distributionPage->cumulative->chart();
+    QCOMPARE(curves.series.size(), std::size_t(2));
+    const std::vector<double> bAxes = distcharts::countedBAxes(f->lastResults->pictures[1], 1.0);
+    QCOMPARE(curves.series[1].points.size(), bAxes.size());
 }
 
 QTEST_MAIN(TestMainWindow)

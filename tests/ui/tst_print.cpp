@@ -17,6 +17,8 @@ class TestPrint : public QObject {
     Q_OBJECT
 private slots:
     void pageGeometry();
+    void largePicturesFitThePage_data();
+    void largePicturesFitThePage();
     void abandonPrintsNothing();
     void questionAndPrintDialogBranches();
     void paintingCannotBegin();
@@ -90,6 +92,105 @@ void TestPrint::pageGeometry()
     QVERIFY2(dBottom == 9 || dBottom == 10, qPrintable(QString("D ends at row %1").arg(dBottom)));
 }
 
+void TestPrint::largePicturesFitThePage_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("first");  // the shown size of picture 1's results (half the picture)
+    QTest::addColumn<QSize>("second"); // and of picture 2's
+    QTest::newRow("4000 x 3000 pair, 72 dpi") << 72 << QSize(2000, 1500) << QSize(2000, 1500);
+    QTest::newRow("4000 x 3000 pair, 300 dpi") << 300 << QSize(2000, 1500) << QSize(2000, 1500);
+    QTest::newRow("4000 x 3000 pair, 600 dpi") << 600 << QSize(2000, 1500) << QSize(2000, 1500);
+    QTest::newRow("landscape then portrait, 300 dpi") << 300 << QSize(2000, 1500) << QSize(1500, 2000);
+    QTest::newRow("large then small, 150 dpi") << 150 << QSize(3000, 2000) << QSize(143, 86);
+}
+
+namespace {
+
+QImage a4Landscape(int dpi)
+{
+    QImage page(qRound(297 / 25.4 * dpi), qRound(210 / 25.4 * dpi), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(dpi / 0.0254));
+    page.fill(Qt::white);
+    return page;
+}
+
+// Grey, dark pixels: the title's letters (the pictures are light and coloured).
+bool isLetter(QRgb p)
+{
+    return qGray(p) < 160 && qAbs(qRed(p) - qGreen(p)) < 16 && qAbs(qGreen(p) - qBlue(p)) < 16;
+}
+
+QRect letters(const QImage& image, int* count)
+{
+    QRect box;
+    *count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (isLetter(row[x])) {
+                box |= QRect(x, y, 1, 1);
+                ++*count;
+            }
+    }
+    return box;
+}
+
+} // namespace
+
+void TestPrint::largePicturesFitThePage()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    const QColor colours[4] = {QColor(255, 150, 150), QColor(150, 255, 150), QColor(150, 150, 255),
+                               QColor(255, 255, 120)};
+    const QSize sizes[4] = {first, second, first, second};
+    QPixmap pictures[4];
+    for (int i = 0; i < 4; ++i)
+        pictures[i] = solid(colours[i], sizes[i].width(), sizes[i].height());
+    QImage page = a4Landscape(dpi);
+    {
+        QPainter painter(&page);
+        paintResultPage(painter, {&pictures[0], &pictures[1], &pictures[2], &pictures[3]});
+    }
+    const QRect paper = page.rect();
+
+    for (int i = 0; i < 4; ++i) {
+        QRect box;
+        qint64 count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) == colours[i].rgb()) {
+                    box |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        const QString what = QString("picture %1 at %2,%3 %4x%5").arg(i).arg(box.x()).arg(box.y())
+                                 .arg(box.width()).arg(box.height());
+        QVERIFY2(paper.adjusted(1, 1, -1, -1).contains(box), qPrintable(what + " is not inside the page"));
+        QVERIFY2(count == qint64(box.width()) * box.height(), qPrintable(what + " is not whole"));
+        const double aspect = double(sizes[i].width()) / sizes[i].height();
+        QVERIFY2(qAbs(double(box.width()) / box.height() - aspect) < 0.02 * aspect,
+                 qPrintable(what + " lost its aspect"));
+        if (sizes[i].width() < 200)
+            QCOMPARE(box.size(), sizes[i]); // a picture that fits keeps one pixel per pixel
+    }
+
+    // The title: all of its letters, inside the page.
+    int onPage = 0, alone = 0;
+    const QRect title = letters(page, &onPage);
+    QImage blank = a4Landscape(dpi);
+    {
+        QPainter painter(&blank);
+        painter.drawText(blank.width() / 4, blank.height() / 2, QStringLiteral("Detection par chapeau haut de forme."));
+    }
+    letters(blank, &alone);
+    QVERIFY(alone > 100);
+    QVERIFY2(paper.adjusted(1, 1, -1, -1).contains(title),
+             qPrintable(QString("title at %1,%2 %3x%4").arg(title.x()).arg(title.y()).arg(title.width()).arg(title.height())));
+    QVERIFY2(qAbs(onPage - alone) <= alone / 50, qPrintable(QString("%1 letter pixels of %2").arg(onPage).arg(alone)));
+}
+
 void TestPrint::abandonPrintsNothing()
 {
     Fixture fx;
@@ -138,22 +239,21 @@ void TestPrint::questionAndPrintDialogBranches()
     QCOMPARE(fake.warningCalls, 1);
     QCOMPARE(fake.printCalls, 2);
 
-    // A cancelled open clears the results flag: the question comes again.
+    // A cancelled open changes nothing: the results are still those of the pictures shown.
     fake.fileAnswer = QString();
     f->fileOpen();
+    f->filePrint();
+    QCOMPARE(fake.warningCalls, 1);
+    QCOMPARE(fake.printCalls, 3);
+
+    // A project opened clears the results flag: the question comes again.
+    fake.fileAnswer = fx.path("VX_project/proj1.prj");
+    f->fileOpen();
+    QVERIFY(!f->processed);
     fake.warningAnswer = 1;
     f->filePrint();
     QCOMPARE(fake.warningCalls, 2);
-    QCOMPARE(fake.printCalls, 2);
-
-    // So does a project opened.
-    fake.fileAnswer = fx.path("VX_project/proj1.prj");
-    f->fileOpen();
-    f->processed = true; // as if gathered, to see that the open clears it
-    f->fileOpen();
-    QVERIFY(!f->processed);
-    f->filePrint();
-    QCOMPARE(fake.warningCalls, 3);
+    QCOMPARE(fake.printCalls, 3);
 }
 
 void TestPrint::paintingCannotBegin()

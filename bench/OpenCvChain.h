@@ -1,0 +1,87 @@
+// The detection chain of one picture through OpenCV primitives, for the comparisons: grey by
+// channel mean, linear stretch, 13x13 top-hat, the two thresholds, 3x3 erosion for worker 1,
+// saturated sum, cleared frame, 4-connected labelling with colours, statistics, the bar
+// picture, and the four result files (or, without `pictures`, the report alone).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "analysis/DetectionChain.h"
+
+inline void opencvChain(const std::string& path, int worker, const std::string& outDir, bool pictures = true)
+{
+    const chain::ChainParams& params = chain::workerParams(worker);
+    const std::string out = outDir + "/";
+    const cv::Mat bgr = cv::imread(path, cv::IMREAD_COLOR);
+    cv::Mat sum16;
+    cv::transform(bgr, sum16, cv::Matx13f(1.f, 1.f, 1.f));
+    cv::Mat grey;
+    sum16.convertTo(grey, CV_8U, 1.0 / 3.0);
+    double lo = 0, hi = 0;
+    cv::minMaxLoc(grey, &lo, &hi);
+    cv::Mat stretched;
+    const double a = hi > lo ? 255.0 / (hi - lo) : 0.0;
+    grey.convertTo(stretched, CV_8U, a, -lo * a);
+    cv::Mat tophat, maskTop, maskLevel, mask;
+    cv::morphologyEx(stretched, tophat, cv::MORPH_TOPHAT, cv::getStructuringElement(cv::MORPH_RECT, {13, 13}));
+    cv::threshold(tophat, maskTop, params.topHatThreshold, 255, cv::THRESH_BINARY);
+    cv::Mat hist;
+    const int channels[] = {0}, sizes[] = {256};
+    const float range[] = {0, 256};
+    const float* ranges[] = {range};
+    cv::calcHist(&stretched, 1, channels, cv::Mat(), hist, 1, sizes, ranges);
+    cv::Point peak;
+    cv::minMaxLoc(hist, nullptr, nullptr, nullptr, &peak);
+    const int t = std::max(peak.y + params.levelOffset, 0);
+    cv::threshold(stretched, maskLevel, t, 255, cv::THRESH_BINARY);
+    if (params.dilate)
+        cv::erode(maskLevel, maskLevel, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    cv::add(maskLevel, maskTop, mask);
+    cv::rectangle(mask, {0, 0}, {mask.cols - 1, mask.rows - 1}, 0, 2);
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 4, CV_32S);
+    std::vector<cv::Vec3b> lut(static_cast<std::size_t>(n), cv::Vec3b(200, 200, 200));
+    cv::RNG rng(12345);
+    int regions = 0, biggest = 0;
+    long long total = 0;
+    std::array<unsigned, 15> bins{};
+    for (int k = 1; k < n; ++k) {
+        const int area = stats.at<int>(k, cv::CC_STAT_AREA);
+        const cv::Vec3b c(static_cast<uchar>(rng.uniform(1, 256)), static_cast<uchar>(rng.uniform(1, 256)),
+                          static_cast<uchar>(rng.uniform(1, 256)));
+        if (area < 2)
+            continue;
+        lut[static_cast<std::size_t>(k)] = c;
+        ++regions;
+        biggest = std::max(biggest, area);
+        total += area;
+        ++bins[static_cast<std::size_t>(std::min((area + 999) / 1000, 15) - 1)];
+    }
+    const std::string k = std::to_string(worker);
+    std::ofstream(out + "rapport" + k) << regions << '\n' << biggest << '\n'
+                                       << static_cast<int>(std::sqrt(biggest / 3.14159265358979)) << '\n'
+                                       << (regions ? total / regions : 0) << '\n';
+    if (!pictures)
+        return;
+    cv::Mat colour(labels.size(), CV_8UC3);
+    colour.forEach<cv::Vec3b>([&](cv::Vec3b& px, const int* pos) { px = lut[static_cast<std::size_t>(labels.at<int>(pos[0], pos[1]))]; });
+    cv::Mat bars = cv::Mat::zeros(256, 256, CV_8U);
+    for (int b = 1; b <= 15; ++b) {
+        const int len = std::min(10 * static_cast<int>(bins[static_cast<std::size_t>(b - 1)]), 256);
+        if (len > 0)
+            bars(cv::Rect(15 * b, 0, 1, len)).setTo(255);
+    }
+    cv::flip(bars, bars, 0);
+    cv::imwrite(out + "grey" + k + ".pgm", grey);
+    cv::imwrite(out + "regions" + k + ".ppm", colour);
+    cv::imwrite(out + "pop" + k + ".pgm", bars);
+}

@@ -1,0 +1,11 @@
+// graniva-cli batch: many pairs in one command, resumable, sharded for a cluster engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+int batchCommand(const std::vector<std::string>& args);
+
+} // namespace cli

@@ -1,0 +1,48 @@
+// Text every output shares: bytes that are not UTF-8 escaped, never copied raw; one readable
+// status line with control characters escaped and a long name shortened in its middle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/TextOut.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::string escaped;  // escapeInvalidUtf8
+    std::string readable; // printableLine, no length limit
+};
+
+TEST(TextOut, EscapesWhatIsNotUtf8AndWhatIsNotPrintable)
+{
+    const Case cases[] = {
+        {"ASCII", "plain.ppm", "plain.ppm", "plain.ppm"},
+        {"UTF-8 kept", "gr\xC3\xA8s \xE6\x97\xA5.ppm", "gr\xC3\xA8s \xE6\x97\xA5.ppm", "gr\xC3\xA8s \xE6\x97\xA5.ppm"},
+        {"Latin-1", "gr\xE8s", "gr\\xE8s", "gr\\xE8s"},
+        {"lone continuation and cut sequence", "\x80" "a\xE6\x97", "\\x80a\\xE6\\x97", "\\x80a\\xE6\\x97"},
+        {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},
+        {"control characters", std::string("a\tb\nc\rd\x7F" "e\0f", 11), std::string("a\tb\nc\rd\x7F" "e\0f", 11),
+         "a\\x09b\\x0Ac\\x0Dd\\x7Fe\\x00f"},
+        {"C1 control", "x\xC2\x85y\xC2\xA0z", "x\xC2\x85y\xC2\xA0z", "x\\xC2\\x85y\xC2\xA0z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(textout::escapeInvalidUtf8(c.bytes), c.escaped);
+        EXPECT_EQ(textout::printableLine(c.bytes), c.readable);
+        EXPECT_TRUE(textout::isValidUtf8(textout::printableLine(c.bytes)));
+    }
+}
+
+TEST(TextOut, ALongLineKeepsItsStartAndItsEnd)
+{
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(textout::printableLine("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(textout::printableLine("abcdefghijk", 10), "abcd" + ellipsis + "ghijk");
+    // An escaped byte and a multi-byte character are one character each, never cut.
+    EXPECT_EQ(textout::printableLine("\xFF" "bcdefghij\xC3\xA9", 6), "\\xFFb" + ellipsis + "ij\xC3\xA9");
+    EXPECT_EQ(textout::printableLine("abc", 1), ellipsis);
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The "Distribution" page and our chart painter: axes and ticks, the values under the cursor,
+// the series made from the analysis of the sample project, and pictures without grains.
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+#include "analysis/DetectionChain.h"
+#include "analysis/Results.h"
+#include "analysis/TextOut.h"
+#include "ui/Chart.h"
+#include "ui/ChartWidget.h"
+#include "ui/DistributionCharts.h"
+#include "ui/DistributionPage.h"
+
+class TestDistribution : public QObject {
+    Q_OBJECT
+private slots:
+    void ticks_data();
+    void ticks();
+    void classEdgesHoldEveryValue();
+    void valuesUnderTheCursor();
+    void seriesAreTheAnalysisResults_data();
+    void seriesAreTheAnalysisResults();
+    void pictureWithoutGrains();
+    void noGrainAtAll();
+    void samePainterOnImageAndPdf();
+};
+
+namespace {
+
+analysis::PictureResult analysed(const std::string& path, int worker)
+{
+    return analysis::pictureResult(chain::runFile(path, chain::workerParams(worker)));
+}
+
+// The sample pair of the repository, analysed as the workers do.
+analysis::PairResult samplePair(std::optional<double> scale)
+{
+    return analysis::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1),
+                                 analysed(GRANIVA_SOURCE_DIR "/VX_project/apres.ppm", 2)},
+                                scale);
+}
+
+// A picture with no grain at all: one grey level.
+analysis::PictureResult flatPicture(int worker)
+{
+    ImgCouleur flat(120, 90);
+    std::fill_n(flat.data, flat.pixelCount(), 0x606060u);
+    return analysis::pictureResult(chain::run(flat, chain::workerParams(worker)));
+}
+
+QString cell(const QTableWidget* table, const QString& rowTitle, int column)
+{
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->verticalHeaderItem(r)->text() == rowTitle)
+            return table->item(r, column)->text();
+    return QStringLiteral("<no row %1>").arg(rowTitle);
+}
+
+std::size_t percentileIndex(int p)
+{
+    return static_cast<std::size_t>(std::find(analysis::kPercentiles.begin(), analysis::kPercentiles.end(), p) -
+                                    analysis::kPercentiles.begin());
+}
+
+} // namespace
+
+void TestDistribution::ticks_data()
+{
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("linear 0-100") << false << 0.0 << 100.0 << QList<double>{0, 20, 40, 60, 80, 100};
+    QTest::newRow("linear 0-7") << false << 0.0 << 7.0 << QList<double>{0, 2, 4, 6};
+    QTest::newRow("linear -0.3-0.3") << false << -0.3 << 0.3 << QList<double>{-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3};
+    QTest::newRow("log two decades") << true << 2.0 << 150.0 << QList<double>{2, 5, 10, 20, 50, 100};
+    QTest::newRow("log within a decade") << true << 3.5 << 9.0 << QList<double>{4, 5, 6, 8};
+    QTest::newRow("log five decades") << true << 0.5 << 40000.0 << QList<double>{1, 10, 100, 1000, 10000};
+    QTest::newRow("empty range") << false << 3.0 << 3.0 << QList<double>{};
+}
+
+void TestDistribution::ticks()
+{
+    QFETCH(bool, log);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QList<double>, expected);
+    chart::Axis axis;
+    axis.log = log;
+    axis.min = min;
+    axis.max = max;
+    const std::vector<double> got = chart::autoTicks(axis);
+    QCOMPARE(got.size(), std::size_t(expected.size()));
+    for (std::size_t i = 0; i < got.size(); ++i)
+        QVERIFY2(qAbs(got[i] - expected[int(i)]) < 1e-9, qPrintable(QString::number(got[i])));
+    QCOMPARE(chart::tickText(5.656854, 3), QString("5.66"));
+    QCOMPARE(chart::tickText(181.019, 3), QString("181"));
+    QCOMPARE(chart::tickText(1024.0, 3), QString("1024"));
+    QCOMPARE(chart::tickText(0.0), QString("0"));
+}
+
+void TestDistribution::classEdgesHoldEveryValue()
+{
+    const struct { double lo, hi, ratio; } cases[] = {
+        {4.0, 4.0, std::sqrt(2.0)},      // one value
+        {2.83, 130.0, std::sqrt(2.0)},   // the sample's range: half classes
+        {0.01, 900.0, 2.0},              // too wide for half classes: whole ones
+        {8.0, 16.0, std::sqrt(2.0)},     // values on class edges
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> e = distcharts::classEdges(c.lo, c.hi);
+        QVERIFY(e.size() >= 2);
+        QVERIFY(e.front() <= c.lo && c.hi < e.back());
+        for (std::size_t k = 0; k + 1 < e.size(); ++k)
+            QVERIFY(qAbs(e[k + 1] / e[k] - c.ratio) < 1e-9);
+        QVERIFY2(e.size() <= 18, qPrintable(QString::number(e.size())));
+        // Neither end has an empty class to spare.
+        QVERIFY(e[1] > c.lo && e[e.size() - 2] <= c.hi);
+    }
+}
+
+void TestDistribution::valuesUnderTheCursor()
+{
+    chart::Chart c;
+    c.x = chart::Axis{QStringLiteral("Axe b (px)"), QStringLiteral("px"), true, 2, 32, {2, 4, 8, 16, 32}, 3};
+    c.y = chart::Axis{QStringLiteral("n"), QString(), false, 0, 10, {}};
+    c.series.push_back({QStringLiteral("Avant"), Qt::blue, {}, {{2, 4, 3}, {4, 8, 0}, {8, 16, 7}}});
+    c.series.push_back({QStringLiteral("Après"), Qt::red, {}, {{2, 4, 1}, {4, 8, 2}, {8, 16, 9}}});
+    QCOMPARE(chart::valuesAt(c, 5.0), QStringList({QStringLiteral("4 \u2013 8 px"), QStringLiteral("Avant : 0"),
+                                                   QStringLiteral("Après : 2")}));
+    QVERIFY(chart::valuesAt(c, 20.0).isEmpty());
+
+    chart::Chart lines;
+    lines.x = chart::Axis{QStringLiteral("x"), QStringLiteral("px"), false, 0, 10, {}};
+    lines.y = chart::Axis{QStringLiteral("y"), QStringLiteral("%"), false, 0, 100, {}};
+    lines.series.push_back({QStringLiteral("s"), Qt::blue, {{2, 0}, {4, 50}, {4, 60}, {8, 100}}, {}});
+    QCOMPARE(chart::valuesAt(lines, 3.0), QStringList({QStringLiteral("x : 3 px"), QStringLiteral("s : 25.0 %")}));
+    // A step (two points at one x) reads its upper end; past the last point nothing.
+    QCOMPARE(chart::valuesAt(lines, 4.0).at(1), QStringLiteral("s : 60.0 %"));
+    QCOMPARE(chart::valuesAt(lines, 7.0).at(1), QStringLiteral("s : 90.0 %"));
+    QVERIFY(chart::valuesAt(lines, 9.0).isEmpty());
+
+    // Screen and axis positions agree both ways on a log axis.
+    const QRectF plot(50, 20, 400, 300);
+    QCOMPARE(chart::toScreenX(c.x, plot, 8.0), 50 + 400 * 2.0 / 4.0);
+    QVERIFY(qAbs(chart::fromScreenX(c.x, plot, chart::toScreenX(c.x, plot, 11.3)) - 11.3) < 1e-9);
+}
+
+void TestDistribution::seriesAreTheAnalysisResults_data()
+{
+    QTest::addColumn<double>("scale"); // 0: none
+    QTest::newRow("pixels") << 0.0;
+    QTest::newRow("millimetres") << 0.25;
+}
+
+void TestDistribution::seriesAreTheAnalysisResults()
+{
+    QFETCH(double, scale);
+    const std::optional<double> mmPerPx = scale > 0 ? std::optional<double>(scale) : std::nullopt;
+    const analysis::PairResult pair = samplePair(mmPerPx);
+    const double factor = mmPerPx.value_or(1.0);
+    QVERIFY(pair.pictures[0].distribution.count > 100 && pair.pictures[1].distribution.count > 100);
+
+    DistributionPage page;
+    page.setResults(pair);
+    QVERIFY(page.note->isHidden());
+    const chart::Chart& curves = page.cumulative->chart();
+    const chart::Chart& bars = page.histogram->chart();
+    QCOMPARE(curves.x.unit, QString(mmPerPx ? "mm" : "px"));
+    QVERIFY(curves.x.log && bars.x.log);
+    QCOMPARE(curves.series.size(), std::size_t(2));
+    QCOMPARE(bars.series.size(), std::size_t(2));
+    QCOMPARE(curves.markers.size(), std::size_t(6));
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        const analysis::PictureResult& p = pair.pictures[i];
+        // The b-axes of the counted grains, straight from the grains.
+        std::vector<double> expected;
+        for (const analysis::Grain& g : p.grains)
+            if (g.area >= p.distribution.minGrainPx)
+                expected.push_back(g.minorAxis * factor);
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(static_cast<int>(expected.size()), p.distribution.count);
+
+        // The curve: value k of n at k / (n - 1) of 100 per cent.
+        const std::vector<QPointF>& points = curves.series[i].points;
+        QCOMPARE(points.size(), expected.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            QCOMPARE(points[k].x(), expected[k]);
+            QVERIFY(qAbs(points[k].y() - 100.0 * double(k) / double(points.size() - 1)) < 1e-9);
+        }
+        // The three marks are the analysis' percentiles and lie on the curve.
+        int mark = 0;
+        for (const int percent : {16, 50, 84}) {
+            const chart::Marker& m = curves.markers[i * 3 + std::size_t(mark++)];
+            const double d = (*p.distribution.bAxis)[percentileIndex(percent)] * factor;
+            QCOMPARE(m.at, QPointF(d, percent));
+            QVERIFY(m.label.startsWith(QStringLiteral("D%1 ").arg(percent)));
+            const bool onCurve = std::any_of(points.begin(), points.end() - 1, [&](const QPointF& a) {
+                const QPointF& b = *(&a + 1);
+                return a.x() <= d && d <= b.x() && a.y() <= percent + 1e-9 && percent - 1e-9 <= b.y();
+            });
+            QVERIFY2(onCurve, qPrintable(m.label));
+        }
+        // The histogram: every counted grain in exactly one bar, each bar its class's count.
+        double total = 0;
+        for (const chart::Bar& b : bars.series[i].bars) {
+            const auto n = std::count_if(expected.begin(), expected.end(), [&](double v) { return v >= b.from && v < b.to; });
+            QCOMPARE(b.value, double(n));
+            total += b.value;
+        }
+        QCOMPARE(total, double(p.distribution.count));
+
+        // The table: counts, percentiles in the chosen unit, and the evolution of the report.
+        const int column = int(i);
+        QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), column), QString::number(p.distribution.count));
+        for (std::size_t k = 0; k < analysis::kPercentiles.size(); ++k)
+            QCOMPARE(cell(page.table, QStringLiteral("D%1 axe b (%2)").arg(analysis::kPercentiles[k]).arg(curves.x.unit), column),
+                     QString::fromStdString(textout::fixed3((*p.distribution.bAxis)[k] * factor)));
+        QCOMPARE(cell(page.table, QStringLiteral("Classement \u221a(D%1 / D%2)").arg(84).arg(16), column),
+                 QString::fromStdString(textout::fixed3(*p.distribution.sorting)));
+    }
+    QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (%1)").arg(curves.x.unit), 2),
+             QString::number(*pair.evolution.d50BAxis.percent));
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 2),
+             QString::number(*analysis::evolutionPercent(pair.pictures[1].distribution.count,
+                                                         pair.pictures[0].distribution.count)));
+    // The sample's classes hold from 1 to about a hundred grains: counts on a log axis.
+    QVERIFY(bars.y.log);
+}
+
+void TestDistribution::pictureWithoutGrains()
+{
+    analysis::PairResult pair =
+        analysis::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1), flatPicture(2)}, std::nullopt);
+    QCOMPARE(pair.pictures[1].distribution.count, 0);
+    DistributionPage page;
+    page.setResults(pair);
+    const QString noGrain = QStringLiteral("Image après pluies : aucun grain mesuré.");
+    QVERIFY(!page.note->isHidden());
+    QCOMPARE(page.note->text(), noGrain);
+    for (const chart::Chart* c : {&page.cumulative->chart(), &page.histogram->chart()}) {
+        QCOMPARE(c->series.size(), std::size_t(1));
+        QCOMPARE(c->series[0].name, QString("Avant pluies"));
+        QCOMPARE(c->notes, QStringList({noGrain}));
+        QVERIFY(!c->empty());
+    }
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("0"));
+    QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 1), QString("aucun grain"));
+    QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 2), QString("\u2014"));
+
+    // A picture with no result at all says so in place of figures.
+    pair.pictures[1] = analysis::failedPicture("gone.ppm", {analysis::Problem::Kind::UnreadablePicture, "gone"},
+                                               chain::secondWorker());
+    page.setResults(pair);
+    QVERIFY(page.note->text().contains(QStringLiteral("pas de résultat")));
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("pas de résultat"));
+}
+
+void TestDistribution::noGrainAtAll()
+{
+    const analysis::PairResult pair = analysis::pairResult({flatPicture(1), flatPicture(2)}, std::nullopt);
+    DistributionPage page;
+    page.setResults(pair);
+    for (ChartWidget* w : {page.cumulative, page.histogram}) {
+        const chart::Chart& c = w->chart();
+        QVERIFY(c.empty());
+        QVERIFY(c.emptyText.startsWith(QStringLiteral("Aucun grain mesuré")));
+        QCOMPARE(c.notes.size(), 2);
+        // The text is drawn where the plot would be, and no axis frame.
+        const QImage shown = w->render(QSize(500, 300));
+        int ink = 0, frame = 0;
+        for (int x = 0; x < 500; ++x) {
+            ink += qGray(shown.pixel(x, 170)) < 160 || qGray(shown.pixel(x, 160)) < 160 || qGray(shown.pixel(x, 180)) < 160;
+            frame += shown.pixel(x, 270) == qRgb(0, 0, 0);
+        }
+        QVERIFY(ink > 20);
+        QCOMPARE(frame, 0);
+    }
+}
+
+void TestDistribution::samePainterOnImageAndPdf()
+{
+    const analysis::PairResult pair = samplePair(std::nullopt);
+    const chart::Chart c = distcharts::sizeHistogram(pair);
+
+    QImage image(900, 520, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        chart::paint(painter, QRectF(0, 0, 900, 520), c);
+    }
+    int before = 0, after = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            before += image.pixel(x, y) == distcharts::pictureColour(0).rgb();
+            after += image.pixel(x, y) == distcharts::pictureColour(1).rgb();
+        }
+    QVERIFY(before > 1000 && after > 1000);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        chart::paint(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height() / 2.0)), c);
+    }
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 2000);
+
+    // On screen the same chart, plus the values under the cursor.
+    ChartWidget widget;
+    widget.setChart(c);
+    widget.resize(900, 520);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QImage still = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(still, image);
+    QTest::mouseMove(&widget, QPoint(450, 300));
+    QVERIFY(widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image);
+}
+
+QTEST_MAIN(TestDistribution)
+#include "tst_distribution.moc"

@@ -1,0 +1,58 @@
+// A project above the toolkit's image size limit, opened in the window, analysed and gathered.
+// It runs the two worker threads on 40 megapixels each: slow under the sanitizers, so it has a
+// program of its own.
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+
+#include "WindowHelpers.h"
+#include "ui/MyDialog.h"
+#include "ui/dialog.h"
+
+class TestLarge : public QObject {
+    Q_OBJECT
+private slots:
+    void fortyMegapixelProject();
+};
+
+// Above the toolkit's image allocation limit (128 MB, about 33 megapixels in 32 bits).
+void TestLarge::fortyMegapixelProject()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    // Dark on the left, bright on the right: the preview must show that picture.
+    const int w = 7300, h = 5480;
+    {
+        GreyImage big(static_cast<unsigned>(w), static_cast<unsigned>(h), 40);
+        for (int y = 0; y < h; ++y)
+            std::fill_n(big.data + static_cast<std::size_t>(y) * w + w / 2, w - w / 2, 220);
+        QVERIFY(big.save("VX_project/big.pgm", "PGM"));
+    }
+    Fixture::writeText("VX_project/big.prj", "./VX_project/big.pgm\n./VX_project/big.pgm\n");
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    fake.fileAnswer = QStringLiteral("VX_project/big.prj");
+    f->fileOpen();
+
+    QCOMPARE(f->statusBar()->currentMessage(), QString("VX_project/big.prj loaded "));
+    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/big.pgm\n./VX_project/big.pgm\n"));
+    for (QLabel* label : {f->pix1, f->pix2}) {
+        const QImage preview = label->pixmap().toImage();
+        QCOMPARE(preview.size(), QSize(w, h).scaled(label->size(), Qt::KeepAspectRatioByExpanding));
+        QCOMPARE(qGray(preview.pixel(5, preview.height() / 2)), 40);
+        QCOMPARE(qGray(preview.pixel(preview.width() - 5, preview.height() / 2)), 220);
+    }
+    // The workers analyse it, and the processing action shows its results.
+    f->traitementProcederAction_activated();
+    QVERIFY2(!f->statText->toPlainText().contains(QStringLiteral("illisible")) &&
+                 !f->statText->toPlainText().contains(QStringLiteral("absents")),
+             qPrintable(f->statText->toPlainText()));
+    const QPixmap* grey = f->resultDialog->evolutionPage->getPixmap(0);
+    QVERIFY(grey && grey->size() == QSize(w / 2, h / 2));
+}
+
+QTEST_MAIN(TestLarge)
+#include "tst_large.moc"

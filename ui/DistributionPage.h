@@ -1,0 +1,28 @@
+// The "Distribution" page of the result dialog: the size histogram of both pictures, their
+// cumulative size-distribution curves, and the table of the distribution figures before rain,
+// after rain and their evolution.
+#pragma once
+
+#include <QWidget>
+
+#include "analysis/Results.h"
+
+class ChartWidget;
+class QLabel;
+class QTableWidget;
+
+class DistributionPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DistributionPage(QWidget* parent = nullptr);
+
+    void setResults(const analysis::PairResult& pair);
+
+    ChartWidget* histogram;
+    ChartWidget* cumulative;
+    QTableWidget* table;
+    QLabel* note; // shown when a picture has no grain or no result
+
+private:
+    void fillTable(const analysis::PairResult& pair);
+};

@@ -1,0 +1,35 @@
+// The picture viewer on the window's previews: the project's picture at full size.
+#include "ui/Form1.h"
+
+#include <QLabel>
+
+#include "image/ImgCouleur.h"
+#include "image/PictureDecoder.h"
+#include "ui/MyImage2QPixmap.h"
+#include "ui/PictureViewer.h"
+#include "ui/WaitCursor.h"
+
+PictureViewer* Form1::openPreviewViewer(int index)
+{
+    if (index < 0 || index > 1)
+        return nullptr;
+    PictureLabel* preview = index == 0 ? pix1 : pix2;
+    if (preview->pixmap().isNull())
+        return nullptr;
+    QImage picture;
+    {
+        // The preview is a small copy; the viewer shows the picture the workers analyse.
+        WaitCursor wait;
+        ImgCouleur decoded;
+        if (decodePicture(imagePath[index].toUtf8().constData(), decoded))
+            picture = toQImage(decoded);
+    }
+    if (picture.isNull())
+        picture = preview->pixmap().toImage();
+    PictureViewer* viewer = PictureViewer::reuse(previewViewer_, this);
+    const QLabel* caption = index == 0 ? pix1Caption : pix2Caption;
+    viewer->showPicture(picture, caption->text() + QStringLiteral(" \u2014 ") + imagePath[index]);
+    viewer->show();
+    viewer->raise();
+    return viewer;
+}
