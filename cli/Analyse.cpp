@@ -7,6 +7,7 @@
 #include "analysis/PairRun.h"
 #include "analysis/ReportText.h"
 #include "analysis/ResultJson.h"
+#include "analysis/StageFiles.h"
 #include "cli/Arguments.h"
 #include "cli/ParamsOptions.h"
 #include "image/PictureDecoder.h"
@@ -85,21 +86,6 @@ analysis::ProjectPictures picturesOf(const std::vector<std::string>& positional)
     return analysis::readProject(positional[0]);
 }
 
-bool writeStages(const chain::ChainResult& r, int k, const std::string& dir, std::string& error)
-{
-    if (!r.ok || !r.stages)
-        return true; // nothing was computed for an unread picture
-    const chain::Stages& s = *r.stages;
-    const std::string p = dir + "/" + std::to_string(k) + "-";
-    const std::pair<const char*, const GreyImage*> greys[] = {
-        {"grey.pgm", &s.grey},           {"stretched.pgm", &s.stretched},   {"tophat.pgm", &s.tophat},
-        {"mask-tophat.pgm", &s.maskTopHat}, {"mask-level.pgm", &s.maskLevel}, {"mask.pgm", &s.mask}};
-    for (const auto& [name, image] : greys)
-        if (!image->save((p + name).c_str(), "PGM", &error))
-            return false;
-    return s.regions.savePPM((p + "regions.ppm").c_str(), &error);
-}
-
 // Writes one kind of output for both pictures into `dir`; false (reported) on any failure.
 template <typename Write>
 bool writeBoth(const std::string& dir, Write write)
@@ -128,7 +114,7 @@ bool writeFiles(const AnalyseOptions& o, const std::array<chain::ChainResult, 2>
         });
     if (!o.stagesDir.empty())
         ok &= writeBoth(o.stagesDir, [&](int k, std::string& error) {
-            return writeStages(runs[k], k + 1, o.stagesDir, error);
+            return analysis::writeStageFiles(runs[k], k + 1, o.stagesDir, error);
         });
     if (!o.grainsDir.empty())
         ok &= writeBoth(o.grainsDir, [&](int k, std::string& error) {

@@ -17,7 +17,12 @@ find_program(CMAKE_AR NAMES ${GRANIVA_MINGW_TRIPLET}-gcc-ar-posix ${GRANIVA_MING
 find_program(CMAKE_RANLIB NAMES ${GRANIVA_MINGW_TRIPLET}-gcc-ranlib-posix ${GRANIVA_MINGW_TRIPLET}-ranlib)
 
 # Libraries and headers only from the mingw sysroot, never the host's; tools from the host.
+# A Qt cross-built for Windows (tools/windows-qt.sh) is a second root: -DGRANIVA_QT_WINDOWS=<prefix>.
 set(CMAKE_FIND_ROOT_PATH /usr/${GRANIVA_MINGW_TRIPLET})
+if(GRANIVA_QT_WINDOWS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${GRANIVA_QT_WINDOWS})
+  list(APPEND CMAKE_PREFIX_PATH ${GRANIVA_QT_WINDOWS})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

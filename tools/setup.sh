@@ -4,16 +4,20 @@
 #   tools/setup.sh test    plus what the whole test suite needs (sanitizers, fuzzers, Windows build)
 #   tools/setup.sh bench   plus OpenCV for the benchmark comparison
 #   tools/setup.sh windows what the Windows cross build and its run under wine need
+#   tools/setup.sh windows-qt  plus what cross-building Qt from Debian's sources and the window need
 #   tools/setup.sh package what building the Debian package needs (tools/package.sh)
 set -euo pipefail
 
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
+# qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for the English catalogue.
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
 package_pkgs=(dpkg-dev file)
 # The package test checks the package, its menu entry, metadata and completion with Debian's tools.
 package_test_pkgs=("${package_pkgs[@]}" lintian desktop-file-utils appstream bash-completion)
-test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
+windows_qt_pkgs=("${windows_pkgs[@]}" qt6-base-dev dpkg-dev xz-utils fonts-dejavu-core)
+# The interface tests read the PDF report back with pdftotext (poppler-utils).
+test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel poppler-utils "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
 bench_pkgs=(libopencv-dev)
 
 wanted=("${run_pkgs[@]}")
@@ -22,8 +26,9 @@ case "${1:-run}" in
   test) wanted+=("${test_pkgs[@]}") ;;
   bench) wanted+=("${bench_pkgs[@]}") ;;
   windows) wanted=("${windows_pkgs[@]}") ;;
+  windows-qt) wanted=("${windows_qt_pkgs[@]}") ;;
   package) wanted+=("${package_pkgs[@]}") ;;
-  *) echo "usage: $0 [run|test|bench|windows|package]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|test|bench|windows|windows-qt|package]" >&2; exit 2 ;;
 esac
 
 missing=()

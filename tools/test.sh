@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and interface tests, the same under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, short
-# fuzzing runs, the Debian package as installed, and the Windows build under wine.
+# fuzzing runs, the Debian package as installed, and the Windows build of the core and the CLI
+# under wine. The Windows window has its own command, tools/windows-gui-test.sh: its cold Qt
+# build is too long for CI (docs/windows.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh test

@@ -22,6 +22,8 @@ class AnswerDialogs : public ModalDialogs {
 public:
     QString answer;
     QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return answer; }
+    QString getExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int warning(QWidget*, const QString&, const QString&, const QStringList&, int, int) override { return 1; }
     bool setupPrinter(QPrinter&, QWidget*) override { return false; }
 };

@@ -5,6 +5,7 @@
 // outlines, opens the menus in both languages and prints the page to a PDF file.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
@@ -19,14 +20,18 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
+#include "ui/AboutBox.h"
 #include "ui/ChartWidget.h"
 #include "ui/DistributionPage.h"
 #include "ui/Form1.h"
+#include "ui/HelpWindow.h"
 #include "ui/GrainOutlines.h"
 #include "ui/MyDialog.h"
 #include "ui/ModalDialogs.h"
 #include "ui/PictureViewer.h"
+#include "ui/SettingsDialog.h"
 #include "ui/ZoomView.h"
 #include "ui/dialog.h"
 
@@ -36,6 +41,8 @@ class PdfDialogs : public ModalDialogs {
 public:
     explicit PdfDialogs(QString pdf) : pdf_(std::move(pdf)) {}
     QString getOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString getExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int warning(QWidget*, const QString&, const QString&, const QStringList&, int, int) override { return 0; }
     bool setupPrinter(QPrinter& printer, QWidget*) override
     {
@@ -186,7 +193,46 @@ int main(int argc, char** argv)
         item->menu()->hide();
         settle();
     }
+
+    // In English: the result dialog, the statistics, the user guide and the about box.
+    w->english();
+    w->resultDialog->resize(1180, 860);
+    w->resultDialog->show();
+    for (const auto& [tab, name] : {std::pair{1, "result-histogram-en"}, std::pair{2, "result-distribution-en"}}) {
+        w->resultDialog->tabs->setCurrentIndex(tab);
+        settle();
+        QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
+        settle();
+        ok &= save(w->resultDialog->grab(), out + "/" + name + ".png");
+    }
+    w->resultDialog->hide();
+    w->resultDialog->resize(640, 500);
+    ok &= save(w->grab(), out + "/main-window-en.png");
+    w->helpContents();
+    w->helpWindow()->move(0, 0);
+    settle();
+    ok &= save(w->helpWindow()->grab(), out + "/help-guide-en.png");
     w->french();
+    w->helpIndex();
+    settle();
+    ok &= save(w->helpWindow()->grab(), out + "/help-index-fr.png");
+    w->helpWindow()->close();
+    w->english();
+    w->helpAbout();
+    settle();
+    ok &= save(w->aboutBox()->grab(), out + "/about-en.png");
+    w->aboutBox()->close();
+    w->french();
+
+    // The settings dialog, and the result bundle with its PDF report in a scratch folder.
+    SettingsDialog* settingsDialog = w->traitementSettings();
+    settingsDialog->move(0, 0);
+    settle();
+    ok &= save(settingsDialog->grab(), out + "/settings-dialog.png");
+    settingsDialog->reject();
+    const QString bundle = QDir::temp().filePath(QStringLiteral("graniva-bundle"));
+    ok &= w->saveResults(bundle);
+    std::printf("result bundle in %s\n", qPrintable(bundle));
 
     w->filePrint();
     settle();

@@ -1,5 +1,6 @@
 #include "ui/Chart.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -337,6 +338,10 @@ QStringList valuesAt(const Chart& c, double x)
 {
     QStringList lines;
     const auto withUnit = [](const QString& v, const QString& unit) { return unit.isEmpty() ? v : v + QLatin1Char(' ') + unit; };
+    // French puts a space before the colon, English does not.
+    const auto labelled = [](const QString& name, const QString& value) {
+        return QCoreApplication::translate("Chart", "%1 : %2").arg(name, value);
+    };
     // Bars: the bin under x and every bar series' value in it.
     for (const Series& s : c.series) {
         const auto bin = std::find_if(s.bars.begin(), s.bars.end(), [x](const Bar& b) { return x >= b.from && x < b.to; });
@@ -345,7 +350,7 @@ QStringList valuesAt(const Chart& c, double x)
         if (lines.isEmpty())
             lines << withUnit(tickText(bin->from, c.x.digits) + QStringLiteral(" \u2013 ") + tickText(bin->to, c.x.digits),
                               c.x.unit);
-        lines << s.name + QStringLiteral(" : ") + withUnit(valueText(bin->value), c.y.unit);
+        lines << labelled(s.name, withUnit(valueText(bin->value), c.y.unit));
     }
     // Lines: each one's value at x, between its points.
     for (const Series& s : c.series) {
@@ -358,8 +363,8 @@ QStringList valuesAt(const Chart& c, double x)
                 y = b.x() > a.x() ? a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y()) : b.y();
         }
         if (lines.isEmpty())
-            lines << c.x.title + QStringLiteral(" : ") + withUnit(QString::number(x, 'g', 4), c.x.unit);
-        lines << s.name + QStringLiteral(" : ") + withUnit(QString::number(y, 'f', 1), c.y.unit);
+            lines << labelled(c.x.title, withUnit(QString::number(x, 'g', 4), c.x.unit));
+        lines << labelled(s.name, withUnit(QString::number(y, 'f', 1), c.y.unit));
     }
     return lines;
 }

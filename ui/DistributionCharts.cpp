@@ -10,14 +10,9 @@ namespace distcharts {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Distribution", text);
-}
-
 QString bAxisTitle(const analysis::PairResult& pair)
 {
-    return tr("Axe b (%1)").arg(unitName(pair));
+    return QCoreApplication::translate("Distribution", "Axe b (%1)").arg(unitName(pair));
 }
 
 // The percentiles marked on the curves.
@@ -43,7 +38,7 @@ QString unitName(const analysis::PairResult& pair)
 
 QString pictureName(int picture)
 {
-    return picture == 0 ? tr("Avant pluies") : tr("Après pluies");
+    return picture == 0 ? QCoreApplication::translate("Distribution", "Avant pluies") : QCoreApplication::translate("Distribution", "Après pluies");
 }
 
 QColor pictureColour(int picture)
@@ -84,18 +79,18 @@ std::vector<double> classEdges(double lo, double hi)
 QString missingNote(const analysis::PictureResult& picture, int index)
 {
     if (!picture.ok())
-        return index == 0 ? tr("Image avant pluies : pas de résultat (image illisible ou analyse absente).")
-                          : tr("Image après pluies : pas de résultat (image illisible ou analyse absente).");
+        return index == 0 ? QCoreApplication::translate("Distribution", "Image avant pluies : pas de résultat (image illisible ou analyse absente).")
+                          : QCoreApplication::translate("Distribution", "Image après pluies : pas de résultat (image illisible ou analyse absente).");
     if (picture.distribution.count == 0)
-        return index == 0 ? tr("Image avant pluies : aucun grain mesuré.") : tr("Image après pluies : aucun grain mesuré.");
+        return index == 0 ? QCoreApplication::translate("Distribution", "Image avant pluies : aucun grain mesuré.") : QCoreApplication::translate("Distribution", "Image après pluies : aucun grain mesuré.");
     return {};
 }
 
 chart::Chart sizeHistogram(const analysis::PairResult& pair)
 {
     chart::Chart c;
-    c.title = tr("Nombre de grains par classe de taille (axe b)");
-    c.emptyText = tr("Aucun grain mesuré : pas d'histogramme des tailles.");
+    c.title = QCoreApplication::translate("Distribution", "Nombre de grains par classe de taille (axe b)");
+    c.emptyText = QCoreApplication::translate("Distribution", "Aucun grain mesuré : pas d'histogramme des tailles.");
     const double factor = unitFactor(pair);
     std::array<std::vector<double>, 2> values;
     for (int i = 0; i < 2; ++i) {
@@ -136,7 +131,7 @@ chart::Chart sizeHistogram(const analysis::PairResult& pair)
     c.x = chart::Axis{bAxisTitle(pair), unitName(pair), true, edges.front(), edges.back(), edges, 3};
     // A count axis in logarithms when the smallest bars would be lost beside the tallest.
     const bool log = biggest / smallest > 20;
-    c.y.title = log ? tr("Nombre de grains (échelle logarithmique)") : tr("Nombre de grains");
+    c.y.title = log ? QCoreApplication::translate("Distribution", "Nombre de grains (échelle logarithmique)") : QCoreApplication::translate("Distribution", "Nombre de grains");
     c.y.log = log;
     c.y.min = log ? 0.7 : 0.0;
     c.y.max = log ? biggest * 2.2 : std::max(1.0, biggest * 1.15);
@@ -146,8 +141,8 @@ chart::Chart sizeHistogram(const analysis::PairResult& pair)
 chart::Chart cumulativeCurves(const analysis::PairResult& pair)
 {
     chart::Chart c;
-    c.title = tr("Courbes granulométriques cumulées (axe b, en nombre)");
-    c.emptyText = tr("Aucun grain mesuré : pas de courbe granulométrique.");
+    c.title = QCoreApplication::translate("Distribution", "Courbes granulométriques cumulées (axe b, en nombre)");
+    c.emptyText = QCoreApplication::translate("Distribution", "Aucun grain mesuré : pas de courbe granulométrique.");
     const double factor = unitFactor(pair);
     double lo = INFINITY, hi = 0;
     for (int i = 0; i < 2; ++i) {
@@ -181,7 +176,7 @@ chart::Chart cumulativeCurves(const analysis::PairResult& pair)
     if (hi <= 0)
         return c;
     c.x = chart::Axis{bAxisTitle(pair), unitName(pair), true, lo / 1.15, hi * 1.15, {}};
-    c.y = chart::Axis{tr("Grains plus fins (% du nombre)"), QStringLiteral("%"), false, 0, 100,
+    c.y = chart::Axis{QCoreApplication::translate("Distribution", "Grains plus fins (% du nombre)"), QStringLiteral("%"), false, 0, 100,
                       {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}};
     return c;
 }
@@ -190,7 +185,7 @@ chart::Chart waitingChart(const QString& title)
 {
     chart::Chart c;
     c.title = title;
-    c.emptyText = tr("Pas encore de résultat : Traitement > Proceder.");
+    c.emptyText = QCoreApplication::translate("Distribution", "Pas encore de résultat : Traitement > Proceder.");
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/DistributionPage.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
@@ -52,8 +53,7 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     note->setWordWrap(true);
     note->hide();
 
-    histogram->setChart(distcharts::waitingChart(tr("Nombre de grains par classe de taille (axe b)")));
-    cumulative->setChart(distcharts::waitingChart(tr("Courbes granulométriques cumulées (axe b, en nombre)")));
+    showWaiting();
 
     auto* charts = new QSplitter(Qt::Horizontal, this);
     charts->addWidget(histogram);
@@ -69,8 +69,28 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(split, 1);
 }
 
+void DistributionPage::showWaiting()
+{
+    histogram->setChart(distcharts::waitingChart(tr("Nombre de grains par classe de taille (axe b)")));
+    cumulative->setChart(distcharts::waitingChart(tr("Courbes granulométriques cumulées (axe b, en nombre)")));
+}
+
+void DistributionPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        if (pair_) {
+            const analysis::PairResult pair = *pair_;
+            setResults(pair);
+        } else {
+            showWaiting();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
 void DistributionPage::setResults(const analysis::PairResult& pair)
 {
+    pair_ = pair;
     histogram->setChart(distcharts::sizeHistogram(pair));
     cumulative->setChart(distcharts::cumulativeCurves(pair));
     QStringList notes;

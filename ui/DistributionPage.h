@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "analysis/Results.h"
 
 class ChartWidget;
@@ -23,6 +25,13 @@ public:
     QTableWidget* table;
     QLabel* note; // shown when a picture has no grain or no result
 
+protected:
+    // The charts and the table are written again in the language in force.
+    void changeEvent(QEvent* event) override;
+
 private:
     void fillTable(const analysis::PairResult& pair);
+    void showWaiting();
+
+    std::optional<analysis::PairResult> pair_;
 };

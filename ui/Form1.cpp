@@ -107,6 +107,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
     connectProgress();
+    settings = loadSettings();
 
     init();
 }
@@ -181,6 +182,7 @@ void Form1::buildActions()
     helpAboutAction = makeAction("helpAboutAction", nullptr);
     traitementProcederAction = makeAction("traitementProcederAction", nullptr);
     traitementIntermdiairesAction = makeAction("traitementIntermdiairesAction", nullptr);
+    traitementSettingsAction = makeAction("traitementSettingsAction", nullptr);
 }
 
 void Form1::buildMenus()
@@ -202,6 +204,8 @@ void Form1::buildMenus()
     traitementMenu = new QMenu(this);
     traitementMenu->addAction(traitementProcederAction);
     traitementMenu->addAction(traitementIntermdiairesAction);
+    traitementMenu->addSeparator();
+    traitementMenu->addAction(traitementSettingsAction);
     menuItems_[2] = MenuBar->addMenu(traitementMenu);
 
     helpMenu = new QMenu(this);
@@ -243,6 +247,9 @@ void Form1::connectActions()
     connect(helpAboutAction, &QAction::triggered, this, &Form1::helpAbout);
     connect(traitementProcederAction, &QAction::triggered, this,
             &Form1::traitementProcederAction_activated);
+    connect(traitementSettingsAction, &QAction::triggered, this, &Form1::traitementSettings);
+    // "Intermedaire" (spelled so on purpose) saves the intermediate pictures.
+    connect(traitementIntermdiairesAction, &QAction::triggered, this, &Form1::traitementIntermediaires);
 }
 
 Form1::~Form1()
@@ -267,11 +274,6 @@ QAction* Form1::findMenuItem(int id) const
     return item && MenuBar->actions().contains(item) ? item : nullptr;
 }
 
-void Form1::fileSave() {}
-void Form1::fileSaveAs() {}
-void Form1::helpIndex() {}
-void Form1::helpContents() {}
-void Form1::helpAbout() {}
 
 void Form1::fileExit()
 {

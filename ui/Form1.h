@@ -10,10 +10,12 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/Results.h"
 #include "ui/PictureLabel.h"
 #include "ui/PictureViewer.h"
+#include "ui/SettingsStore.h"
 #include "ui/Tokens.h"
 
 class ModalDialogs;
@@ -25,11 +27,14 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QSemaphore;
+class SettingsDialog;
 class QTextEdit;
 class StageProgress;
 class ThreadImg1;
 class ThreadImg2;
 class dialog;
+class AboutBox;
+class HelpWindow;
 
 class Form1 : public QMainWindow, public WorkerTokens {
     Q_OBJECT
@@ -60,6 +65,7 @@ public:
     QAction* traitementIntermdiairesAction;
     QAction* frenchAction;
     QAction* englishAction;
+    QAction* traitementSettingsAction;
     // The current project's pictures as text (bytes that are not UTF-8 written \xAB); null
     // until a project has been opened in full.
     QString imagePath[2];
@@ -70,6 +76,9 @@ public:
     ThreadImg1* threadImg1 = nullptr;
     ThreadImg2* threadImg2 = nullptr;
     // semImg1 and semImg2 come from WorkerTokens.
+
+    // The detection settings the workers run with, read from QSettings at start-up.
+    UiSettings settings;
 
     // The file, question and print dialogs; tests put their own answers here.
     ModalDialogs* modalDialogs;
@@ -87,7 +96,20 @@ public:
     // the menu bar no longer holds it.
     QAction* findMenuItem(int id) const;
 
+    // The user guide and the about box, once asked for (null before).
+    HelpWindow* helpWindow() const;
+    AboutBox* aboutBox() const;
+
     void init();
+
+    // Takes new settings: stores them and, when they differ from those in force, drops the
+    // results found with the old ones and starts the workers again.
+    void applySettings(const UiSettings& newSettings);
+
+    // Writes the bundle of the last processing into `folder`; false, and the status bar and a
+    // message box name the file and the reason, at the first file that cannot be written.
+    bool saveResults(const QString& folder);
+    QString saveFolder() const { return saveFolder_; }
 
 public slots:
     virtual void fileOpen();
@@ -99,11 +121,19 @@ public slots:
     virtual void helpContents();
     virtual void helpAbout();
     virtual void traitementProcederAction_activated();
+    // Opens the settings dialog (window-modal, returns at once); accepting it applies them.
+    SettingsDialog* traitementSettings();
+    // Writes the intermediate pictures of both pictures into a folder the user chooses.
+    void traitementIntermediaires();
     void french();
     void english();
 
 protected slots:
     virtual void languageChange();
+
+protected:
+    // The catalogue was installed or removed: every text of the window follows it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildWidgets();
@@ -134,8 +164,24 @@ private:
     void takeTokenServing(QSemaphore* token, int picture);
     // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
     void scrollStatsTo(int firstBlock);
+    // The texts outside the language table, in the language in force.
+    void retranslate();
+    // Writes the statistics of every processing again, in the language in force.
+    void rewriteStatistics();
+    HelpWindow* openHelp();
+
+    void saySaveNeedsResults();
 
     std::array<QPointer<QAction>, 5> menuItems_{};
+    // The current project's file and its pictures as the workers open them.
+    std::string projectFile_;
+    std::array<std::string, 2> picturePaths_;
+    QString saveFolder_; // where "Enregistrer" writes; empty until a bundle was written
     QPointer<PictureViewer> previewViewer_;
     bool gathering_ = false;
+    // Every processing shown in the statistics, oldest first (grains left out), so that the
+    // text can be written again in the other language.
+    std::vector<analysis::PairResult> reported_;
+    QPointer<HelpWindow> helpWindow_;
+    QPointer<AboutBox> aboutBox_;
 };

@@ -1,12 +1,18 @@
-// The main window's texts in French and English. Every text goes through the translation call
-// with the context "Form1"; no catalogue is installed, so the table's text is what shows.
+// The main window's texts in French and English. The menu table's texts go through the
+// translation call with the context "Form1"; they have no entry in the English catalogue, so the
+// table's text is what shows. The language slots also install or remove that catalogue, which
+// turns every other text of the interface.
 #include "ui/Form1.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
+
+#include "ui/UiLanguage.h"
 
 namespace {
 
@@ -83,12 +89,29 @@ QString translated(const char* text)
 
 void Form1::french()
 {
+    uilang::useEnglish(false);
     writeTexts(true);
 }
 
 void Form1::english()
 {
+    uilang::useEnglish(true);
     writeTexts(false);
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void Form1::retranslate()
+{
+    writeTexts(!uilang::english());
+    pix1Caption->setText(tr("Image avant pluies"));
+    pix2Caption->setText(tr("Image après pluies"));
+    rewriteStatistics();
 }
 
 void Form1::writeTexts(bool inFrench)
@@ -118,5 +141,7 @@ void Form1::writeTexts(bool inFrench)
             break;
         }
     }
+    // Not one of the table's texts: the settings entry came later.
+    traitementSettingsAction->setText(inFrench ? tr("&Paramètres...") : QStringLiteral("&Settings..."));
     MenuBar->update();
 }

@@ -51,7 +51,10 @@ bool Form1::openProject(const std::string& projectPath, int failureMs)
         showFailure(load.failedFile, load.reason, failureMs);
         return false;
     }
-    return takeProject(load, failureMs);
+    if (!takeProject(load, failureMs))
+        return false;
+    projectFile_ = projectPath;
+    return true;
 }
 
 bool Form1::takeProject(const ProjectLoad& load, int failureMs)
@@ -64,6 +67,7 @@ bool Form1::takeProject(const ProjectLoad& load, int failureMs)
         showFailure(runfiles::kCurProj, why, failureMs);
         return false;
     }
+    picturePaths_ = load.paths;
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
         imagePath[i] = QString::fromStdString(textout::escapeInvalidUtf8(load.paths[k]));
@@ -94,8 +98,12 @@ void Form1::waitForWorkers()
 
 void Form1::startWorkers()
 {
-    // A worker still busy with the previous project is waited for before its restart.
+    // A worker still busy with the previous project is waited for before its restart; its
+    // table changes only between runs.
     WaitCursor wait;
+    waitForWorkers();
+    threadImg1->slot.params = settings.params.pictures[0];
+    threadImg2->slot.params = settings.params.pictures[1];
     startWorker(threadImg1, semImg1);
     startWorker(threadImg2, semImg2);
 }

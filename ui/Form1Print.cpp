@@ -71,8 +71,7 @@ void Form1::filePrint()
 {
     if (!processed) {
         const int answer = modalDialogs->warning(
-            this, QStringLiteral("Impression"), QStringLiteral("Lancer le traitement du projet ?"),
-            {QStringLiteral("Lancer"), QStringLiteral("Abandonner")}, 0, 1);
+            this, tr("Impression"), tr("Lancer le traitement du projet ?"), {tr("Lancer"), tr("Abandonner")}, 0, 1);
         if (answer != 0)
             return;
         traitementProcederAction_activated();

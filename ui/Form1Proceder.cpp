@@ -32,6 +32,7 @@
 #include "ui/ThreadImg2.h"
 #include "ui/Texts.h"
 #include "ui/Tokens.h"
+#include "ui/UiLanguage.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -79,6 +80,11 @@ void appendLines(QTextEdit* text, const std::vector<analysis::ReportLine>& lines
         else
             text->append(t);
     }
+}
+
+void appendSeparator(QTextEdit* text)
+{
+    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
 }
 
 // A result picture as the page shows it and at full size for the viewer.
@@ -186,12 +192,12 @@ void Form1::traitementProcederAction_activated()
     const runfiles::WorkerFiles first = runfiles::workerFiles(1);
     const runfiles::WorkerFiles second = runfiles::workerFiles(2);
 
-    const auto language = analysis::Language::French;
+    const auto language = uilang::reportLanguage();
     const int firstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
     takeTokenServing(semImg1, 1);
     analysis::PictureResult before = gatherFigures(first, threadImg1->slot);
     appendLines(statText, analysis::pictureLines(before, 1, language));
-    statText->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
+    appendSeparator(statText);
     histogram->setPixmap(takeGrey(first.population, false).shown, 0);
     const Taken grey1 = takeGrey(first.grey, true);
     const Taken regions1 = takeColour(first.regions);
@@ -205,8 +211,11 @@ void Form1::traitementProcederAction_activated()
     scrollStatsTo(firstBlock);
     histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
-    lastResults = analysis::pairResult({std::move(before), std::move(after)}, std::nullopt);
+    lastResults = analysis::pairResult({std::move(before), std::move(after)}, settings.params.scaleMmPerPx);
     appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
+    reported_.push_back(*lastResults);
+    for (analysis::PictureResult& p : reported_.back().pictures)
+        p.grains = std::vector<analysis::Grain>(); // the report needs none: release them
 
     const Taken grey2 = takeGrey(second.grey, true);
     const Taken regions2 = takeColour(second.regions);
@@ -218,5 +227,26 @@ void Form1::traitementProcederAction_activated()
     semImg1->release();
     semImg2->release();
     gathering_ = false;
+    if (language != uilang::reportLanguage())
+        rewriteStatistics(); // the language was switched while a worker was awaited
     resultDialog->show();
+}
+
+void Form1::rewriteStatistics()
+{
+    if (gathering_ || reported_.empty())
+        return;
+    const auto language = uilang::reportLanguage();
+    QTextEdit* evolution = resultDialog->histogramPage->getTxtZone();
+    statText->clear();
+    evolution->clear();
+    int lastFirstBlock = 0;
+    for (const analysis::PairResult& pair : reported_) {
+        lastFirstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
+        appendLines(statText, analysis::pictureLines(pair.pictures[0], 1, language));
+        appendSeparator(statText);
+        appendLines(statText, analysis::pictureLines(pair.pictures[1], 2, language));
+        appendLines(evolution, analysis::evolutionLines(pair.evolution, language));
+    }
+    scrollStatsTo(lastFirstBlock);
 }

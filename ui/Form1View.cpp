@@ -29,6 +29,9 @@ PictureViewer* Form1::openPreviewViewer(int index)
     PictureViewer* viewer = PictureViewer::reuse(previewViewer_, this);
     const QLabel* caption = index == 0 ? pix1Caption : pix2Caption;
     viewer->showPicture(picture, caption->text() + QStringLiteral(" \u2014 ") + imagePath[index]);
+    viewer->followTitle([this, index, path = imagePath[index]] {
+        return (index == 0 ? tr("Image avant pluies") : tr("Image après pluies")) + QStringLiteral(" \u2014 ") + path;
+    });
     viewer->show();
     viewer->raise();
     return viewer;

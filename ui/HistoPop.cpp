@@ -1,6 +1,7 @@
 #include "ui/HistoPop.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -60,10 +61,28 @@ HistoPop::~HistoPop() = default;
 void HistoPop::languageChange()
 {
     setWindowTitle(QCoreApplication::translate("HistoPop", "Form1"));
-    histp1->setTitle(QCoreApplication::translate("HistoPop", "Population avant pluies"));
+    writeTitles();
     labHistp1->setText(QString());
-    histp1_2->setTitle(QCoreApplication::translate("HistoPop", "Population après pluies"));
     labHistp2->setText(QString());
+}
+
+QString HistoPop::titleText(int index)
+{
+    return index == 0 ? QCoreApplication::translate("HistoPop", "Population avant pluies")
+                      : QCoreApplication::translate("HistoPop", "Population après pluies");
+}
+
+void HistoPop::writeTitles()
+{
+    histp1->setTitle(titleText(0));
+    histp1_2->setTitle(titleText(1));
+}
+
+void HistoPop::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        writeTitles();
+    QDialog::changeEvent(event);
 }
 
 void HistoPop::setPixmap(const QPixmap& pixmap, unsigned int index)

@@ -27,10 +27,19 @@ public:
     // Index 0 is the first picture's histogram, 1 the second's; other indices are ignored.
     void setPixmap(const QPixmap& pixmap, unsigned int index);
     QTextEdit* getTxtZone();
+    // The title above histogram `index` in the language in force.
+    static QString titleText(int index);
 
 signals:
     void pictureDoubleClicked(int index);
 
 protected slots:
     virtual void languageChange();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The titles only: languageChange() also empties the picture labels.
+    void writeTitles();
 };

@@ -14,6 +14,11 @@ public:
     // The chosen existing file, or an empty string when the user cancels.
     virtual QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                     const QString& filter) = 0;
+    // A folder to write into, or an empty string when the user cancels.
+    virtual QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // A file name to write, or an empty string when the user cancels.
+    virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) = 0;
     // A warning box with the given buttons; returns the index of the chosen button
     // (`escapeButton` when the box is closed with the escape key).
     virtual int warning(QWidget* parent, const QString& caption, const QString& text,

@@ -75,10 +75,31 @@ void MyDialog::languageChange()
     for (QLabel* label : {static_cast<QLabel*>(pix21), static_cast<QLabel*>(pix23), static_cast<QLabel*>(pix24),
                           static_cast<QLabel*>(pix22), fleche1, fleche2})
         label->setText(QString());
-    captions_[0]->setText(tr("Avant pluies : niveaux de gris"));
-    captions_[1]->setText(tr("Après pluies : niveaux de gris"));
-    captions_[2]->setText(tr("Avant pluies : régions détectées"));
-    captions_[3]->setText(tr("Après pluies : régions détectées"));
+    writeCaptions();
+}
+
+QString MyDialog::captionText(int index)
+{
+    switch (index) {
+    case 0: return tr("Avant pluies : niveaux de gris");
+    case 1: return tr("Après pluies : niveaux de gris");
+    case 2: return tr("Avant pluies : régions détectées");
+    case 3: return tr("Après pluies : régions détectées");
+    }
+    return {};
+}
+
+void MyDialog::writeCaptions()
+{
+    for (int i = 0; i < 4; ++i)
+        captions_[static_cast<std::size_t>(i)]->setText(captionText(i));
+}
+
+void MyDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        writeCaptions();
+    QDialog::changeEvent(event);
 }
 
 void MyDialog::init()

@@ -36,6 +36,8 @@ public:
     // The label of slot `index`, or null; and the caption above it.
     PictureLabel* slotLabel(int index) const;
     QLabel* slotCaption(int index) const;
+    // The caption of slot `index` in the language in force.
+    static QString captionText(int index);
 
     void init();
 
@@ -45,7 +47,13 @@ signals:
 protected slots:
     virtual void languageChange();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The captions only: languageChange() also empties the picture labels.
+    void writeCaptions();
+
     std::array<QPixmap, 4> pictures_;
     std::array<QLabel*, 4> captions_{};
 };

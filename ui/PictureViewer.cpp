@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -16,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -74,7 +76,7 @@ void PictureViewer::buildWidgets()
     view_->setObjectName(QStringLiteral("viewerView"));
     view_->setScene(scene_);
 
-    auto* fitButton = new QPushButton(tr("Ajuster"), this);
+    auto* fitButton = fitButton_ = new QPushButton(this);
     fitButton->setObjectName(QStringLiteral("viewerFit"));
     auto* oneButton = new QPushButton(QStringLiteral("1:1"), this);
     oneButton->setObjectName(QStringLiteral("viewerActualSize"));
@@ -86,7 +88,7 @@ void PictureViewer::buildWidgets()
     zoomLabel_->setObjectName(QStringLiteral("viewerZoom"));
     zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Zoom 6400 %")));
 
-    showOutlines_ = new QCheckBox(tr("Contours des grains"), this);
+    showOutlines_ = new QCheckBox(this);
     showOutlines_->setObjectName(QStringLiteral("viewerOutlines"));
     showOutlines_->setChecked(true);
     opacity_ = new QSlider(Qt::Horizontal, this);
@@ -94,18 +96,18 @@ void PictureViewer::buildWidgets()
     opacity_->setRange(0, 100);
     opacity_->setValue(80);
     opacity_->setMaximumWidth(160);
-    opacity_->setToolTip(tr("Opacité des contours"));
     baseChoice_ = new QComboBox(this);
     baseChoice_->setObjectName(QStringLiteral("viewerBase"));
-    baseChoice_->addItem(tr("sur l'image en niveaux de gris"));
-    baseChoice_->addItem(tr("sur l'image des régions"));
+    baseChoice_->addItem(QString());
+    baseChoice_->addItem(QString());
 
     overlayControls_ = new QWidget(this);
     auto* overlayRow = new QHBoxLayout(overlayControls_);
     overlayRow->setContentsMargins(0, 0, 0, 0);
     overlayRow->addWidget(showOutlines_);
     overlayRow->addWidget(baseChoice_);
-    overlayRow->addWidget(new QLabel(tr("Opacité"), this));
+    opacityLabel_ = new QLabel(this);
+    overlayRow->addWidget(opacityLabel_);
     overlayRow->addWidget(opacity_);
 
     auto* tools = new QHBoxLayout;
@@ -121,7 +123,7 @@ void PictureViewer::buildWidgets()
     pixelLabel_ = new QLabel(this);
     pixelLabel_->setObjectName(QStringLiteral("viewerPixel"));
     pixelLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grainHint_ = new QLabel(tr("Cliquer sur un grain pour afficher sa ligne du tableau des grains."), this);
+    grainHint_ = new QLabel(this);
     grainHint_->setObjectName(QStringLiteral("viewerGrainHint"));
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("viewerGrainRow"));
@@ -155,6 +157,42 @@ void PictureViewer::buildWidgets()
         opacity_->setEnabled(on);
     });
     connect(baseChoice_, &QComboBox::currentIndexChanged, this, [this](int i) { setBase(i == 1); });
+    retranslate();
+}
+
+void PictureViewer::retranslate()
+{
+    fitButton_->setText(tr("Ajuster"));
+    showOutlines_->setText(tr("Contours des grains"));
+    opacity_->setToolTip(tr("Opacité des contours"));
+    baseChoice_->setItemText(0, tr("sur l'image en niveaux de gris"));
+    baseChoice_->setItemText(1, tr("sur l'image des régions"));
+    opacityLabel_->setText(tr("Opacité"));
+    updateZoomLabel(view_->zoom());
+    pixelLabel_->clear(); // the next move of the pointer writes it again
+    const auto selected = selected_ ? std::find_if(grains_.begin(), grains_.end(),
+                                                   [this](const analysis::Grain& g) { return g.id == *selected_; })
+                                    : grains_.end();
+    if (selected != grains_.end())
+        grainHint_->setText(tr("Grain n° %1 :").arg(selected->id));
+    else
+        grainHint_->setText(tr("Cliquer sur un grain pour afficher sa ligne du tableau des grains."));
+    if (title_)
+        setWindowTitle(title_());
+}
+
+void PictureViewer::followTitle(std::function<QString()> title)
+{
+    title_ = std::move(title);
+    if (title_)
+        setWindowTitle(title_());
+}
+
+void PictureViewer::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 QSize PictureViewer::pictureSize() const
@@ -174,6 +212,7 @@ void PictureViewer::clearSelection()
 
 void PictureViewer::showPicture(const QImage& picture, const QString& title)
 {
+    title_ = nullptr;
     setWindowTitle(title);
     clearSelection();
     scene_->clear();
@@ -199,6 +238,7 @@ void PictureViewer::showPicture(const QImage& picture, const QString& title)
 void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::vector<analysis::Grain> grains,
                                std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title)
 {
+    title_ = nullptr;
     setWindowTitle(title);
     clearSelection();
     scene_->clear();

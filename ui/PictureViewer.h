@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QLabel;
+class QPushButton;
 class QSlider;
 class QTableWidget;
 class PicturePyramid;
@@ -44,6 +46,10 @@ public:
     void showResult(const QImage& grey, const QImage& regions, std::vector<analysis::Grain> grains,
                     std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title);
 
+    // The window title, asked for again whenever the interface language changes; showPicture()
+    // and showResult() set a fixed title.
+    void followTitle(std::function<QString()> title);
+
     ZoomView* view() const { return view_; }
     QSlider* opacitySlider() const { return opacity_; }
     QTableWidget* grainTable() const { return table_; }
@@ -62,8 +68,12 @@ public:
     // Bytes the viewer holds besides the pictures it was given.
     qint64 extraBytes() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildWidgets();
+    void retranslate();
     void setBase(bool regions);
     void clearSelection();
     void showGrainRow(const analysis::Grain& grain);
@@ -73,6 +83,9 @@ private:
 
     QGraphicsScene* scene_;
     ZoomView* view_;
+    QPushButton* fitButton_;
+    QLabel* opacityLabel_;
+    std::function<QString()> title_;
     QLabel* zoomLabel_;
     QLabel* pixelLabel_;
     QWidget* overlayControls_;

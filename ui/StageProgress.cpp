@@ -1,5 +1,6 @@
 #include "ui/StageProgress.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QTimer>
@@ -108,14 +109,28 @@ QString StageProgress::describe(int worker) const
     return pictureText(worker) + QStringLiteral(" : ") + what;
 }
 
+void StageProgress::writeText(int worker)
+{
+    State& s = state(worker);
+    s.bar->setFormat(describe(worker));
+    s.bar->setToolTip(describe(worker));
+}
+
 void StageProgress::show(int worker)
 {
     State& s = state(worker);
     s.bar->setValue(s.steps);
-    s.bar->setFormat(describe(worker));
-    s.bar->setToolTip(describe(worker));
+    writeText(worker);
     s.bar->show();
     emit changed(worker);
+}
+
+void StageProgress::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (int w = 1; w <= 2; ++w)
+            writeText(w);
+    QWidget::changeEvent(event);
 }
 
 void StageProgress::stageReached(int worker, chain::Stage stage)

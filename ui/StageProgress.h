@@ -43,6 +43,9 @@ signals:
     // The worker's run is over and its token given back.
     void finished(int worker);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     struct State {
         QProgressBar* bar = nullptr;
@@ -53,6 +56,7 @@ private:
     State& state(int worker);
     const State& state(int worker) const;
     void show(int worker);
+    void writeText(int worker);
 
     std::array<State, 2> states_;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -18,7 +19,6 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     setObjectName(name ? QString::fromLatin1(name)
                        : QCoreApplication::translate("dialog", "Résultat"));
     setModal(modal);
-    setWindowTitle(QCoreApplication::translate("dialog", "Résultat"));
     setSizeGripEnabled(true);
     resize(640, 500);
 
@@ -28,9 +28,10 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    tabs->addTab(evolutionPage, QStringLiteral("Evolution"));
-    tabs->addTab(histogramPage, QStringLiteral("Histogramme"));
-    tabs->addTab(distributionPage, tr("Distribution"));
+    tabs->addTab(evolutionPage, QString());
+    tabs->addTab(histogramPage, QString());
+    tabs->addTab(distributionPage, QString());
+    retranslate();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -44,6 +45,21 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
 }
 
 dialog::~dialog() = default;
+
+void dialog::retranslate()
+{
+    setWindowTitle(QCoreApplication::translate("dialog", "Résultat"));
+    tabs->setTabText(0, tr("Evolution"));
+    tabs->setTabText(1, tr("Histogramme"));
+    tabs->setTabText(2, tr("Distribution"));
+}
+
+void dialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
 
 void dialog::setResultPictures(int picture, const QImage& grey, const QImage& regions)
 {
@@ -76,6 +92,7 @@ PictureViewer* dialog::openEvolutionViewer(int index)
         v->showResult(grey, regions, grains_[picture], scale_, regionsSlot, title);
     else // only the picture shown is at hand
         v->showPicture(shown->toImage(), title);
+    v->followTitle([this, index] { return evolutionPage->captionText(index); });
     v->show();
     v->raise();
     return v;
@@ -88,6 +105,7 @@ PictureViewer* dialog::openHistogramViewer(int index)
         return nullptr;
     PictureViewer* v = PictureViewer::reuse(viewer_, this);
     v->showPicture(label->pixmap().toImage(), static_cast<QGroupBox*>(label->parentWidget())->title());
+    v->followTitle([this, index] { return histogramPage->titleText(index); });
     v->show();
     v->raise();
     return v;

@@ -33,6 +33,8 @@ public:
 
     // The full-size grey and region pictures of picture 0 (before rain) or 1 (after rain).
     void setResultPictures(int picture, const QImage& grey, const QImage& regions);
+    const QImage& resultGrey(int picture) const { return grey_[static_cast<std::size_t>(picture)]; }
+    const QImage& resultRegions(int picture) const { return regions_[static_cast<std::size_t>(picture)]; }
     // The figures of the pair: the "Distribution" page, and the grains the viewer names.
     void setResults(const analysis::PairResult& pair);
 
@@ -42,7 +44,12 @@ public:
     PictureViewer* openHistogramViewer(int index);
     PictureViewer* viewer() const { return viewer_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     std::array<QImage, 2> grey_, regions_;
     std::array<std::vector<analysis::Grain>, 2> grains_;
     std::optional<double> scale_;

@@ -2,6 +2,7 @@
 // make of unread pictures, missing figures, odd bytes and huge ratios.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "analysis/GrainsCsv.h"
 #include "analysis/PairRun.h"
 #include "analysis/ReportText.h"
+#include "analysis/ResultBundle.h"
 #include "analysis/ResultJson.h"
 #include "analysis/TextOut.h"
 
@@ -240,3 +242,94 @@ TEST_F(SampleProjects, GrainsCsvListsTheJsonAreas)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> namesOf(const std::vector<analysis::BundleFile>& files)
+{
+    std::vector<std::string> names;
+    for (const analysis::BundleFile& f : files)
+        names.push_back(f.name);
+    return names;
+}
+
+} // namespace
+
+TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
+{
+    using analysis::Problem;
+    chain::ChainParams changed = chain::secondWorker();
+    changed.topHatThreshold = 75;
+    changed.levelOffset = -9;
+    analysis::PictureResult after = figures(4, 8, 3);
+    after.params = changed;
+    after.grains.resize(2);
+    analysis::PictureResult before = figures(2, 6, 3);
+    before.params = chain::firstWorker();
+    before.grains.resize(1);
+    const analysis::PictureResult unread =
+        analysis::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, changed);
+    struct Case {
+        const char* name;
+        analysis::PictureResult second;
+        std::optional<double> scale;
+        analysis::Language language;
+        std::vector<std::string> files;
+        const char* secondLine;
+        const char* scaleLine;
+    };
+    const Case cases[] = {
+        {"both read, in pixels", after, std::nullopt, analysis::Language::French,
+         {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
+         "Image après pluies: seuil du chapeau haut de forme 75, élément 13, décalage du niveau -9, dilatation non, "
+         "grains collés séparés non, plus petit grain compté (en pixels) 20",
+         "Echelle: pixels"},
+        {"second unread, scaled, English", unread, 0.25, analysis::Language::English,
+         {"report.txt", "result.json", "grains1.csv", "params.json"},
+         "Picture after rain: top-hat threshold 75, element 13, level offset -9, dilation no, touching grains "
+         "separated no, smallest grain counted (in pixels) 20",
+         "Scale: 0.25 mm per pixel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const analysis::PairResult pair = analysis::pairResult({before, c.second}, c.scale);
+        const std::vector<analysis::BundleFile> files = analysis::bundleTextFiles(pair, c.language);
+        EXPECT_EQ(namesOf(files), c.files);
+        const std::string report = files[0].bytes;
+        const std::string statistics = analysis::reportText(pair, c.language);
+        ASSERT_EQ(report.substr(0, statistics.size()), statistics) << "the report comes first, unchanged";
+        const std::string tail = report.substr(statistics.size());
+        EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 5) << tail;
+        EXPECT_NE(tail.find(std::string("\n") + c.secondLine + "\n"), std::string::npos) << tail;
+        EXPECT_NE(tail.find(std::string("\n") + c.scaleLine + "\n"), std::string::npos) << tail;
+        EXPECT_EQ(files[1].bytes, analysis::resultJson(pair));
+        EXPECT_EQ(std::count(files[2].bytes.begin(), files[2].bytes.end(), '\n'), 2) << "header and one grain";
+
+        analysis::AnalysisParams read;
+        std::string error;
+        ASSERT_TRUE(analysis::parseParams(files.back().bytes, read, error)) << error;
+        EXPECT_EQ(read, analysis::paramsOfPair(pair));
+        EXPECT_EQ(read.pictures[1], changed);
+        EXPECT_EQ(read.scaleMmPerPx, c.scale);
+    }
+}
+
+TEST(Bundle, FileNamesAreDistinctAndWrittenWhole)
+{
+    std::vector<std::string> names = analysis::bundleFileNames();
+    EXPECT_EQ(names.size(), 14u);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(analysis::writeBundleFile(dir.path().string(), {"report.txt", "abc\n"}, error)) << error;
+    std::ifstream in(dir.path() / "report.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc\n");
+    std::filesystem::create_directory(dir.path() / "result.json");
+    EXPECT_FALSE(analysis::writeBundleFile(dir.path().string(), {"result.json", "{}"}, error));
+    EXPECT_NE(error.find("result.json"), std::string::npos) << error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path().filename() == "report.txt" || entry.path().filename() == "result.json")
+            << entry.path() << " left behind";
+}

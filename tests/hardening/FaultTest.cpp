@@ -154,12 +154,14 @@ TEST_F(RunFault, WriterKilledAtRandomMomentsNeverLeavesHalfAFile)
             // The analysis is done once; the loop only writes, so most kills land in a write.
             const chain::ChainResult results[2] = {chain::runFile(second, chain::secondWorker()),
                                                    chain::runFile(big, chain::secondWorker())};
-            const char go = 1;
-            if (::write(ready[1], &go, 1) != 1)
-                ::_exit(1);
+            // Ready once the set-up's files are replaced a first time: from then on only this
+            // writer's files can be there, whatever the machine's speed.
             for (int i = 0;; ++i) {
                 runfiles::writeCurProj(run + "cur_proj", {first, i % 2 ? big : second});
                 chain::writeResults(results[i % 2], runfiles::workerFiles(2, run));
+                const char go = 1;
+                if (i == 0 && ::write(ready[1], &go, 1) != 1)
+                    ::_exit(1);
             }
         }
         ::close(ready[1]);

@@ -16,6 +16,11 @@ public:
     QString fileAnswer;
     int fileCalls = 0;
     QString lastFilter;
+    // Folder and save-file dialogs.
+    QString folderAnswer;
+    int folderCalls = 0;
+    QString saveFileAnswer;
+    int saveFileCalls = 0;
     // Question box.
     int warningAnswer = 1;
     int warningCalls = 0;
@@ -33,6 +38,16 @@ public:
         ++fileCalls;
         lastFilter = filter;
         return fileAnswer;
+    }
+    QString getExistingDirectory(QWidget*, const QString&, const QString&) override
+    {
+        ++folderCalls;
+        return folderAnswer;
+    }
+    QString getSaveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++saveFileCalls;
+        return saveFileAnswer;
     }
     int warning(QWidget*, const QString& caption, const QString& text, const QStringList& buttons,
                 int defaultButton, int escapeButton) override

@@ -1,10 +1,12 @@
 // A working directory for the interface tests: VX_project/, res/ and images/ in a temporary
-// folder made current for the fixture's lifetime (the program's paths are relative to it).
+// folder made current for the fixture's lifetime (the program's paths are relative to it), and
+// an empty folder for the window's settings.
 #pragma once
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
+#include "analysis/RunFiles.h"
 
 class Fixture {
 public:
@@ -27,6 +30,8 @@ public:
         QFile::copy(QStringLiteral(GRANIVA_SOURCE_DIR "/images/fleche.png"),
                     root.filePath(QStringLiteral("images/fleche.png")));
         QDir::setCurrent(dir_.path());
+        // The window's settings come from here, never from the user's own.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
     }
     ~Fixture() { QDir::setCurrent(previous_); }
     Fixture(const Fixture&) = delete;
@@ -78,6 +83,10 @@ public:
             img.data[i] = colour;
         img.savePPM(QFile::encodeName(relative).constData());
     }
+
+    // Text as the program writes it here: each LF becomes the platform's line end (CRLF on
+    // Windows), in its files and on its standard output alike.
+    static QByteArray platformText(QByteArray lf) { return lf.replace("\n", runfiles::kLineEnd); }
 
     // The files left in res/, sorted.
     static QStringList runFiles()

@@ -22,7 +22,7 @@ private slots:
     void table();
     void frenchNameIsOneCharacter();
     void englishThenFrenchRestoresEverything();
-    void onlyTheWindowChanges();
+    void dialogAndQuestionsFollowTheLanguage();
     void missingMenuItemIsSkipped();
     void ctrlCTriggersHelpContents();
 
@@ -192,7 +192,7 @@ void TestLanguage::englishThenFrenchRestoresEverything()
     QCOMPARE(snapshot(*f_), french);
 }
 
-void TestLanguage::onlyTheWindowChanges()
+void TestLanguage::dialogAndQuestionsFollowTheLanguage()
 {
     f_->french();
     clearResults();
@@ -202,27 +202,34 @@ void TestLanguage::onlyTheWindowChanges()
     f_->traitementProcederAction_activated();
     dialog* d = f_->resultDialog;
     const auto dialogTexts = [&] {
-        return QStringList{d->windowTitle(), d->tabs->tabText(0), d->tabs->tabText(1),
+        return QStringList{d->windowTitle(), d->tabs->tabText(0), d->tabs->tabText(1), d->tabs->tabText(2),
                            d->histogramPage->histp1->title(), d->histogramPage->histp1_2->title(),
-                           d->histogramPage->getTxtZone()->toPlainText(),
-                           f_->statText->toPlainText()};
+                           d->histogramPage->getTxtZone()->toPlainText().section(QLatin1Char('\n'), 0, 0)};
     };
-    const QStringList before = dialogTexts();
+    const QStringList french = dialogTexts();
+    QCOMPARE(french, QStringList({QString::fromUtf8("Résultat"), "Evolution", "Histogramme", "Distribution",
+                                  "Population avant pluies", QString::fromUtf8("Population après pluies"),
+                                  QString::fromUtf8("Constats sur évolution des populations de grains:")}));
 
+    // The status texts are English in both languages; the printing question follows the language.
+    const auto askToPrint = [&] {
+        fake_.fileAnswer = QString();
+        f_->fileOpen();
+        const QString status = f_->statusBar()->currentMessage();
+        f_->processed = false; // so that printing asks its question
+        fake_.warningAnswer = 1;
+        f_->filePrint();
+        return QStringList{status, fake_.lastCaption, fake_.lastText} + fake_.lastButtons;
+    };
     f_->english();
-    QCOMPARE(dialogTexts(), before);
-    QCOMPARE(d->windowTitle(), QString::fromUtf8("Résultat"));
+    QCOMPARE(dialogTexts(), QStringList({"Result", "Evolution", "Histogram", "Distribution", "Population before rain",
+                                         "Population after rain",
+                                         "Findings on the evolution of the grain populations:"}));
+    QCOMPARE(askToPrint(), QStringList({"Loading aborted", "Printing", "Process the project?", "Process", "Cancel"}));
 
-    // The status and question texts keep their single wording.
-    fake_.fileAnswer = QString();
-    f_->fileOpen();
-    QCOMPARE(f_->statusBar()->currentMessage(), QString("Loading aborted"));
-    f_->processed = false; // so that printing asks its question
-    fake_.warningAnswer = 1;
-    f_->filePrint();
-    QCOMPARE(fake_.lastCaption, QString("Impression"));
-    QCOMPARE(fake_.lastButtons, QStringList({"Lancer", "Abandonner"}));
     f_->french();
+    QCOMPARE(dialogTexts(), french);
+    QCOMPARE(askToPrint(), QStringList({"Loading aborted", "Impression", "Lancer le traitement du projet ?", "Lancer", "Abandonner"}));
 }
 
 void TestLanguage::missingMenuItemIsSkipped()

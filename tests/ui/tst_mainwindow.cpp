@@ -158,7 +158,7 @@ void TestMainWindow::startUp()
         {1, f->fileMenu, "Fichier",
          {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "-", "filePrintAction", "-",
           "fileExitAction"}},
-        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction"}},
+        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "-", "traitementSettingsAction"}},
         {3, f->helpMenu, "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
         {4, f->languageMenu, "Langue", {"frenchAction", "englishAction"}},
     };
@@ -185,7 +185,7 @@ void TestMainWindow::startUp()
     QVERIFY(iconImage(f->filePrintAction) != iconImage(f->fileSaveAction));
     for (QAction* a : {f->fileExitAction, f->frenchAction, f->englishAction, f->helpContentsAction,
                        f->helpIndexAction, f->helpAboutAction, f->traitementProcederAction,
-                       f->traitementIntermdiairesAction})
+                       f->traitementIntermdiairesAction, f->traitementSettingsAction})
         QVERIFY2(a->icon().isNull(), qPrintable(a->objectName()));
 
     QVERIFY(!f->pix1->pixmap().isNull());
@@ -193,7 +193,7 @@ void TestMainWindow::startUp()
     QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+             Fixture::platformText("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
     QVERIFY(!f->processed);
     QVERIFY(f->resultDialog);
     QVERIFY(!f->resultDialog->isVisible());
@@ -217,8 +217,8 @@ void TestMainWindow::inertEntries()
     waitWorkers(*f);
     const QStringList files = Fixture::runFiles();
     const QString text = f->statText->toPlainText();
-    for (QAction* a : {f->fileSaveAction, f->fileSaveAsAction, f->helpIndexAction,
-                       f->helpContentsAction, f->helpAboutAction, f->traitementIntermdiairesAction})
+    // Saving and "Intermedaire" have tests of their own (tst_save).
+    for (QAction* a : {f->helpIndexAction, f->helpContentsAction, f->helpAboutAction})
         a->trigger();
     QCOMPARE(Fixture::runFiles(), files);
     QCOMPARE(f->statText->toPlainText(), text);
@@ -439,7 +439,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
     QCOMPARE(f->imagePath[0], QString("./VX_project/b1.ppm"));
     QCOMPARE(f->imagePath[1], QString("./VX_project/b2.ppm"));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
     QVERIFY(!f->processed);
 
     // The restarted workers analyse the new pictures; a second gathering appends below the first.

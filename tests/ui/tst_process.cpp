@@ -34,9 +34,9 @@ void TestProcess::programStartsUpAndAnalyses()
     program.kill();
     program.waitForFinished();
     QVERIFY(running);
-    QCOMPARE(out, QByteArray("avial 0=1\n"));
+    QCOMPARE(out, Fixture::platformText("avial 0=1\n"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
-             QByteArray("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
+             Fixture::platformText("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
     QVERIFY(QFile::exists("res/rapport1") && QFile::exists("res/rapport2"));
 }
 
@@ -58,7 +58,7 @@ void TestProcess::quitEndsTheProcessWithStatusZero()
     QVERIFY(probe.waitForFinished(60000));
     QVERIFY2(probe.exitStatus() == QProcess::NormalExit, probe.readAllStandardError().constData());
     QCOMPARE(probe.exitCode(), 0);
-    QCOMPARE(probe.readAllStandardOutput(), QByteArray("avial 0=1\n"));
+    QCOMPARE(probe.readAllStandardOutput(), Fixture::platformText("avial 0=1\n"));
 }
 
 QTEST_MAIN(TestProcess)

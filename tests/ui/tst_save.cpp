@@ -1,0 +1,274 @@
+// "Enregistrer", "Enregistrer sous..." and "Intermedaire": the files they write, that each is
+// whole and readable, and what a failure leaves and says.
+#include <QDirIterator>
+#include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include "FakeDialogs.h"
+#include "Fixture.h"
+#include "WindowHelpers.h"
+#include "analysis/GrainsCsv.h"
+#include "analysis/ReportText.h"
+#include "analysis/ResultBundle.h"
+#include "analysis/ResultJson.h"
+#include "analysis/StageFiles.h"
+#include "ui/dialog.h"
+
+class TestSave : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingToSaveBeforeProcessing_data();
+    void nothingToSaveBeforeProcessing();
+    void saveAsWritesTheBundle();
+    void saveAsksOnceThenReusesTheFolder();
+    void failureNamesTheFile_data();
+    void failureNamesTheFile();
+    void intermediatePictures_data();
+    void intermediatePictures();
+};
+
+namespace {
+
+// Pages of a PDF: its page objects (not the page tree).
+int pdfPages(const QByteArray& pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    int n = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList temporaryFiles(const QString& dir)
+{
+    QStringList found;
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden); it.hasNext();) {
+        const QString f = it.next();
+        if (f.endsWith(QStringLiteral(".tmp")))
+            found << f;
+    }
+    return found;
+}
+
+std::unique_ptr<Form1> processedWindow(Fixture& fixture, FakeDialogs& fake)
+{
+    fixture.writeDefaultProject();
+    auto form = makeWindow(fake);
+    form->traitementProcederAction_activated();
+    return form;
+}
+
+} // namespace
+
+void TestSave::nothingToSaveBeforeProcessing_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Enregistrer") << false;
+    QTest::newRow("Enregistrer sous") << true;
+}
+
+void TestSave::nothingToSaveBeforeProcessing()
+{
+    QFETCH(bool, saveAs);
+    Fixture fixture;
+    fixture.writeDefaultProject();
+    FakeDialogs fake;
+    fake.folderAnswer = fixture.path(QStringLiteral("out"));
+    auto form = makeWindow(fake);
+    saveAs ? form->fileSaveAs() : form->fileSave();
+    QVERIFY2(form->statusBar()->currentMessage().startsWith(QStringLiteral("Rien à enregistrer")),
+             qPrintable(form->statusBar()->currentMessage()));
+    QCOMPARE(fake.folderCalls, 0);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("out")));
+}
+
+void TestSave::saveAsWritesTheBundle()
+{
+    Fixture fixture;
+    FakeDialogs fake;
+    auto form = processedWindow(fixture, fake);
+    QVERIFY(form->lastResults.has_value());
+    const analysis::PairResult& pair = *form->lastResults;
+    fake.folderAnswer = fixture.path(QStringLiteral("out"));
+    form->fileSaveAs();
+    QCOMPARE(fake.folderCalls, 1);
+    QCOMPARE(fake.warningCalls, 0);
+    QVERIFY(form->statusBar()->currentMessage().startsWith(QStringLiteral("Résultats enregistrés")));
+
+    QDir out(QStringLiteral("out"));
+    QStringList expected;
+    for (const std::string& name : analysis::bundleFileNames())
+        expected << QString::fromStdString(name);
+    expected.sort();
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+
+    // Text files: the report as the window shows it, then the settings; the CLI's JSON.
+    const QByteArray report = Fixture::readText(QStringLiteral("out/report.txt"));
+    QVERIFY(report.startsWith(QByteArray::fromStdString(analysis::reportText(pair, analysis::Language::French))));
+    QVERIFY(report.contains("Image après pluies: seuil du chapeau haut de forme 60, élément 13, décalage du niveau -5"));
+    const QByteArray json = Fixture::readText(QStringLiteral("out/result.json"));
+    QCOMPARE(json, QByteArray::fromStdString(analysis::resultJson(pair)));
+    QJsonParseError parsed{};
+    QJsonDocument::fromJson(json, &parsed);
+    QCOMPARE(parsed.error, QJsonParseError::NoError);
+    QJsonDocument::fromJson(Fixture::readText(QStringLiteral("out/params.json")), &parsed);
+    QCOMPARE(parsed.error, QJsonParseError::NoError);
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray csv = Fixture::readText(QStringLiteral("out/grains%1.csv").arg(k + 1));
+        QVERIFY(csv.startsWith(QByteArray::fromStdString(analysis::grainsCsvHeader(false))));
+        QCOMPARE(csv.count('\n'), static_cast<qsizetype>(pair.pictures[static_cast<std::size_t>(k)].grains.size() + 1));
+        QVERIFY(!pair.pictures[static_cast<std::size_t>(k)].grains.empty());
+    }
+
+    // Pictures at full size, charts as drawn.
+    for (int k = 0; k < 2; ++k) {
+        for (const QString& name : {QStringLiteral("grey%1.png"), QStringLiteral("regions%1.png")}) {
+            const QImage png(QStringLiteral("out/") + name.arg(k + 1));
+            QCOMPARE(png.size(), QSize(160, 120));
+        }
+    }
+    QCOMPARE(QImage(QStringLiteral("out/regions1.png")).pixel(5, 5), form->resultDialog->resultRegions(0).pixel(5, 5));
+    for (const char* name : {"out/histogram.png", "out/distribution.png"})
+        QCOMPARE(QImage(QString::fromLatin1(name)).size(), QSize(1200, 800));
+    for (const char* name : {"out/histogram.pdf", "out/distribution.pdf"}) {
+        const QByteArray pdf = Fixture::readText(QString::fromLatin1(name));
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pdfPages(pdf), 1);
+    }
+    const QByteArray pdf = Fixture::readText(QStringLiteral("out/report.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdfPages(pdf), 3);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) missing: the report's text is not checked");
+    const QString text = pdfText(QStringLiteral("out/report.pdf"));
+    QVERIFY2(text.contains(QStringLiteral("VX_project/proj1.prj")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("./VX_project/after.ppm")));
+    const QString regions = QStringLiteral("Grains détectés\\s+%1\\s+%2\\s+%3")
+                                .arg(pair.pictures[0].report.regions)
+                                .arg(pair.pictures[1].report.regions)
+                                .arg(*pair.evolution.population.percent);
+    QVERIFY2(text.contains(QRegularExpression(regions)), qPrintable(text));
+    const QString biggest = QStringLiteral("Plus gros grain \\(pixels\\)\\s+%1\\s+%2")
+                                .arg(pair.pictures[0].report.biggest)
+                                .arg(pair.pictures[1].report.biggest);
+    QVERIFY2(text.contains(QRegularExpression(biggest)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("seuil du chapeau haut de forme 50")));
+}
+
+void TestSave::saveAsksOnceThenReusesTheFolder()
+{
+    Fixture fixture;
+    FakeDialogs fake;
+    auto form = processedWindow(fixture, fake);
+    fake.folderAnswer = fixture.path(QStringLiteral("first"));
+    form->fileSave(); // asks the first time
+    QCOMPARE(fake.folderCalls, 1);
+    QVERIFY(QFileInfo::exists(QStringLiteral("first/report.pdf")));
+
+    QVERIFY(QFile::remove(QStringLiteral("first/result.json")));
+    fake.folderAnswer = fixture.path(QStringLiteral("second"));
+    form->fileSave(); // then writes to the same folder without asking
+    QCOMPARE(fake.folderCalls, 1);
+    QVERIFY(QFileInfo::exists(QStringLiteral("first/result.json")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("second")));
+
+    fake.folderAnswer.clear(); // "Enregistrer sous" cancelled: the folder stays the first
+    form->fileSaveAs();
+    QCOMPARE(fake.folderCalls, 2);
+    QCOMPARE(form->saveFolder(), fixture.path(QStringLiteral("first")));
+}
+
+void TestSave::failureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("blocked");    // the file that cannot be written
+    QTest::addColumn<QString>("writtenFirst"); // a file that comes before it, whole, or ""
+    QTest::newRow("a folder where result.json goes") << QStringLiteral("result.json") << QStringLiteral("report.txt");
+    QTest::newRow("a folder where report.pdf goes") << QStringLiteral("report.pdf") << QStringLiteral("distribution.pdf");
+    QTest::newRow("read-only folder") << QStringLiteral("report.txt") << QString();
+}
+
+void TestSave::failureNamesTheFile()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, writtenFirst);
+    const bool readOnly = writtenFirst.isEmpty();
+    if (readOnly && ::geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    Fixture fixture;
+    FakeDialogs fake;
+    auto form = processedWindow(fixture, fake);
+    QVERIFY(QDir().mkpath(QStringLiteral("out")));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(QStringLiteral("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else
+        QVERIFY(QDir().mkpath(QStringLiteral("out/") + blocked + QStringLiteral("/inside")));
+
+    fake.folderAnswer = fixture.path(QStringLiteral("out"));
+    form->fileSaveAs();
+    QFile::setPermissions(QStringLiteral("out"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QCOMPARE(fake.warningCalls, 1);
+    QVERIFY2(fake.lastText.contains(blocked), qPrintable(fake.lastText));
+    QVERIFY2(form->statusBar()->currentMessage().contains(blocked), qPrintable(form->statusBar()->currentMessage()));
+    QVERIFY(temporaryFiles(QStringLiteral("out")).isEmpty());
+    QVERIFY(!QFileInfo(QStringLiteral("out/") + blocked).isFile());
+    if (!writtenFirst.isEmpty())
+        QVERIFY(QFileInfo(QStringLiteral("out/") + writtenFirst).size() > 0);
+    // Nothing was saved, so "Enregistrer" asks again.
+    QVERIFY(form->saveFolder().isEmpty());
+}
+
+void TestSave::intermediatePictures_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no project") << false << QStringLiteral("stages") << QStringLiteral("Aucun projet ouvert");
+    QTest::newRow("folder dialog cancelled") << true << QString() << QStringLiteral("Enregistrement abandonné");
+    QTest::newRow("saved") << true << QStringLiteral("stages") << QStringLiteral("Images intermédiaires enregistrées");
+}
+
+void TestSave::intermediatePictures()
+{
+    QFETCH(bool, project);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    Fixture fixture;
+    if (project)
+        fixture.writeDefaultProject();
+    FakeDialogs fake;
+    fake.folderAnswer = answer.isEmpty() ? QString() : fixture.path(answer);
+    auto form = makeWindow(fake);
+    form->traitementIntermdiairesAction->trigger();
+    QVERIFY2(form->statusBar()->currentMessage().startsWith(message), qPrintable(form->statusBar()->currentMessage()));
+    const bool saved = project && !answer.isEmpty();
+    QCOMPARE(QFileInfo::exists(QStringLiteral("stages")), saved);
+    if (!saved)
+        return;
+    for (int k = 1; k <= 2; ++k)
+        for (const std::string& name : analysis::stageFileNames(k)) {
+            const QString path = QStringLiteral("stages/") + QString::fromStdString(name);
+            const QImage picture(path);
+            QVERIFY2(!picture.isNull(), qPrintable(path));
+            QCOMPARE(picture.size(), QSize(160, 120));
+        }
+    QVERIFY(temporaryFiles(QStringLiteral("stages")).isEmpty());
+}
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"

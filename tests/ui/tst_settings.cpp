@@ -1,0 +1,345 @@
+// The detection settings: the dialog, their storage, the workers that run with them, the
+// parameter file graniva-cli reads back, and what a change does to results already shown.
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "FakeDialogs.h"
+#include "Fixture.h"
+#include "WindowHelpers.h"
+#include "analysis/ParamsFile.h"
+#include "analysis/ReportText.h"
+#include "analysis/ResultJson.h"
+#include "ui/HistoPop.h"
+#include "ui/SettingsDialog.h"
+#include "ui/SettingsStore.h"
+#include "ui/dialog.h"
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsAreTheTwoTables();
+    void dialogEditsAreChecked_data();
+    void dialogEditsAreChecked();
+    void sameSettingsMirrorPictureOne();
+    void paramsFileFromTheDialog();
+    void roundTripThroughCli();
+    void samePictureTwice_data();
+    void samePictureTwice();
+    void changeAfterProcessing_data();
+    void changeAfterProcessing();
+};
+
+namespace {
+
+QByteArray cli(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(GRANIVA_CLI), arguments);
+    if (!p.waitForFinished(120000))
+        return "<timeout>";
+    return p.readAllStandardOutput();
+}
+
+void copySample(const char* name)
+{
+    QFile::copy(QStringLiteral(GRANIVA_SOURCE_DIR "/VX_project/") + QLatin1String(name),
+                QStringLiteral("VX_project/") + QLatin1String(name));
+}
+
+// Settings that differ from the defaults in every field.
+UiSettings changedSettings()
+{
+    UiSettings s;
+    s.params.pictures[0].topHatThreshold = 40;
+    s.params.pictures[0].element = 9;
+    s.params.pictures[0].levelOffset = 3;
+    s.params.pictures[0].dilate = false;
+    s.params.pictures[1].topHatThreshold = 70;
+    s.params.pictures[1].element = 15;
+    s.params.pictures[1].levelOffset = -8;
+    s.params.pictures[1].dilate = true;
+    for (auto& p : s.params.pictures)
+        p.minGrainPx = 30;
+    s.params.scaleMmPerPx = 0.05;
+    return s;
+}
+
+// Types the settings into the dialog's widgets, as a user would.
+void typeInto(SettingsDialog& d, const UiSettings& s)
+{
+    d.sameForBoth->setChecked(s.sameForBoth);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const chain::ChainParams& p = s.params.pictures[k];
+        d.pictures[k].threshold->setValue(static_cast<int>(p.topHatThreshold));
+        d.pictures[k].element->setValue(p.element);
+        d.pictures[k].levelOffset->setValue(p.levelOffset);
+        d.pictures[k].dilate->setChecked(p.dilate);
+    }
+    d.minGrain->setValue(s.params.pictures[0].minGrainPx);
+    d.split->setChecked(s.params.pictures[0].split);
+    d.scale->setText(s.params.scaleMmPerPx ? QString::number(*s.params.scaleMmPerPx).replace('.', ',') : QString());
+}
+
+void clickOk(SettingsDialog* d)
+{
+    QTest::mouseClick(d->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+QString windowText(Form1& form)
+{
+    return form.statText->toPlainText() + QStringLiteral("\n\n") +
+           form.resultDialog->histogramPage->getTxtZone()->toPlainText() + QStringLiteral("\n");
+}
+
+} // namespace
+
+void TestSettings::defaultsAreTheTwoTables()
+{
+    Fixture fixture;
+    fixture.writeDefaultProject();
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    waitWorkers(*form);
+
+    QCOMPARE(form->settings, UiSettings{});
+    QCOMPARE(form->threadImg1->slot.params, chain::firstWorker());
+    QCOMPARE(form->threadImg2->slot.params, chain::secondWorker());
+
+    SettingsDialog* d = form->traitementSettings();
+    const struct {
+        QSpinBox* box;
+        int expected;
+    } boxes[] = {{d->pictures[0].threshold, 50},  {d->pictures[0].element, 13}, {d->pictures[0].levelOffset, 0},
+                 {d->pictures[1].threshold, 60},  {d->pictures[1].element, 13}, {d->pictures[1].levelOffset, -5},
+                 {d->minGrain, 20}};
+    for (const auto& b : boxes)
+        QCOMPARE(b.box->value(), b.expected);
+    QVERIFY(d->pictures[0].dilate->isChecked());
+    QVERIFY(!d->pictures[1].dilate->isChecked());
+    QVERIFY(!d->sameForBoth->isChecked());
+    QVERIFY(!d->split->isChecked());
+    QVERIFY(d->scale->text().isEmpty());
+    QVERIFY(d->defaultsNote->text().contains(QStringLiteral("diffèrent volontairement")));
+    QCOMPARE(d->settings(), UiSettings{});
+}
+
+void TestSettings::dialogEditsAreChecked_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<int>("expectedElement");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<double>("expectedScale"); // 0: pixels
+
+    QTest::newRow("odd element, no scale") << 11 << QString() << 11 << true << 0.0;
+    QTest::newRow("even element goes up") << 12 << QString() << 13 << true << 0.0;
+    QTest::newRow("comma decimal mark") << 13 << QStringLiteral("0,25") << 13 << true << 0.25;
+    QTest::newRow("point decimal mark") << 13 << QStringLiteral("1.5") << 13 << true << 1.5;
+    QTest::newRow("zero scale refused") << 13 << QStringLiteral("0") << 13 << false << 0.0;
+    QTest::newRow("lone comma refused") << 13 << QStringLiteral(",") << 13 << false << 0.0;
+}
+
+void TestSettings::dialogEditsAreChecked()
+{
+    QFETCH(int, element);
+    QFETCH(QString, scale);
+    QFETCH(int, expectedElement);
+    QFETCH(bool, okEnabled);
+    QFETCH(double, expectedScale);
+
+    FakeDialogs fake;
+    SettingsDialog d(UiSettings{}, fake);
+    d.pictures[0].element->setValue(element);
+    d.scale->setText(scale);
+    QCOMPARE(d.pictures[0].element->value(), expectedElement);
+    QCOMPARE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled(), okEnabled);
+    QCOMPARE(d.scaleValid(), okEnabled);
+    if (okEnabled) {
+        const UiSettings s = d.settings();
+        QCOMPARE(s.params.pictures[0].element, expectedElement);
+        QCOMPARE(s.params.scaleMmPerPx.value_or(0.0), expectedScale);
+    }
+    // Letters cannot be typed into the scale.
+    d.scale->clear();
+    QTest::keyClicks(d.scale, QStringLiteral("ab0.5x"));
+    QCOMPARE(d.scale->text(), QStringLiteral("0.5"));
+}
+
+void TestSettings::sameSettingsMirrorPictureOne()
+{
+    FakeDialogs fake;
+    SettingsDialog d(UiSettings{}, fake);
+    d.sameForBoth->setChecked(true);
+    QVERIFY(!d.pictures[1].group->isEnabled());
+    d.pictures[0].threshold->setValue(77);
+    d.pictures[0].levelOffset->setValue(-2);
+    QCOMPARE(d.pictures[1].threshold->value(), 77);
+    QCOMPARE(d.pictures[1].levelOffset->value(), -2);
+    QCOMPARE(d.pictures[1].dilate->isChecked(), true);
+
+    const UiSettings s = d.settings();
+    QVERIFY(s.sameForBoth);
+    QCOMPARE(s.params.pictures[1].worker, 2);
+    chain::ChainParams second = s.params.pictures[1];
+    second.worker = 1;
+    QCOMPARE(second, s.params.pictures[0]);
+
+    // Unchecked again, picture 2 can differ; the defaults bring both tables back.
+    d.sameForBoth->setChecked(false);
+    QVERIFY(d.pictures[1].group->isEnabled());
+    d.pictures[1].threshold->setValue(90);
+    QCOMPARE(d.settings().params.pictures[1].topHatThreshold, 90u);
+    QCOMPARE(d.settings().params.pictures[0].topHatThreshold, 77u);
+    QTest::mouseClick(d.restoreDefaults, Qt::LeftButton);
+    QCOMPARE(d.settings(), UiSettings{});
+}
+
+void TestSettings::paramsFileFromTheDialog()
+{
+    Fixture fixture;
+    FakeDialogs fake;
+    SettingsDialog d(changedSettings(), fake);
+    fake.saveFileAnswer = fixture.path(QStringLiteral("chosen.json"));
+    QTest::mouseClick(d.saveParamsFile, Qt::LeftButton);
+    QCOMPARE(fake.saveFileCalls, 1);
+    analysis::AnalysisParams read;
+    std::string error;
+    QVERIFY2(analysis::readParamsFile("chosen.json", read, error), error.c_str());
+    QCOMPARE(read, changedSettings().params);
+    QCOMPARE(fake.warningCalls, 0);
+
+    // A folder that does not exist: the box names the file.
+    fake.saveFileAnswer = fixture.path(QStringLiteral("missing/chosen.json"));
+    QTest::mouseClick(d.saveParamsFile, Qt::LeftButton);
+    QCOMPARE(fake.warningCalls, 1);
+    QVERIFY2(fake.lastText.contains(QStringLiteral("missing/chosen.json")), qPrintable(fake.lastText));
+}
+
+void TestSettings::roundTripThroughCli()
+{
+    Fixture fixture;
+    copySample("avant.ppm");
+    copySample("apres.ppm");
+    Fixture::writeText(QStringLiteral("VX_project/proj1.prj"), "./VX_project/avant.ppm\n./VX_project/apres.ppm\n");
+    const UiSettings wanted = changedSettings();
+    {
+        FakeDialogs fake;
+        auto form = makeWindow(fake);
+        SettingsDialog* d = form->traitementSettings();
+        typeInto(*d, wanted);
+        clickOk(d);
+        QCOMPARE(form->settings, wanted);
+        QCOMPARE(loadSettings(), wanted);
+    }
+
+    // A new window starts with what was stored, and its workers run with it.
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    QCOMPARE(form->settings, wanted);
+    QCOMPARE(form->threadImg1->slot.params, wanted.params.pictures[0]);
+    QCOMPARE(form->threadImg2->slot.params, wanted.params.pictures[1]);
+    form->traitementProcederAction_activated();
+    QVERIFY(form->lastResults.has_value());
+    QCOMPARE(form->lastResults->pictures[0].params, wanted.params.pictures[0]);
+    QCOMPARE(form->lastResults->pictures[1].params, wanted.params.pictures[1]);
+    QCOMPARE(form->lastResults->scaleMmPerPx, wanted.params.scaleMmPerPx);
+
+    fake.folderAnswer = fixture.path(QStringLiteral("out"));
+    form->fileSaveAs();
+    const QStringList params{QStringLiteral("--params"), QStringLiteral("out/params.json")};
+    const QByteArray json = cli(QStringList{QStringLiteral("analyse"), QStringLiteral("--json")} + params +
+                                QStringList{QStringLiteral("VX_project/proj1.prj")});
+    QCOMPARE(Fixture::readText(QStringLiteral("out/result.json")), json);
+    QCOMPARE(QByteArray::fromStdString(analysis::resultJson(*form->lastResults)), json);
+    QVERIFY(json.contains("\"scale_mm_per_px\":0.05"));
+    const QByteArray text = cli(QStringList{QStringLiteral("analyse")} + params + QStringList{QStringLiteral("VX_project/proj1.prj")});
+    QCOMPARE(windowText(*form), QString::fromUtf8(text));
+    // Other settings, other figures: the defaults find 1002 grains before rain.
+    QVERIFY(!text.contains("grains détéctés: 1002\n"));
+}
+
+void TestSettings::samePictureTwice_data()
+{
+    QTest::addColumn<bool>("same");
+    QTest::newRow("defaults differ") << false;
+    QTest::newRow("same settings") << true;
+}
+
+void TestSettings::samePictureTwice()
+{
+    QFETCH(bool, same);
+    Fixture fixture;
+    copySample("avant.ppm");
+    Fixture::writeText(QStringLiteral("VX_project/proj1.prj"), "./VX_project/avant.ppm\n./VX_project/avant.ppm\n");
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    UiSettings s;
+    s.sameForBoth = same;
+    form->applySettings(s);
+    form->traitementProcederAction_activated();
+    QVERIFY(form->lastResults.has_value());
+    const analysis::Evolution& e = form->lastResults->evolution;
+    const bool allHundred = e.population.percent == 100 && e.biggest.percent == 100 && e.mean.percent == 100;
+    QCOMPARE(allHundred, same);
+    if (same) {
+        const QString evolution = form->resultDialog->histogramPage->getTxtZone()->toPlainText();
+        for (const char* line : {"Evolution de la population de grains: 100", "Evolution du plus gros grain: 100",
+                                 "Evolution de la moyenne du volume (en pixels) des grains: 100"})
+            QVERIFY2(evolution.contains(QString::fromUtf8(line)), qPrintable(evolution));
+    }
+}
+
+void TestSettings::changeAfterProcessing_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::newRow("same settings again") << false;
+    QTest::newRow("other settings") << true;
+}
+
+void TestSettings::changeAfterProcessing()
+{
+    QFETCH(bool, change);
+    Fixture fixture;
+    fixture.writeDefaultProject();
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    form->traitementProcederAction_activated();
+    QVERIFY(form->processed);
+    const QString before = form->statText->toPlainText();
+
+    UiSettings s;
+    if (change)
+        s.params.pictures[0].topHatThreshold = 30;
+    form->applySettings(s);
+
+    QCOMPARE(form->processed, !change);
+    QCOMPARE(form->lastResults.has_value(), !change);
+    QCOMPARE(form->resultDialog->isVisible(), !change);
+    if (!change) {
+        QCOMPARE(form->statText->toPlainText(), before);
+        return;
+    }
+    QVERIFY(form->statText->toPlainText().startsWith(before));
+    QVERIFY(form->statText->document()->lastBlock().text().startsWith(QStringLiteral("Paramètres modifiés")));
+    form->fileSave();
+    QVERIFY(form->statusBar()->currentMessage().startsWith(QStringLiteral("Rien à enregistrer")));
+    QCOMPARE(fake.folderCalls, 0);
+
+    form->traitementProcederAction_activated();
+    QVERIFY(form->lastResults.has_value());
+    QCOMPARE(form->lastResults->pictures[0].params.topHatThreshold, 30u);
+    QCOMPARE(form->lastResults->pictures[1].params, chain::secondWorker());
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
