@@ -2,8 +2,8 @@
 // densities, with a third of the grains in touching pairs and clusters, the grain count and the
 // D50 of the b-axis found without and with the separation, on the detection chain's mask and on
 // the ideal mask (every grain pixel), and the separation's time against the chain's.
-//   split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--touching F] [--min-radius R]
-//                  [--shapes wobbly|ellipses]
+//   split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--relative-dynamic R] [--touching F]
+//                  [--min-radius R] [--shapes wobbly|ellipses]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -175,8 +175,8 @@ std::string error(double found, double truth)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--touching F] "
-                         "[--min-radius R] [--shapes wobbly|ellipses]\n");
+    std::fprintf(stderr, "usage: split_accuracy [--size WxH] [--seeds N] [--min-dynamic H] [--relative-dynamic R] "
+                         "[--touching F] [--min-radius R] [--shapes wobbly|ellipses]\n");
     std::exit(2);
 }
 
@@ -195,6 +195,8 @@ Settings parse(int argc, char** argv)
             s.seeds = static_cast<unsigned>(std::atoi(v));
         } else if (a == "--min-dynamic") {
             s.split.minDynamic = std::atof(v);
+        } else if (a == "--relative-dynamic") {
+            s.split.relativeDynamic = std::atof(v);
         } else if (a == "--min-radius") {
             s.minRadius = std::atoi(v);
         } else if (a == "--touching") {
@@ -214,9 +216,9 @@ int main(int argc, char** argv)
 {
     const Settings s = parse(argc, argv);
     std::printf("%ux%u pictures, %u seeds each, %.0f%% of the grains drawn touching, %s outlines, radius from %d px, "
-                "min dynamic %.2f px; grains of at least %ld px counted\n",
+                "min dynamic %.2f px or %.2f of the peak; grains of at least %ld px counted\n",
                 s.width, s.height, s.seeds, 100 * s.touching, s.outline == synth::Outline::Ellipse ? "ellipse" : "wobbly",
-                s.minRadius, s.split.minDynamic, kMinGrainPixels);
+                s.minRadius, s.split.minDynamic, s.split.relativeDynamic, kMinGrainPixels);
     std::printf("%-6s %8s %8s | %8s %8s | %8s %8s %8s %8s | %8s %8s %8s %8s | %s\n", "mask", "grains/MP", "touching",
                 "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain cpu time");
     std::printf("%-6s %8s %8s | %17s | %35s | %35s |\n", "", "", "", "truth", "without separation", "with separation");

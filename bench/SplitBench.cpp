@@ -1,11 +1,12 @@
 // The separation of touching grains on the detection mask of two 12 MP pictures: a 4000x3000
 // synthetic picture in which a third of the grains touch, and the gravel photograph of the
-// sample project mirrored into a 4096x3072 mosaic (dense, ragged clumps: the hard case). Its
-// own time against the chain that makes the mask (the goal: chain with separation at most twice
-// the chain alone), and against the same work done with OpenCV (distanceTransform, markers at
-// the distance maxima, watershed), single thread.
+// sample project mirrored into a 4096x3072 mosaic (dense, ragged clumps: the hard case). The
+// chain with the separation against the chain alone (the goal: at most twice), the separation's
+// own time against the chain's, and against the same work done with OpenCV (distanceTransform,
+// markers at the distance maxima, watershed), single thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -79,24 +80,36 @@ const GreyImage& mask(int which)
     return masks[which];
 }
 
-void chainOn(benchmark::State& state, int which)
+void chainOn(benchmark::State& state, int which, bool split)
 {
+    chain::ChainParams params = chain::firstWorker();
+    params.split = split;
     int regions = 0;
     for (auto _ : state) {
-        regions = chain::run(picture(which), chain::firstWorker()).stat.getNbRegion();
+        regions = chain::run(picture(which), params).stat.getNbRegion();
         benchmark::DoNotOptimize(regions);
     }
     state.counters["regions"] = regions;
 }
-void BM_Chain_Synthetic(benchmark::State& state) { chainOn(state, 0); }
-void BM_Chain_Gravel(benchmark::State& state) { chainOn(state, 1); }
+void BM_Chain_Synthetic(benchmark::State& state) { chainOn(state, 0, false); }
+void BM_Chain_Gravel(benchmark::State& state) { chainOn(state, 1, false); }
+void BM_ChainSplit_Synthetic(benchmark::State& state) { chainOn(state, 0, true); }
+void BM_ChainSplit_Gravel(benchmark::State& state) { chainOn(state, 1, true); }
 BENCHMARK(BM_Chain_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Chain_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ChainSplit_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ChainSplit_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The mask is restored into the same buffer before each run: the separation works in place on
+// the chain's own mask, and a fresh 12 MP copy would add its page faults to the time.
 void splitOn(benchmark::State& state, int which)
 {
+    const GreyImage& original = mask(which);
+    GreyImage m = original;
     for (auto _ : state) {
-        GreyImage m = mask(which);
+        state.PauseTiming();
+        std::copy(original.data, original.data + original.pixelCount(), m.data);
+        state.ResumeTiming();
         separateTouchingGrains(m);
         benchmark::DoNotOptimize(m.data);
     }
@@ -176,6 +189,8 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.ratio("chain with / without separation, synthetic", "BM_ChainSplit_Synthetic", "BM_Chain_Synthetic", 2.0);
+    reporter.ratio("chain with / without separation, gravel", "BM_ChainSplit_Gravel", "BM_Chain_Gravel", 2.0);
     // Separation <= chain is what keeps the chain with it within twice the chain alone.
     reporter.ratio("separation / chain, synthetic", "BM_Split_Graniva_Synthetic", "BM_Chain_Synthetic", 1.0);
     reporter.ratio("separation / chain, gravel mosaic", "BM_Split_Graniva_Gravel", "BM_Chain_Gravel", 1.0);

@@ -1,9 +1,11 @@
 #include "morpho/DistanceTransform.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <cstring>
 
 namespace {
 
@@ -35,58 +37,86 @@ void columnDistances(const unsigned char* mask, int width, int height, Column* o
     }
 }
 
-// Lower envelope of the parabolas (x - site)^2 + f(site) over the sites of one row.
+// Lower envelope of the parabolas (x - site)^2 + f(site) over the sites of one row, added from
+// left to right. Where a parabola starts to lie lowest is kept as a fraction while sites come
+// in, so that building the envelope needs no division and no rounding; only the parabolas
+// left at the end get a whole first column, one division each.
 class Envelope {
 public:
-    explicit Envelope(std::size_t capacity) : site_(capacity), height_(capacity), from_(capacity + 1) {}
+    explicit Envelope(DistanceScratch& buffers, std::size_t capacity)
+    {
+        if (buffers.parabolas.size() < capacity)
+            buffers.parabolas.resize(capacity);
+        parabola_ = buffers.parabolas.data();
+    }
 
     void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
 
     void add(std::int64_t site, std::int64_t f)
     {
-        while (count_ > 0) {
-            const double s = meet(site_[count_ - 1], height_[count_ - 1], site, f);
-            if (s > from_[count_ - 1]) {
-                site_[count_] = site;
-                height_[count_] = f;
-                from_[count_] = s;
-                ++count_;
+        const std::int64_t c = f + site * site;
+        std::size_t count = count_;
+        while (count > 1) {
+            const DistanceScratch::Parabola& top = parabola_[count - 1];
+            // The new parabola is the lower one from (num / den) on, den > 0.
+            const std::int64_t num = c - top.c, den = 2 * (site - top.site);
+            if (num * top.fromDen > top.fromNum * den) {
+                parabola_[count] = {site, c, num, den};
+                count_ = count + 1;
                 return;
             }
-            --count_;
+            --count;
         }
-        site_[0] = site;
-        height_[0] = f;
-        from_[0] = -std::numeric_limits<double>::infinity();
-        count_ = 1;
+        // The first one rules from minus infinity and is never dropped.
+        parabola_[count] = count == 0 ? DistanceScratch::Parabola{site, c, 0, 1}
+                                      : DistanceScratch::Parabola{site, c, c - parabola_[0].c, 2 * (site - parabola_[0].site)};
+        count_ = count + 1;
     }
-
-    bool empty() const { return count_ == 0; }
 
     // Calls write(k, squared distance) for x = first + k, x from first to last - 1.
     template <typename Write>
-    void evaluate(std::int64_t first, std::int64_t last, Write&& write)
+    void evaluate(std::int64_t first, std::int64_t last, Write&& write) const
     {
-        std::size_t k = 0;
-        for (std::int64_t x = first; x < last; ++x) {
-            while (k + 1 < count_ && from_[k + 1] <= static_cast<double>(x))
-                ++k;
-            const std::int64_t dx = x - site_[k];
-            write(static_cast<std::size_t>(x - first), dx * dx + height_[k]);
+        std::int64_t x = first;
+        for (std::size_t k = 0; k < count_ && x < last; ++k) {
+            // Columns up to the next parabola's first one, which is ceil(num / den).
+            std::int64_t until = last;
+            if (k + 1 < count_) {
+                const std::int64_t num = parabola_[k + 1].fromNum, den = parabola_[k + 1].fromDen;
+                until = std::min(last, num >= 0 ? (num + den - 1) / den : -(-num / den));
+            }
+            const std::int64_t site = parabola_[k].site, c = parabola_[k].c;
+            for (; x < until; ++x)
+                write(static_cast<std::size_t>(x - first), x * (x - 2 * site) + c);
         }
     }
 
 private:
-    // Abscissa where the parabola of site b starts to lie below the one of site a (a < b).
-    static double meet(std::int64_t a, std::int64_t fa, std::int64_t b, std::int64_t fb)
-    {
-        return static_cast<double>((fb + b * b) - (fa + a * a)) / static_cast<double>(2 * (b - a));
-    }
-
-    std::vector<std::int64_t> site_, height_;
-    std::vector<double> from_;
+    DistanceScratch::Parabola* parabola_;
     std::size_t count_ = 0;
 };
+
+// The first x from `x` on where mask[x] is zero (want == false) or not (want == true), eight
+// bytes at a time through long stretches.
+std::size_t skip(const unsigned char* mask, std::size_t x, std::size_t width, bool want)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        while (x + 8 <= width) {
+            std::uint64_t word;
+            std::memcpy(&word, mask + x, sizeof word);
+            // Non-zero bytes, or the high bit of each zero byte (exact for the lowest one).
+            const std::uint64_t hits = want ? word : (word - ones) & ~word & highs;
+            if (hits != 0)
+                return x + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+            x += 8;
+        }
+    }
+    while (x < width && (mask[x] != 0) != want)
+        ++x;
+    return x;
+}
 
 // Turns one row of vertical distances into out(squared distance), stretch by stretch of
 // non-zero pixels; zero pixels keep their 0. Only the columns of the stretch and the zero (or
@@ -95,14 +125,12 @@ template <typename Column, typename Out>
 void rowDistances(const unsigned char* mask, std::size_t width, Column* row, Envelope& envelope, Out&& out)
 {
     std::size_t x = 0;
-    while (x < width) {
-        if (!mask[x]) { // already 0 from the vertical pass
-            ++x;
-            continue;
-        }
+    while (true) {
+        x = skip(mask, x, width, true);
+        if (x == width)
+            return;
         const std::size_t begin = x;
-        while (x < width && mask[x])
-            ++x;
+        x = skip(mask, x, width, false);
         const std::size_t end = x; // one past the stretch
         envelope.clear();
         if (begin > 0)
@@ -126,15 +154,28 @@ void rowDistances(const unsigned char* mask, std::size_t width, Column* row, Env
 
 // Both passes; out(d2) gives the stored value of a squared distance, or of none (d2 < 0).
 template <typename Column, typename Out>
-void distances(const unsigned char* mask, int width, int height, Column* result, Out&& out)
+void distances(const unsigned char* mask, int width, int height, Column* result, DistanceScratch& scratch, Out&& out)
 {
     if (width <= 0 || height <= 0)
         return;
     const std::size_t w = static_cast<std::size_t>(width);
     columnDistances(mask, width, height, result);
-    Envelope envelope(w + 2);
+    Envelope envelope(scratch, w + 2);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
         rowDistances(mask + y * w, w, result + y * w, envelope, out);
+}
+
+// The levels of the squared distances below 64^2, which cover most grains, without a root.
+constexpr std::size_t kTabled = 64 * 64;
+const std::array<std::uint16_t, kTabled>& levelTable()
+{
+    static const std::array<std::uint16_t, kTabled> table = [] {
+        std::array<std::uint16_t, kTabled> t{};
+        for (std::size_t d2 = 0; d2 < kTabled; ++d2)
+            t[d2] = static_cast<std::uint16_t>(distanceLevel(static_cast<std::uint32_t>(d2)));
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
@@ -149,21 +190,31 @@ std::uint32_t distanceLevel(std::uint32_t squared)
 
 void squaredDistanceTransform(const unsigned char* mask, int width, int height, std::uint32_t* out)
 {
-    distances(mask, width, height, out, [](std::int64_t d2) {
+    DistanceScratch scratch;
+    distances(mask, width, height, out, scratch, [](std::int64_t d2) {
         return d2 < 0 ? kNoBackground : static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
+    });
+}
+
+void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out, DistanceScratch& scratch)
+{
+    const std::array<std::uint16_t, kTabled>& table = levelTable();
+    // No site at all (no zero anywhere, or none within the 32767 pixels a 16-bit vertical pass
+    // sees) reads as the farthest level.
+    distances(mask, width, height, out, scratch, [&table](std::int64_t d2) {
+        if (d2 < 0)
+            return std::uint16_t{0xFFFF};
+        if (static_cast<std::uint64_t>(d2) < kTabled)
+            return table[static_cast<std::size_t>(d2)];
+        const auto squared = static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
+        return static_cast<std::uint16_t>(std::min<std::uint32_t>(distanceLevel(squared), 0xFFFF));
     });
 }
 
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out)
 {
-    // No site at all (no zero anywhere, or none within the 32767 pixels a 16-bit vertical pass
-    // sees) reads as the farthest level.
-    distances(mask, width, height, out, [](std::int64_t d2) {
-        if (d2 < 0)
-            return std::uint16_t{0xFFFF};
-        const auto squared = static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
-        return static_cast<std::uint16_t>(std::min<std::uint32_t>(distanceLevel(squared), 0xFFFF));
-    });
+    DistanceScratch scratch;
+    distanceLevelMap(mask, width, height, out, scratch);
 }
 
 SquaredDistances squaredDistanceTransform(const GreyImage& mask)

@@ -3,10 +3,12 @@
 // OpenCV's precise L2 transform), so a mask without any zero pixel has no finite distance.
 // Linear time: a vertical pass, then per row the lower envelope of parabolas restricted to each
 // stretch of non-zero pixels (the zeros that end a stretch hide every site beyond them).
+// Integer arithmetic throughout, exact for sides below 2^20 pixels.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "image/Image.h"
 
@@ -28,7 +30,17 @@ Image<float> distanceTransform(const GreyImage& mask);
 inline constexpr int kLevelsPerPixel = 16;
 std::uint32_t distanceLevel(std::uint32_t squared);
 
+// The working memory of one row's envelope, kept by callers that transform many small rasters.
+struct DistanceScratch {
+    struct Parabola {
+        std::int64_t site, c;             // c = f(site) + site^2
+        std::int64_t fromNum, fromDen;    // lowest from fromNum / fromDen on
+    };
+    std::vector<Parabola> parabolas;
+};
+
 // The levels straight from the mask, in 16 bits, saturated at 65535 (past 4095 pixels, and
-// where the mask has no zero pixel): what the separation of grains keeps for a whole picture,
-// at half the memory of squared distances.
+// where the mask has no zero pixel): what the separation of grains works on, at half the
+// memory of squared distances.
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out);
+void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out, DistanceScratch& scratch);

@@ -1,7 +1,9 @@
-// Markers by dynamics: the pixels are visited from the highest distance down, each joining the
-// basins of its visited neighbours through a union-find whose root is the basin's highest
-// pixel. Where two basins meet, the lower one's dynamic is its peak minus the current level:
-// deep enough, and its peak is a marker.
+// Markers by bounded floods: the local maxima are taken from the highest down, and each floods
+// the pixels above its depth (its peak minus the least dynamic). A flood that reaches a higher
+// pixel, or a pixel that an earlier flood reached (connected above a depth at least as high
+// to a peak at least as high), shows a dynamic too small; one that runs out is a centre's. Each
+// pixel is flooded once at most, and centres are rare, so the work is mostly the one pass that
+// finds the local maxima.
 #include <algorithm>
 #include <cmath>
 
@@ -10,57 +12,154 @@
 
 namespace {
 
-std::int32_t findRoot(std::vector<std::int32_t>& parent, std::int32_t k)
-{
-    while (parent[static_cast<std::size_t>(k)] != k) {
-        const std::int32_t up = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(k)])];
-        parent[static_cast<std::size_t>(k)] = up;
-        k = up;
+enum Flag : unsigned char { kPlain = 0, kCandidate = 1, kFlooding = 2, kFlooded = 3 };
+
+// Least dynamic in levels for a peak level, at least 1 (0 would keep plateau pieces apart).
+class DynamicRule {
+public:
+    explicit DynamicRule(const MarkerRule& rule)
+        : floor_(std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(clampedPixels(rule.minDynamic) * kLevelsPerPixel)))),
+          relative_(std::isfinite(rule.relative) ? std::clamp(rule.relative, 0.0, 0.95) : 0.0)
+    {
     }
-    return k;
+
+    std::uint32_t levels(std::uint32_t peak) const
+    {
+        return std::max(floor_, static_cast<std::uint32_t>(relative_ * peak + 0.5));
+    }
+
+    // Pixels above this level are within the dynamic of the peak.
+    std::uint32_t depth(std::uint32_t peak) const
+    {
+        const std::uint32_t d = levels(peak);
+        return peak > d ? peak - d : 0;
+    }
+
+private:
+    static double clampedPixels(double h) { return std::isfinite(h) ? std::clamp(h, 0.0, 4096.0) : MarkerRule{}.minDynamic; }
+
+    std::uint32_t floor_;
+    double relative_;
+};
+
+// Flags every interior pixel at or above `lowestPeak` that no 4-neighbour exceeds, and lists
+// them by decreasing level, then scan order. Branch-free per row, so that it vectorises.
+void findLocalMaxima(const std::uint16_t* levels, std::size_t w, std::size_t h, std::uint32_t lowestPeak,
+                     WatershedScratch& scratch)
+{
+    scratch.flags.resize(w * h);
+    scratch.candidates.clear();
+    const std::uint16_t lowest = static_cast<std::uint16_t>(std::min<std::uint32_t>(lowestPeak, 0xFFFF));
+    for (std::size_t y = 1; y + 1 < h; ++y) {
+        const std::uint16_t* row = levels + y * w;
+        const std::uint16_t *up = row - w, *down = row + w;
+        unsigned char* flags = scratch.flags.data() + y * w;
+        for (std::size_t x = 1; x + 1 < w; ++x) {
+            const std::uint16_t l = row[x];
+            flags[x] = static_cast<unsigned char>((l >= lowest) & (l >= row[x - 1]) & (l >= row[x + 1]) & (l >= up[x]) &
+                                                  (l >= down[x]));
+        }
+        for (std::size_t x = 1; x + 1 < w; ++x)
+            if (flags[x]) // 65535 - level first: highest level first, then scan order
+                scratch.candidates.push_back(static_cast<std::uint64_t>(0xFFFF - row[x]) << 32 | (y * w + x));
+    }
+    std::sort(scratch.candidates.begin(), scratch.candidates.end());
 }
 
-// The pixels by decreasing level (counting sort); equal levels in list order.
-void sortByLevel(const std::uint32_t* levels, const std::uint32_t* pixels, std::size_t count,
-                 std::vector<std::uint32_t>& order, std::vector<std::int32_t>& start)
+// Floods from `seed` the pixels above its depth; false as soon as it meets a higher pixel or
+// an earlier flood. The flooded pixels stay flagged, whatever the outcome.
+bool floodsAlone(const std::uint16_t* levels, std::size_t w, std::uint32_t seed, std::uint32_t depth,
+                 WatershedScratch& scratch)
 {
-    std::uint32_t top = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        top = std::max(top, levels[pixels[k]]);
-    start.assign(static_cast<std::size_t>(top) + 1, 0);
-    for (std::size_t k = 0; k < count; ++k)
-        ++start[static_cast<std::size_t>(top - levels[pixels[k]])]; // highest level first
-    std::int32_t next = 0;
-    for (std::int32_t& c : start) {
-        const std::int32_t here = c;
-        c = next;
-        next += here;
+    const std::uint32_t peak = levels[seed];
+    unsigned char* flags = scratch.flags.data();
+    std::vector<std::uint32_t>& visited = scratch.visited;
+    const std::size_t first = visited.size();
+    visited.push_back(seed);
+    flags[seed] = kFlooding;
+    bool alone = true;
+    for (std::size_t next = first; next < visited.size() && alone; ++next) {
+        const std::size_t p = visited[next];
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w}) {
+            const std::uint32_t l = levels[q];
+            if (l <= depth || flags[q] == kFlooding)
+                continue; // below the depth (or background), or already in this flood
+            if (l > peak || flags[q] == kFlooded) {
+                alone = false;
+                break;
+            }
+            flags[q] = kFlooding;
+            visited.push_back(static_cast<std::uint32_t>(q));
+        }
     }
-    order.resize(count);
-    for (std::size_t k = 0; k < count; ++k)
-        order[static_cast<std::size_t>(start[static_cast<std::size_t>(top - levels[pixels[k]])]++)] = pixels[k];
+    for (std::size_t k = first; k < visited.size(); ++k)
+        flags[visited[k]] = kFlooded;
+    return alone;
 }
 
-// Numbers the plateau of equal level around `seed` with `label`.
-// Numbers the plateau of equal level around `seed` with `label` and lists its pixels.
-void markPlateau(const std::uint32_t* levels, std::size_t width, std::uint32_t seed, std::int32_t label,
-                 std::int32_t* labels, std::vector<std::uint32_t>& marked)
+// Lists the plateau of equal level around `seed` (all of it flooded from the seed).
+void listPlateau(const std::uint16_t* levels, std::size_t w, std::uint32_t seed, std::vector<std::uint32_t>& marked,
+                 std::vector<unsigned char>& flags)
 {
-    const std::uint32_t level = levels[seed];
+    const std::uint16_t level = levels[seed];
     std::size_t next = marked.size();
     marked.push_back(seed);
-    labels[seed] = label;
+    flags[seed] = kPlain; // kPlain marks listed plateau pixels here: no flood runs any more
     while (next < marked.size()) {
         const std::size_t p = marked[next++];
-        for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
-            if (levels[q] == level && labels[q] == 0) {
-                labels[q] = label;
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
+            if (levels[q] == level && flags[q] == kFlooded) {
+                flags[q] = kPlain;
                 marked.push_back(static_cast<std::uint32_t>(q));
             }
     }
 }
 
 } // namespace
+
+std::uint32_t peakFloor(const MarkerRule& rule)
+{
+    const DynamicRule dynamic(rule);
+    std::uint32_t peak = kLowestLevel;
+    while (peak < 0xFFFF && dynamic.depth(peak) < kLowestLevel)
+        ++peak;
+    return peak;
+}
+
+int findMarkers(const std::uint16_t* levels, int width, int height, const MarkerRule& rule, std::uint32_t lowestPeak,
+                WatershedScratch& scratch)
+{
+    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    scratch.markers.clear();
+    scratch.markerEnds.clear();
+    if (w < 3 || h < 3)
+        return 0;
+    findLocalMaxima(levels, w, h, lowestPeak, scratch);
+    const DynamicRule dynamic(rule);
+    scratch.visited.clear();
+    std::vector<std::uint32_t>& centres = scratch.lines; // borrowed until the flood
+    centres.clear();
+    for (const std::uint64_t c : scratch.candidates) {
+        const auto p = static_cast<std::uint32_t>(c);
+        if (scratch.flags[p] != kCandidate)
+            continue; // reached by an earlier flood
+        if (floodsAlone(levels, w, p, dynamic.depth(levels[p]), scratch))
+            centres.push_back(p);
+    }
+    for (const std::uint32_t p : centres) {
+        listPlateau(levels, w, p, scratch.markers, scratch.flags);
+        scratch.markerEnds.push_back(static_cast<std::uint32_t>(scratch.markers.size()));
+    }
+    return static_cast<int>(centres.size());
+}
+
+void writeMarkers(const WatershedScratch& scratch, std::int32_t* labels)
+{
+    std::size_t k = 0;
+    for (std::size_t m = 0; m < scratch.markerEnds.size(); ++m)
+        for (; k < scratch.markerEnds[m]; ++k)
+            labels[scratch.markers[k]] = static_cast<std::int32_t>(m + 1);
+}
 
 DistanceLevels distanceLevels(const SquaredDistances& squared)
 {
@@ -69,71 +168,12 @@ DistanceLevels distanceLevels(const SquaredDistances& squared)
     return out;
 }
 
-void listMaskPixels(const std::uint32_t* levels, std::size_t n, std::vector<std::uint32_t>& pixels)
+Labels findMarkers(const DistanceLevels& levels, const MarkerRule& rule)
 {
-    pixels.clear();
-    for (std::size_t p = 0; p < n; ++p)
-        if (levels[p] != 0)
-            pixels.push_back(static_cast<std::uint32_t>(p));
-}
-
-int findMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
-                std::uint32_t minDynamicLevels, std::int32_t* labels, WatershedScratch& scratch)
-{
-    const std::size_t w = static_cast<std::size_t>(width);
-    minDynamicLevels = std::max<std::uint32_t>(minDynamicLevels, 1); // 0 would keep plateau pieces
-    sortByLevel(levels, pixels, count, scratch.order, scratch.head);
-    std::vector<std::int32_t>& parent = scratch.links;
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        last = std::max<std::size_t>(last, pixels[k]);
-    if (parent.size() <= last + w)
-        parent.resize(last + w + 1);
-    for (std::size_t k = 0; k < count; ++k)
-        parent[pixels[k]] = -1; // not visited yet
-    std::vector<std::uint32_t>& kept = scratch.kept;
-    kept.clear();
-
-    for (const std::uint32_t p : scratch.order) {
-        std::int32_t root = static_cast<std::int32_t>(p);
-        parent[p] = root;
-        for (const std::size_t q : {p - w, std::size_t{p} - 1, std::size_t{p} + 1, p + w}) {
-            if (levels[q] == 0 || parent[q] < 0)
-                continue; // background or not visited yet
-            const std::int32_t other = findRoot(parent, static_cast<std::int32_t>(q));
-            if (other == root)
-                continue;
-            // The basin with the lower peak (the one holding p on a tie) joins the other.
-            const bool otherLower = levels[other] < levels[root];
-            const std::int32_t lower = otherLower ? other : root, higher = otherLower ? root : other;
-            if (levels[lower] - levels[p] >= minDynamicLevels)
-                kept.push_back(static_cast<std::uint32_t>(lower));
-            parent[static_cast<std::size_t>(lower)] = higher;
-            root = higher;
-        }
-    }
-    for (const std::uint32_t p : scratch.order)
-        if (parent[p] == static_cast<std::int32_t>(p))
-            kept.push_back(p); // the highest maximum of its region
-
-    // Highest maxima first, so that the numbering does not depend on the meeting order.
-    std::stable_sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) { return levels[a] > levels[b]; });
-    scratch.markers.clear();
-    std::int32_t label = 0;
-    for (const std::uint32_t p : kept)
-        markPlateau(levels, w, p, ++label, labels, scratch.markers);
-    return label;
-}
-
-Labels findMarkers(const DistanceLevels& levels, double minDynamic)
-{
-    std::vector<std::uint32_t> ring = padded(levels);
-    std::vector<std::int32_t> labels(ring.size(), 0);
+    const std::vector<std::uint16_t> ring = padded16(levels);
     WatershedScratch scratch;
-    std::vector<std::uint32_t> pixels;
-    listMaskPixels(ring.data(), ring.size(), pixels);
-    const double h = std::isfinite(minDynamic) ? std::clamp(minDynamic, 0.0, 4096.0) : 0.0;
-    const auto minLevels = static_cast<std::uint32_t>(std::round(h * kLevelsPerPixel));
-    findMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), minLevels, labels.data(), scratch);
+    findMarkers(ring.data(), levels.width + 2, levels.height + 2, rule, 1, scratch);
+    std::vector<std::int32_t> labels(ring.size(), 0);
+    writeMarkers(scratch, labels.data());
     return unpadded(labels, levels.width, levels.height);
 }

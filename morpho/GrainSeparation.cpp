@@ -1,13 +1,15 @@
-// One distance map for the whole mask, then region by region in a buffer the size of the
-// region's bounding box plus one pixel, which keeps the work in cache; most regions are single
-// grains and stop after the markers. A region's distances are the same alone as within the
-// mask: the pixel nearest to it that is not in it is always a 0 pixel, since 4-neighbours of a
+// Region by region, each in a buffer the size of its bounding box plus a one-pixel ring, which
+// keeps the work in cache and in proportion to the grains rather than to the picture: the
+// region's own distance map, its markers, and for the few regions with more than one marker
+// the flood. A region's distances are the same alone as within the mask: the pixel nearest to
+// it that is not in it is always a 0 pixel (or outside the picture), since 4-neighbours of a
 // region that are 255 belong to it.
 #include "morpho/GrainSeparation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "morpho/DistanceTransform.h"
@@ -16,27 +18,16 @@
 
 namespace {
 
-struct Box {
-    std::size_t left, top, width, height;
-};
-
-// The region's bounding box grown by one pixel, within the picture.
-Box workingBox(const MaskComponent& c, const GreyImage& mask)
-{
-    const std::size_t left = c.left > 0 ? c.left - 1 : 0;
-    const std::size_t top = c.top > 0 ? c.top - 1 : 0;
-    const std::size_t right = std::min<std::size_t>(c.right + 1, static_cast<std::size_t>(mask.width));
-    const std::size_t bottom = std::min<std::size_t>(c.bottom + 1, static_cast<std::size_t>(mask.height));
-    return {left, top, right - left, bottom - top};
-}
+// Marks ring pixels outside the picture: not background for the distances, as in the picture.
+constexpr unsigned char kOutside = 1;
 
 class RegionSplitter {
 public:
-    RegionSplitter(GreyImage& mask, const std::vector<std::uint16_t>& levels, double minDynamic)
-        : mask_(mask), levelMap_(levels),
-          minDynamic_(static_cast<std::uint32_t>(std::max(1.0, std::round(minDynamic * kLevelsPerPixel)))),
-          // A second centre needs a distance of 1 + h, hence that many pixels each way.
-          minSide_(2 * static_cast<std::uint32_t>(std::ceil(1.0 + minDynamic - 1.0 / kLevelsPerPixel)) - 1)
+    RegionSplitter(GreyImage& mask, const MarkerRule& rule)
+        : mask_(mask), rule_(rule), lowestPeak_(peakFloor(rule)),
+          // A second centre needs a level of lowestPeak, a distance of at least that less half a
+          // level, hence that many pixels each way.
+          minSide_(2 * static_cast<std::uint32_t>(std::ceil((lowestPeak_ - 0.5) / kLevelsPerPixel)) - 1)
     {
     }
 
@@ -44,90 +35,81 @@ public:
     {
         if (c.right - c.left < minSide_ || c.bottom - c.top < minSide_)
             return;
-        const Box box = workingBox(c, mask_);
-        const int pw = static_cast<int>(box.width + 2);
-        copyLevels(regions, c, box);
-        if (findMarkers(levels_.data(), pw, pixels_.data(), pixels_.size(), minDynamic_, labels_.data(), scratch_) >= 2) {
-            floodFromMarkers(levels_.data(), pw, pixels_.data(), pixels_.size(), labels_.data(), scratch_);
-            cutLines(box);
-        }
-        for (const std::uint32_t p : pixels_) // both buffers stay 0 between regions
-            levels_[p] = 0, labels_[p] = 0;
+        const std::size_t pw = c.right - c.left + 2, ph = c.bottom - c.top + 2;
+        drawRegion(regions, c, pw, ph);
+        distanceLevelMap(grain_.data(), static_cast<int>(pw), static_cast<int>(ph), levels_.data(), distanceScratch_);
+        clearOutsideRing(c, pw, ph);
+        if (findMarkers(levels_.data(), static_cast<int>(pw), static_cast<int>(ph), rule_, lowestPeak_, scratch_) < 2)
+            return;
+        labels_.assign(pw * ph, 0);
+        writeMarkers(scratch_, labels_.data());
+        floodFromMarkers(levels_.data(), static_cast<int>(pw), static_cast<int>(ph), labels_.data(), scratch_);
+        const std::size_t w = static_cast<std::size_t>(mask_.width);
+        for (const std::uint32_t p : scratch_.lines)
+            mask_.data[(c.top + p / pw - 1) * w + c.left + p % pw - 1] = 0;
     }
 
 private:
-    // The region's levels inside a ring of background, and the list of its pixels.
-    void copyLevels(const MaskComponents& regions, const MaskComponent& c, const Box& box)
+    // The region's pixels at 255 in a buffer of 0, its box's ring included.
+    void drawRegion(const MaskComponents& regions, const MaskComponent& c, std::size_t pw, std::size_t ph)
     {
-        const std::size_t pw = box.width + 2;
-        const std::size_t w = static_cast<std::size_t>(mask_.width);
-        const std::size_t size = pw * (box.height + 2);
-        if (levels_.size() < size) {
-            levels_.resize(size, 0);
-            labels_.resize(size, 0);
+        if (grain_.size() < pw * ph) {
+            grain_.resize(pw * ph);
+            levels_.resize(pw * ph);
         }
-        pixels_.resize(c.area);
-        std::uint32_t* listed = pixels_.data();
+        std::memset(grain_.data(), 0, pw * ph);
         for (std::uint32_t k = 0; k < c.runCount; ++k) {
             const MaskRun& run = regions.runs[c.firstRun + k];
-            const std::uint16_t* from = levelMap_.data() + run.y * w + run.begin;
-            const std::size_t to = (run.y - box.top + 1) * pw + 1 + (run.begin - box.left);
-            for (std::size_t i = 0; i < run.end - run.begin; ++i) {
-                levels_[to + i] = from[i];
-                *listed++ = static_cast<std::uint32_t>(to + i);
-            }
+            std::memset(grain_.data() + (run.y - c.top + 1) * pw + 1 + (run.begin - c.left), 255, run.end - run.begin);
         }
+        forOutsideRing(c, pw, ph, [&](std::size_t p) { grain_[p] = kOutside; });
     }
 
-    void cutLines(const Box& box)
+    void clearOutsideRing(const MaskComponent& c, std::size_t pw, std::size_t ph)
     {
-        const std::size_t pw = box.width + 2;
-        const std::size_t w = static_cast<std::size_t>(mask_.width);
-        for (const std::uint32_t p : pixels_)
-            if (labels_[p] == kWatershedLine)
-                mask_.data[(box.top + p / pw - 1) * w + box.left + p % pw - 1] = 0;
+        forOutsideRing(c, pw, ph, [&](std::size_t p) { levels_[p] = 0; });
+    }
+
+    // Calls at(p) for the ring pixels that lie outside the picture.
+    template <typename At>
+    void forOutsideRing(const MaskComponent& c, std::size_t pw, std::size_t ph, At&& at) const
+    {
+        if (c.top == 0)
+            for (std::size_t x = 0; x < pw; ++x)
+                at(x);
+        if (c.bottom == static_cast<std::uint32_t>(mask_.height))
+            for (std::size_t x = 0; x < pw; ++x)
+                at((ph - 1) * pw + x);
+        if (c.left == 0)
+            for (std::size_t y = 0; y < ph; ++y)
+                at(y * pw);
+        if (c.right == static_cast<std::uint32_t>(mask_.width))
+            for (std::size_t y = 0; y < ph; ++y)
+                at(y * pw + pw - 1);
     }
 
     GreyImage& mask_;
-    const std::vector<std::uint16_t>& levelMap_;
-    std::uint32_t minDynamic_;
+    MarkerRule rule_;
+    std::uint32_t lowestPeak_;
     std::uint32_t minSide_;
-    std::vector<std::uint32_t> levels_; // 0 outside the region being split
-    std::vector<std::int32_t> labels_;  // 0 outside the region being split
-    std::vector<std::uint32_t> pixels_;
+    std::vector<unsigned char> grain_;
+    std::vector<std::uint16_t> levels_;
+    std::vector<std::int32_t> labels_;
+    DistanceScratch distanceScratch_;
     WatershedScratch scratch_;
 };
 
-// The distance levels of the 255 pixels to the nearest other pixel. The chain's masks hold
-// only 0 and 255 and are used as they are.
-std::vector<std::uint16_t> grainLevels(const GreyImage& mask)
-{
-    std::vector<std::uint16_t> levels(mask.pixelCount());
-    const bool twoLevels =
-        std::all_of(mask.data, mask.data + mask.pixelCount(), [](unsigned char v) { return v == 0 || v == 255; });
-    if (twoLevels) {
-        distanceLevelMap(mask.data, mask.width, mask.height, levels.data());
-    } else {
-        std::vector<unsigned char> grains(mask.pixelCount());
-        std::transform(mask.data, mask.data + mask.pixelCount(), grains.begin(),
-                       [](unsigned char v) { return static_cast<unsigned char>(v == 255 ? 255 : 0); });
-        distanceLevelMap(grains.data(), mask.width, mask.height, levels.data());
-    }
-    return levels;
-}
-
 } // namespace
+
+MarkerRule markerRule(const SplitOptions& options)
+{
+    return MarkerRule{options.minDynamic, options.relativeDynamic};
+}
 
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options)
 {
     const MaskComponents regions = findMaskComponents(mask);
-    if (regions.components.size() == 1 && regions.components[0].area == mask.pixelCount())
-        return; // the whole picture: nothing to measure distances from
-    const std::vector<std::uint16_t> levels = grainLevels(mask);
-    // Past 4096 pixels the 16-bit levels saturate; a dynamic that is not a number keeps the default.
-    const double h = std::isfinite(options.minDynamic) ? std::clamp(options.minDynamic, 0.0, 4096.0)
-                                                       : SplitOptions{}.minDynamic;
-    RegionSplitter splitter(mask, levels, h);
+    RegionSplitter splitter(mask, markerRule(options));
     for (const MaskComponent& c : regions.components)
         splitter.split(regions, c);
 }

@@ -6,16 +6,21 @@
 #pragma once
 
 #include "image/Image.h"
+#include "morpho/Watershed.h"
 
 struct SplitOptions {
-    // The least dynamic, in pixels, of a distance maximum that starts a grain of its own (the h
-    // of the h-maxima suppression). Two overlapping discs of radius r joined by a neck of
-    // half-width n are cut when r - n reaches it. The default stays above the ripple that a
-    // digital outline leaves on the distance map (at most 0.9 pixel measured on ellipses, 1.4 on
-    // the ridge of circular rings, which must stay whole), and cuts pairs of discs from a radius
-    // of about 8 pixels. Lower values cut smaller grains and start to cut rings.
-    double minDynamic = 1.5;
+    // A distance maximum starts a grain of its own when its dynamic (the h of the h-maxima
+    // suppression) reaches minDynamic pixels, or relativeDynamic times its distance when that
+    // is more: two overlapping discs of radius r with a neck of half-width n are cut when r - n
+    // reaches it. 0.75 pixel cuts grains from 3 pixels' radius leaning on another; 0.16 of the
+    // peak keeps the ripple of a digital outline (about 1 pixel on the ridge of elongated grains
+    // and rings) from cutting single grains. Chosen with tools/accuracy.sh: where a third of the
+    // grains touch, the chain's count and D50 of the b-axis stay within 10% of the truth.
+    double minDynamic = 0.75;
+    double relativeDynamic = 0.16;
 };
+
+MarkerRule markerRule(const SplitOptions& options);
 
 // In place on a 0/255 mask (other levels count as background and are left as they are).
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options = {});

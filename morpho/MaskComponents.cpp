@@ -1,30 +1,44 @@
 #include "morpho/MaskComponents.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
 namespace {
 
-// Appends the row's stretches of 255 pixels; eight bytes at a time through empty stretches.
-void appendRuns(const unsigned char* row, std::uint32_t y, std::size_t width, std::vector<MaskRun>& runs)
+// The first x from `x` on where (row[x] == 255) == full, eight bytes at a time.
+std::size_t skip(const unsigned char* row, std::size_t x, std::size_t width, bool full)
 {
-    std::size_t x = 0;
-    while (x < width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
         while (x + 8 <= width) {
             std::uint64_t word;
             std::memcpy(&word, row + x, sizeof word);
-            if (word != 0)
-                break;
+            const std::uint64_t inverse = ~word; // 0 bytes where the row is 255
+            // Bytes of 255 (the high bit of each zero byte of the inverse, exact for the lowest
+            // one), or bytes that are not 255.
+            const std::uint64_t hits = full ? (inverse - ones) & ~inverse & highs : inverse;
+            if (hits != 0)
+                return x + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
             x += 8;
         }
-        while (x < width && row[x] != 255)
-            ++x;
+    }
+    while (x < width && (row[x] == 255) != full)
+        ++x;
+    return x;
+}
+
+// Appends the row's stretches of 255 pixels.
+void appendRuns(const unsigned char* row, std::uint32_t y, std::size_t width, std::vector<MaskRun>& runs)
+{
+    std::size_t x = 0;
+    while (true) {
+        x = skip(row, x, width, true);
         if (x == width)
-            break;
+            return;
         const std::size_t begin = x;
-        while (x < width && row[x] == 255)
-            ++x;
+        x = skip(row, x, width, false);
         runs.push_back({y, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(x)});
     }
 }

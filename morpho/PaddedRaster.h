@@ -2,7 +2,9 @@
 // neighbours by index without bounds checks.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "image/Image.h"
@@ -26,5 +28,15 @@ Image<T> unpadded(const std::vector<T>& values, int width, int height)
     for (std::size_t y = 0; y < h; ++y)
         for (std::size_t x = 0; x < w; ++x)
             out.data[y * w + x] = values[(y + 1) * (w + 2) + x + 1];
+    return out;
+}
+
+// Distance levels in the 16 bits the watershed steps work on, saturated.
+inline std::vector<std::uint16_t> padded16(const Image<std::uint32_t>& levels)
+{
+    const std::vector<std::uint32_t> ring = padded(levels);
+    std::vector<std::uint16_t> out(ring.size());
+    std::transform(ring.begin(), ring.end(), out.begin(),
+                   [](std::uint32_t l) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(l, 0xFFFF)); });
     return out;
 }

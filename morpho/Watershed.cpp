@@ -14,7 +14,7 @@ constexpr std::int32_t kQueued = -2;
 class LevelQueue {
 public:
     LevelQueue(std::uint32_t top, std::size_t pixels, WatershedScratch& scratch)
-        : head_(scratch.head), tail_(scratch.tail), next_(scratch.links), level_(top)
+        : head_(scratch.head), tail_(scratch.tail), next_(scratch.next), level_(top)
     {
         head_.assign(static_cast<std::size_t>(top) + 1, -1);
         tail_.assign(static_cast<std::size_t>(top) + 1, -1);
@@ -59,35 +59,33 @@ private:
 // A line can run through the one pixel that joins a spur to the rest of its grain; the spur
 // is then out of reach of every marker. It goes with the line rather than become a grain of
 // its own without a centre.
-void dropCutOffPixels(const std::uint32_t* levels, std::size_t width, std::int32_t* labels,
-                      std::vector<std::uint32_t>& stack)
+void dropCutOffPixels(const std::uint16_t* levels, std::size_t width, std::int32_t* labels,
+                      std::vector<std::uint32_t>& lines)
 {
-    while (!stack.empty()) {
-        const std::size_t p = stack.back();
-        stack.pop_back();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::size_t p = lines[k];
         for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
             if (levels[q] != 0 && labels[q] == 0) {
                 labels[q] = kWatershedLine;
-                stack.push_back(static_cast<std::uint32_t>(q));
+                lines.push_back(static_cast<std::uint32_t>(q));
             }
     }
 }
 
 } // namespace
 
-void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_t* pixels, std::size_t count,
-                      std::int32_t* labels, WatershedScratch& scratch)
+void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::int32_t* labels,
+                      WatershedScratch& scratch)
 {
     const std::size_t w = static_cast<std::size_t>(width);
-    if (count == 0)
+    std::vector<std::uint32_t>& lines = scratch.lines;
+    lines.clear();
+    if (scratch.markers.empty())
         return;
     std::uint32_t top = 0;
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        top = std::max(top, levels[pixels[k]]);
-        last = std::max<std::size_t>(last, pixels[k]);
-    }
-    LevelQueue queue(top, last + 1, scratch);
+    for (const std::uint32_t p : scratch.markers)
+        top = std::max<std::uint32_t>(top, levels[p]);
+    LevelQueue queue(top, w * static_cast<std::size_t>(height), scratch);
     auto enqueueNeighbours = [&](std::size_t p) {
         for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
             if (levels[q] != 0 && labels[q] == 0) {
@@ -97,8 +95,6 @@ void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_
     };
     for (const std::uint32_t p : scratch.markers)
         enqueueNeighbours(p);
-    std::vector<std::uint32_t>& lines = scratch.kept;
-    lines.clear();
 
     for (std::int32_t popped = queue.pop(); popped >= 0; popped = queue.pop()) {
         const std::size_t p = static_cast<std::size_t>(popped);
@@ -122,14 +118,12 @@ void floodFromMarkers(const std::uint32_t* levels, int width, const std::uint32_
 
 Labels watershed(const DistanceLevels& levels, const Labels& markers)
 {
-    const std::vector<std::uint32_t> ring = padded(levels);
+    const std::vector<std::uint16_t> ring = padded16(levels);
     std::vector<std::int32_t> labels = padded(markers);
     WatershedScratch scratch;
-    std::vector<std::uint32_t> pixels;
-    listMaskPixels(ring.data(), ring.size(), pixels);
-    for (const std::uint32_t p : pixels)
-        if (labels[p] > 0)
-            scratch.markers.push_back(p);
-    floodFromMarkers(ring.data(), levels.width + 2, pixels.data(), pixels.size(), labels.data(), scratch);
+    for (std::size_t p = 0; p < ring.size(); ++p)
+        if (ring[p] != 0 && labels[p] > 0)
+            scratch.markers.push_back(static_cast<std::uint32_t>(p));
+    floodFromMarkers(ring.data(), levels.width + 2, levels.height + 2, labels.data(), scratch);
     return unpadded(labels, levels.width, levels.height);
 }

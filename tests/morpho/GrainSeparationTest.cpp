@@ -116,7 +116,7 @@ SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const Spl
     Grey grains = input; // only 255 is a grain
     for (std::size_t p = 0; p < grains.pixelCount(); ++p)
         grains.data[p] = grains.data[p] == 255 ? 255 : 0;
-    const Labels markers = findMarkers(distanceLevels(squaredDistanceTransform(grains)), options.minDynamic);
+    const Labels markers = findMarkers(distanceLevels(squaredDistanceTransform(grains)), markerRule(options));
     std::map<int, std::set<int>> markersOfRegion, regionsOfMarker;
     for (std::size_t p = 0; p < input.pixelCount(); ++p)
         if (markers.data[p] > 0) {
@@ -150,6 +150,7 @@ TEST(GrainSeparation, GrainCountsOfSimpleShapes)
         {"two touching discs", [](Grey& m) { disc(m, 40, 50, 18); disc(m, 74, 52, 18); }, 2},
         {"two discs of unequal size", [](Grey& m) { disc(m, 40, 50, 22); disc(m, 75, 50, 14); }, 2},
         {"small touching discs", [](Grey& m) { disc(m, 50, 50, 8); disc(m, 63, 50, 8); }, 2},
+        {"small disc leaning on a large one", [](Grey& m) { disc(m, 40, 50, 22); disc(m, 64.1, 50.4, 3); }, 2},
         {"bent chain of three", [](Grey& m) { disc(m, 30, 35, 14); disc(m, 55, 35, 14); disc(m, 55, 60, 14); }, 3},
         {"flat ellipse", [](Grey& m) { ellipse(m, 60, 50, 40, 12, 0); }, 1},
         {"ellipse at 30 degrees", [](Grey& m) { ellipse(m, 60, 50, 40, 16, 30); }, 1},
