@@ -28,6 +28,7 @@ private slots:
     void nothingToSaveBeforeProcessing();
     void saveAsWritesTheBundle();
     void saveAsksOnceThenReusesTheFolder();
+    void bundleFollowsTheLanguage();
     void failureNamesTheFile_data();
     void failureNamesTheFile();
     void intermediatePictures_data();
@@ -191,6 +192,32 @@ void TestSave::saveAsksOnceThenReusesTheFolder()
     form->fileSaveAs();
     QCOMPARE(fake.folderCalls, 2);
     QCOMPARE(form->saveFolder(), fixture.path(QStringLiteral("first")));
+}
+
+// The bundle is written in the interface's language, and French again after French is chosen.
+void TestSave::bundleFollowsTheLanguage()
+{
+    Fixture fixture;
+    FakeDialogs fake;
+    auto form = processedWindow(fixture, fake);
+    const struct {
+        void (Form1::*choose)();
+        const char* folder;
+        const char* reportStart;
+        const char* pdfTitle;
+    } cases[] = {
+        {&Form1::english, "en", "Before erosion by rain", "Grain analysis report"},
+        {&Form1::french, "fr", "Avant erosion par la pluie", "Rapport d'analyse des grains"},
+    };
+    for (const auto& c : cases) {
+        (form.get()->*c.choose)();
+        fake.folderAnswer = fixture.path(QString::fromLatin1(c.folder));
+        form->fileSaveAs();
+        const QByteArray report = Fixture::readText(QString::fromLatin1(c.folder) + "/report.txt");
+        QVERIFY2(report.startsWith(c.reportStart), report.left(80).constData());
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QVERIFY(pdfText(QString::fromLatin1(c.folder) + "/report.pdf").contains(QString::fromUtf8(c.pdfTitle)));
+    }
 }
 
 void TestSave::failureNamesTheFile_data()
