@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/StageProgress.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -55,36 +57,52 @@ const StageProgress::State& StageProgress::state(int worker) const
     return states_[worker == 2 ? 1 : 0];
 }
 
+namespace {
+
+// What a worker hands over: a stage reached, or the end of its run. The event is made and
+// filled in the worker's thread before it is handed over, so the interface thread reads it
+// only after taking it over.
+struct WorkerNews : QEvent {
+    static QEvent::Type kind()
+    {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    WorkerNews(int w, bool end, chain::Stage s) : QEvent(kind()), worker(w), finished(end), stage(s) {}
+    int worker;
+    bool finished;
+    chain::Stage stage;
+};
+
+// Posted events of a widget that goes are dropped with it, so nothing is delivered late.
+void post(StageProgress* target, WorkerNews* news)
+{
+    markHandOver(news);
+    QCoreApplication::postEvent(target, news);
+}
+
+} // namespace
+
 std::function<void(chain::Stage)> StageProgress::relay(int worker)
 {
-    StageProgress* target = this;
-    return [target, worker](chain::Stage stage) {
-        // The window waits for its workers before it goes, so the target is alive here; a call
-        // still queued when it goes is dropped with it.
-        markHandOver(target);
-        QMetaObject::invokeMethod(
-            target,
-            [target, worker, stage] {
-                markTakeOver(target);
-                target->stageReached(worker, stage);
-            },
-            Qt::QueuedConnection);
-    };
+    return [this, worker](chain::Stage stage) { post(this, new WorkerNews(worker, false, stage)); };
 }
 
 std::function<void()> StageProgress::relayFinished(int worker)
 {
-    StageProgress* target = this;
-    return [target, worker] {
-        markHandOver(target);
-        QMetaObject::invokeMethod(
-            target,
-            [target, worker] {
-                markTakeOver(target);
-                target->workerFinished(worker);
-            },
-            Qt::QueuedConnection);
-    };
+    return [this, worker] { post(this, new WorkerNews(worker, true, chain::Stage::Reading)); };
+}
+
+void StageProgress::customEvent(QEvent* event)
+{
+    if (event->type() != WorkerNews::kind())
+        return QWidget::customEvent(event);
+    const auto* news = static_cast<const WorkerNews*>(event);
+    markTakeOver(news);
+    if (news->finished)
+        workerFinished(news->worker);
+    else
+        stageReached(news->worker, news->stage);
 }
 
 int StageProgress::steps(int worker) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workers' progress in the status bar: one bar per picture, showing the stage of the
 // detection chain it is in. The chain reports each stage from the worker's thread through
 // relay(); the bars change in the interface thread.
@@ -45,6 +46,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     struct State {
