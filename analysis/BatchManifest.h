@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pairs of a batch: a CSV manifest (header name,before,after; paths relative to the
 // manifest's folder) or a folder whose .prj files are the pairs, in byte order of their names.
 #pragma once

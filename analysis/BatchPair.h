@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pair of a batch and its folder: result.json (what `analyse --json` prints for it) and,
 // on request, its two grain tables. Every file is written atomically and result.json last, so
 // a complete result.json says the whole folder is there: --resume skips such a pair.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch run's output folder as a whole: which pairs a run takes, and summary.csv rebuilt at
 // the end from the pairs' result.json files (so a run killed and resumed any number of times
 // ends with the summary an uninterrupted run writes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a manifest over several runs (a cluster engine's array of jobs) and joining their
 // output folders. Each run leaves batch.json beside its summary.csv: which manifest, which
 // shard, and the manifest index of each summary row, so the rows can be merged back in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // summary.csv: one row per pair in manifest order, with the figures of its result.json.
 #pragma once
 

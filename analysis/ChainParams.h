@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter table of the detection chain: what tells the analysis of the picture before rain
 // from the one after rain, and what a user may change.
 #pragma once

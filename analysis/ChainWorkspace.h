@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buffers one thread's chain runs reuse from picture to picture. A batch keeps one per
 // picture slot: once the first picture of a size has been analysed, the next ones of that size
 // cost no fresh picture-sized allocation (nor the page faults of one) at any stage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV as batch reads its manifest and writes its summary: comma-separated fields, LF or CRLF
 // between records, fields quoted with '"' when they hold a comma, a quote or a line end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detection chain: from one colour picture to its grey picture, its region picture, the
 // statistics of its regions and its population histogram. The two workers and the command-line
 // tool run this same function and differ only in their parameter table.

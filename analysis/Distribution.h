@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grain-size distribution of one picture, by number of grains, over the grains of at least
 // `minGrainPx` pixels (smaller regions are below what a photograph resolves as a grain).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-grain measurements: each kept region of a picture is a grain, measured exactly from its
 // pixels (no sub-pixel fitting). x runs right, y down, the top-left pixel's centre is (0, 0).
 #pragma once

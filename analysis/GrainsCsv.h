@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-grain table as CSV (grains1.csv, grains2.csv): UTF-8, LF after every line, a header,
 // one row per grain, '.' as decimal mark, integers as integers and every other figure with
 // three decimals. With a scale, four millimetre columns follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both pictures of a pair through the chain at once, as graniva-cli analyse and batch run them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter file: both pictures' chain parameters and the scale, as JSON. The window saves
 // it with its results and graniva-cli reads it (--params).
 #pragma once

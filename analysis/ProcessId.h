@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process ids, for temporary file names that say which process wrote them.
 #pragma once
 

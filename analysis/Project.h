@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files: line 1 the picture before rain, line 2 the picture after. One reader for the
 // window, graniva-cli and batch.
 #pragma once

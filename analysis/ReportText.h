@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics report as text, in French (the program's own words, kept exactly as they have
 // always been) or English: one block per picture and the evolution block. The window shows the
 // lines one by one, titles in bold; graniva-cli prints reportText.

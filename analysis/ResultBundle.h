@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result bundle of a pair: the files a result folder holds and the content of those that
 // are text (report, JSON, grain tables, parameter file). The pictures, charts and the PDF
 // report are drawn by the window, which writes them under the names given here.

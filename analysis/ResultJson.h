@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON of a pair's results, as graniva-cli analyse prints it and batch keeps it per pair.
 #pragma once
 

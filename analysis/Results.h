@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results of a pair as data: both pictures' figures, grains and size distribution, the
 // parameters they were found with, and the evolution through the rain. Every report (text,
 // JSON, CSV) of the window, graniva-cli and batch is rendered from these.

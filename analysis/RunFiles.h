@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run directory: the names of the files the window and the workers exchange, and their
 // text formats. Every result file is written to a temporary name in its own directory and then
 // renamed, so a reader sees either the old file, the new one, or none, never half a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intermediate pictures of a chain run kept with keepStages, as files: graniva-cli's
 // --stages and the window's "Intermedaire" write the same ones.
 #pragma once

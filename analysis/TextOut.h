@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every output of a result shares: valid UTF-8 whatever bytes a file name or a file's
 // content brings, JSON strings, and numbers written the same way on every platform and locale.
 #pragma once

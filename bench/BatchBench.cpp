@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Twenty pairs of 12-megapixel pictures (4000 x 3000), three ways, side by side in one run:
 // `graniva-cli batch -j 2` (one process), twenty `graniva-cli analyse` processes one after the
 // other, and the same chain through OpenCV primitives two pairs at a time (each pair's two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole detection chain on a 4000x3000 synthetic pair, as graniva-cli runs it: read both
 // pictures, run both workers' chains in two threads, write the eight result files. The same
 // work through OpenCV primitives when OpenCV is installed; the ratio is printed at the end,

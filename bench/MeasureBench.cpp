@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the per-grain measurements cost: the chain on a 4000x3000 synthetic picture with and
 // without them (the ratio is printed at the end), and the per-grain table of a 12 MP picture
 // with tens of thousands of grains, formatted and written.

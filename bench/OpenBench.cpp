@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a 50-megapixel pair in the window: the project read, both pictures decoded in full
 // by the core decoder and brought down to their previews (everything the open does before the
 // window takes the project). As camera JPEGs and as PPM files.

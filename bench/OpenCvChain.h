@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detection chain of one picture through OpenCV primitives, for the comparisons: grey by
 // channel mean, linear stretch, 13x13 top-hat, the two thresholds, 3x3 erosion for worker 1,
 // saturated sum, cleared frame, 4-connected labelling with colours, statistics, the bar

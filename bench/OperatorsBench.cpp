@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detection operators on a 4000x3000 field-like picture, single thread: the fast operators,
 // the literal algorithms they replace, and OpenCV's equivalents when it is installed. Ends
 // with the ratios of times measured in this run.

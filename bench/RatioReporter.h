@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console output as usual, plus the times of each benchmark kept by name so that ratios
 // between benchmarks of the same run can be printed at the end. Both wall-clock and CPU
 // time ratios are printed: on a shared machine the CPU time of the (single) measuring thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well touching grains are separated, against the truth of synthetic pictures: for several
 // densities, with a third of the grains in touching pairs and clusters, the grain count and the
 // D50 of the b-axis found without and with the separation, on the detection chain's mask and on

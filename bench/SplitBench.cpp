@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The separation of touching grains on the detection mask of two 12 MP pictures: a 4000x3000
 // synthetic picture in which a third of the grains touch, and the gravel photograph of the
 // sample project mirrored into a 4096x3072 mosaic (dense, ragged clumps: the hard case). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A field-like grey picture for the benchmarks: a textured ground with a slow shading and
 // bright grains of many sizes on it. Deterministic for a given seed.
 #pragma once

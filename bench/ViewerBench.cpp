@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture viewer on a 50 MP picture: time to its first frame, the time of a zoom step, of
 // 1:1 and of fit, and the memory the viewer adds (resident set, and what its pyramid and tiles
 // say they hold). Runs on the offscreen platform unless another is asked for. "grey", "colour"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli analyse: both pictures of a project (or two pictures) through the chain.
 #pragma once
 

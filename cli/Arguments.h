@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every graniva-cli command shares: usage errors, option values, exit codes and messages.
 #pragma once
 

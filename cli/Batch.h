@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli batch: many pairs in one command, resumable, sharded for a cluster engine.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a pair of pictures needs while both are analysed at once, estimated from the
 // sizes their headers announce, before anything is decoded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of a batch on standard error: on a terminal a bar with the count, the rate and the
 // time left, redrawn in place; otherwise one line per finished pair with its name and outcome.
 #pragma once

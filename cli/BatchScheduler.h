@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs jobs in order, at most N at once, with the sum of their memory estimates within a
 // budget: a job waits until enough of the running ones have finished. A job larger than the
 // whole budget still runs, alone.

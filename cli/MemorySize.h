@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory sizes as batch's --memory takes them, and the machine's memory for its default.
 #pragma once
 

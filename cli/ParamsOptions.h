@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options that set the analysis parameters, shared by analyse and batch: --params FILE,
 // --scale MM_PER_PX (wins over the file's) and --split.
 #pragma once

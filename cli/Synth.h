@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic grain pictures with a known answer: bright shaded grains of varied sizes and
 // shapes, some touching, on a darker flat ground pitted with shallow dark texture. The same
 // seed always gives the same picture and the same truth.

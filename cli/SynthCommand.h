@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli synth: a picture with a known answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli: the detection chain without the window. `analyse` runs both pictures of a
 // project (or two pictures) through the workers' chain in parallel and prints the figures the
 // window shows; `batch` does it for many pairs with a summary table; `synth` draws test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers around C stdio so every file of the core opens, fails and reports the same way.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grey raster: width, height and an owned buffer of one byte per pixel, row after row.
 #pragma once
 

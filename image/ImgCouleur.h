@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour raster: width, height and an owned buffer of 32-bit pixels packed 0x00RRGGBB.
 #pragma once
 

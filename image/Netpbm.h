@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Netpbm reading (P2, P3, P5, P6; comments, any whitespace, maxval 1..65535) into either raster.
 #pragma once
 

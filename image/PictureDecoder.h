@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One way in for every picture the workers and the command-line tool analyse: Netpbm files
 // through the core's own reader, every other format (PNG, JPEG, BMP, GIF, TGA, ...) through
 // stb_image. Both callers use this function, so both give the same figures for one file.

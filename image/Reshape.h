@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rasters reused from picture to picture by callers that analyse many of them.
 #pragma once
 

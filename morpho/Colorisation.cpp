@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Region labelling and colouring, run by run: each row's stretches of 255 pixels are found
 // with a byte search and kept, joined to the overlapping stretches of the row above through a
 // union-find whose root is always the earliest stretch (so regions come out in the order of

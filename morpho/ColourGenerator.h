@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one source of region colours for the whole process. Both workers label at the same
 // time, so the generator is shared under a lock; it is seeded from the clock on first use
 // unless a seed was fixed before (tests, the command-line tool's --seed).

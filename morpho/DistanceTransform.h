@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact Euclidean distance transform of a mask: for every non-zero pixel, the distance to the
 // nearest zero pixel, 0 on zero pixels. Pixels outside the picture are not background (as in
 // OpenCV's precise L2 transform), so a mask without any zero pixel has no finite distance.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Structuring element: a square matrix of cells; a cell holding exactly 1 takes part.
 #pragma once
 

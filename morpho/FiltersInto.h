@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filters of the detection chain written into a raster the caller keeps: a caller that
 // analyses picture after picture reuses its buffers instead of allocating (and faulting in)
 // fresh ones. Same results as GreyImage::dilatation and GreyImage::chapeauHaut; `out` is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry operators: turning a picture upside down and clearing a frame along its edges.
 #include <algorithm>
 #include <cstddef>

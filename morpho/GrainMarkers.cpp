@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markers by bounded floods: the local maxima are taken from the highest down, and each floods
 // the pixels above its depth (its peak minus the least dynamic). A flood that reaches a higher
 // pixel, or a pixel that an earlier flood reached (connected above a depth at least as high

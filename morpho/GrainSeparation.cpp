@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Region by region, each in a buffer the size of its bounding box plus a one-pixel ring, which
 // keeps the work in cache and in proportion to the grains rather than to the picture: the
 // region's own distance map, its markers, and for the few regions with more than one marker

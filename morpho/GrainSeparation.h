@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Separation of touching grains in a detection mask: each 4-connected region of 255 pixels is
 // cut along its necks by a watershed of its distance map from the grain centres (see
 // morpho/Watershed.h); the cuts are 0 pixels, so the labelling that follows finds one region

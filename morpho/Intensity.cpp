@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grey-level operators: each one pass over the pixels, levels mapped through a table.
 #include <algorithm>
 #include <array>

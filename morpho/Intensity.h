@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level stretch of anamorphose and the most frequent stretched level (getSeuilMin of the
 // stretched picture), both from one count of the picture's levels: the chain needs the two
 // and would otherwise count the levels twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Region labelling for callers that label picture after picture (the detection chain in a
 // batch): the tables live in a scratch object kept between calls, so a picture costs no fresh
 // allocation nor the page faults of one once the first has been labelled.

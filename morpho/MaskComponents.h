@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 4-connected regions of 255 pixels of a mask, as runs grouped per region with each
 // region's bounding box: what lets a step work region by region in small buffers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Minimum / maximum filters and the top-hat.
 //
 // A member set is cut into horizontal runs, one or more per element row. The extremum over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of a raster inside a one-pixel ring of zeros, and back: the watershed steps find
 // neighbours by index without bounds checks.
 #pragma once

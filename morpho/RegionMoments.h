@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the labelling learns of each region while it paints it: pixel count, raw first and second
 // moments, bounding box and perimeter. Sums are exact integers, so the measurements derived from
 // them do not depend on where the region lies in the picture.

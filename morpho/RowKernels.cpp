@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "morpho/RowKernels.h"
 
 // Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-row loops of the filters, built for the baseline and, on x86-64 Linux, also for AVX2,
 // picked at load time (no -march flag needed by users). AVX-512 clones measured slower than
 // AVX2 ones on the benchmark machine, so there are none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Region statistics: the pixel count of one region, and the regions of one picture.
 #pragma once
 

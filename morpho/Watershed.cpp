@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Meyer's flooding with a hierarchical queue: one first-in first-out list per level, linked
 // through the pixels, so that a pixel is queued once and the whole flood is linear. The
 // current level only goes down: a pixel above it (a shallow maximum that got no marker) is

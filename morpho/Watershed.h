@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grain markers and the marker-controlled watershed, both on the distance map of a mask.
 //
 // Distances are handled as whole levels of 1/16 pixel (kLevelsPerPixel, see

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the accuracy harness of the separation of touching grains: synthetic pictures
 # at several densities with a third of the grains touching, grain count and D50 of the b-axis
 # against the truth, without and with the separation, and its time against the chain's.

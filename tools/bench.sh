@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark programs (Release, OpenCV comparison when OpenCV is installed) and runs
 # each of them, each ending with its table of ratios: the operators (the labelling against
 # connectedComponentsWithStats among them), the whole chain of a pair, and a batch of twenty

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (fuzz preset) if needed and runs each one for N seconds on its seed
 # corpus and kept findings, one job at a time. Fails on the first crash, leak, timeout or broken
 # invariant; the input that did it is left in build/fuzz/artifacts/<target>/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the arrow of the result dialog's "Evolution" page (22 x 22, pointing right, on a
 // transparent ground) and writes it as PNG: make_fleche OUT.png
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the sample projects' pictures in VX_project/. Run from the repository root after
 # building graniva-cli (CLI=path/to/graniva-cli to override).
 #   proj1.prj: avant.ppm is the CC0 gravel photograph as shipped in the project's shared samples (../shared/samples)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak memory of analysing a large synthetic pair (default 8660x5774, 50 megapixels each):
 # by graniva-cli (both pictures at once, result files written) and by the window's two worker
 # threads (graniva-large-run). A measurement, not a test: it prints the figures.

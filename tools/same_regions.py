@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """same_regions.py A.ppm B.ppm: exit 0 when two binary PPM region pictures paint the same regions.
 
 Region colours are drawn at random, so two runs of the same analysis give different colours for

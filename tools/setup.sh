@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages graniva needs, only when some are missing.
 #   tools/setup.sh run     what building and starting the program needs
 #   tools/setup.sh test    plus what the whole test suite needs (sanitizers, fuzzers, Windows build)

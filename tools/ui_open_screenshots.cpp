@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots for docs/ of the window after opening a project that cannot be used: a truncated
 // JPEG as the picture after rain, and a missing picture. Run under an X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" graniva_open_screenshots REPOSITORY OUTDIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots of the interface for docs/: run from the repository root under an X server
 // (e.g. xvfb-run -a -s "-screen 0 1280x1024x24" graniva_screenshots docs /tmp/page.pdf).
 // Shows the main window on the default project, runs the processing action, shows the result

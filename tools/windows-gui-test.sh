@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows window: cross-builds Qt once (tools/windows-qt.sh, cached outside the repository),
 # then graniva.exe and every test program with it (preset windows-gui), and under wine with no
 # display (the offscreen platform):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the part of Qt 6.4.2 that graniva uses (qtbase: Core, Gui, Widgets, PrintSupport,
 # Test, the offscreen and windows platform plugins) for 64-bit Windows: static, mingw-w64 posix,
 # from Debian's own source package, with the host tools (moc, rcc, uic) of the installed Linux Qt.

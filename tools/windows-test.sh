@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the image core, graniva-cli and the core's tests for 64-bit Windows (mingw-w64,
 # static) and runs them under wine in a throw-away prefix, then checks the Windows build
 # against the Linux one on the same pictures:

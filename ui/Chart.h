@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our charts: a description (axes, series, markers) and one painter function that draws it on
 // any QPainter device — a widget, a QImage for a PNG, a QPdfWriter page — so screen and files
 // look the same. Sizes follow the painter's font, so a high-resolution device gets the same

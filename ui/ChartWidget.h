@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chart on screen: chart::paint into the widget, and the values under the mouse cursor.
 #pragma once
 

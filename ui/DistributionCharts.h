@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts of the "Distribution" page, made from the results of a pair: the size histogram
 // of both pictures and their cumulative size-distribution curves, by number of grains, on the
 // b-axis, in pixels or in millimetres when a scale is set. Only the grains the distribution

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Distribution" page of the result dialog: the size histogram of both pictures, their
 // cumulative size-distribution curves, and the table of the distribution figures before rain,
 // after rain and their evolution.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The action icons carried inside the program. The collection registers itself with the
 // default MimeSourceFactory before main and unregisters at exit; callers only use

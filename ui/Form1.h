@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: two picture previews, the statistics text, four menus and the status bar.
 // It owns the state the rest of the interface shares: the current project's picture paths, the
 // results flag, the result dialog, the two workers and their tokens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help menu: the user guide at its top or at its index, and the about box.
 #include "ui/Form1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Intermedaire": both pictures of the current project through the chain again with the
 // settings in force, and every intermediate picture written into a folder the user chooses.
 #include "ui/Form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's texts in French and English. The menu table's texts go through the
 // translation call with the context "Form1"; they have no entry in the English catalogue, so the
 // table's text is what shows. The language slots also install or remove that catalogue, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a project, at start-up and from the file menu: its two pictures become the previews
 // and the workers' input, or, when any part of it cannot be used, nothing changes but the
 // status bar.

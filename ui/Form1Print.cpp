@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the four result pictures on one landscape page.
 #include "ui/Form1.h"
 #include "ui/PrintPage.h"

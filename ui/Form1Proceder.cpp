@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processing action: gathers both workers' results from the run directory, writes the
 // figures into the window and the comparison into the histogram page, fills the distribution
 // page and shows the dialog. Waiting for a worker keeps the window alive (progress dialog).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Enregistrer" and "Enregistrer sous...": the bundle of the last processing into a folder,
 // every file written whole or not at all.
 #include "ui/Form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog of the processing menu, and what changing the settings does to results
 // already found: they are dropped and the workers run again, so no figure is ever shown beside
 // settings other than those it was computed with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture viewer on the window's previews: the project's picture at full size.
 #include "ui/Form1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where grains are in a region picture (the workers' coloured picture): a pixel belongs to a
 // grain when it is not the background grey. Regions are 4-connected components of the grain
 // mask, so two grains never share a side: a grain's pixels are exactly the 4-connected pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user guide: an HTML page compiled into the program, in French or English after the
 // interface language, shown in a window of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Histogramme" page of the result dialog: the two population histograms, each in its
 // titled box and scaled to fit it with its aspect kept, and the text area of the evolution
 // report under them.

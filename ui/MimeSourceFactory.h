@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small named-picture registry: a default factory that answers from its own store and then
 // from its sub-factories, and fromMimeSource() to get a pixmap by name. Used from the GUI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Evolution" page of the result dialog: four picture slots in two rows with an arrow
 // between the two pictures of each row, each picture captioned, scaled to fit its slot with its
 // aspect kept. A double-click on a picture asks for the viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display conversion: the system's rasters as Qt pixmaps. Needs Qt Gui, so it lives outside the
 // image core and is built into the user interface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label that shows its pixmap scaled to fit, centred, with its aspect kept: never stretched,
 // never cut. It is a QLabel, so setPixmap(), pixmap() and clear() work as on any label; a
 // double-click asks for the picture viewer.

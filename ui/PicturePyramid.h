@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture kept for display at every zoom: the picture itself (level 0) and copies reduced 2^k
 // times (level k), each made on first use straight from the finest level already made, and
 // cut into tiles that become pixmaps only when shown and are dropped again past a memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture viewer: one picture at any zoom (wheel about the cursor, drag to pan, fit, 1:1),
 // with the pixel under the cursor and its value. For a result picture it also draws the grain
 // outlines over the grey picture (opacity slider) and shows the row of the per-grain table of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Previews: a picture decoded by the core decoder (the workers' own verdict on the file) and
 // brought down to display size without ever holding a full-size QImage, so no toolkit size
 // limit stands between the window and a picture graniva-cli can analyse.

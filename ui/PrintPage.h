@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed page: the four pictures of the "Evolution" page and the title.
 #pragma once
 

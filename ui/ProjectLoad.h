@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a project before it becomes the window's: the project file read by the shared
 // reader and both pictures decoded in full by the core decoder, so that nothing of the window
 // changes unless the whole project can be used.

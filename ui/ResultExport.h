@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a result folder holds, as bytes ready to be written: the text files from
 // analysis/ and what only Qt can draw (the result pictures as PNG, the charts as PNG and PDF,
 // the PDF report).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Traitement > Paramètres...": the detection settings of each picture, "same settings for both
 // pictures", the smallest grain counted, the scale and the separation of touching grains. It
 // edits a copy; the window takes settings() when the dialog is accepted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis settings the window runs with, kept between sessions in QSettings (an INI file
 // of organisation and application "graniva"; tests point QSettings::setPath at a folder of
 // their own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Status-bar failure lines: one readable line that names the file and says why.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed texts of the main window that do not change with the interface language.
 #pragma once
 

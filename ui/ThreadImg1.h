@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker 1: runs the detection chain on picture 1 of the current project (line 1 of
 // ./res/cur_proj) with its own parameter table and leaves its result files in ./res/.
 #pragma once

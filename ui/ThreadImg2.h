@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker 2: runs the detection chain on picture 2 of the current project (line 2 of
 // ./res/cur_proj) with its own parameter table and leaves its result files in ./res/.
 #pragma once

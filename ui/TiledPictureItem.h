@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture in a graphics scene, one scene unit per picture pixel, drawn from the tiles of its
 // pyramid at the level that suits the view's zoom, and only where it is exposed.
 #pragma once

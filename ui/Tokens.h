@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workers' busy tokens. The window derives from WorkerTokens, so `form->semImg1` reads as
 // everywhere else; tests can hand the workers a plain WorkerTokens.
 #pragma once

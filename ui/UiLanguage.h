@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language. French is the text written in the sources; English comes from the
 // catalogue built from translations/graniva_en.ts and embedded in the program. The catalogue is
 // installed for the whole application, so every widget is told through QEvent::LanguageChange.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait cursor as the application's override cursor for the life of one scope.
 #pragma once
 

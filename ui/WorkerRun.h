@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body both worker threads share: one run of the chain with the worker's parameter table,
 // its token given back on every path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's view of its picture: the wheel zooms about the cursor, dragging pans, a click
 // (a press and release without moving) names a picture point, and the point under the cursor
 // is reported as it moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result dialog: a non-modal dialog with the "Evolution", "Histogramme" and "Distribution"
 // pages and an OK button that closes it. It also keeps the full-size result pictures and the
 // grains behind the pages, for the picture viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operators computed the slow, obvious way: every member cell of the element for every
 // pixel, one pixel at a time. Used only by the tests and the benchmarks, as the oracle that the
 // fast operators must match bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of batch: manifests, pair folders, result.json completeness, the summary rows,
 // shards and their merge, and the chain's reused buffers.
 #include <gtest/gtest.h>

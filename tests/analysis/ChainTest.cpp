@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detection chain: what it recovers from pictures with a known answer, and where the two
 // workers' parameter tables make them differ.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size distribution: the percentile rule, the grains it counts, and what it says of none.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-grain measurements: the labelling's run sums against hand-derived values and against a
 // brute-force computation over each grain's pixel list.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter file and the project reader, which the window, graniva-cli and batch share.
 #include <gtest/gtest.h>
 

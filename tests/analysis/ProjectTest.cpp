@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one project reader of the window, analyse and batch: what it takes as two pictures, and
 // why it refuses a file.
 #include <gtest/gtest.h>

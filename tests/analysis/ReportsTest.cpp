@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderers: the French report exactly as it always was, English, JSON, CSV, and what they
 // make of unread pictures, missing figures, odd bytes and huge ratios.
 #include <gtest/gtest.h>

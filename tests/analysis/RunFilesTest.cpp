@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-directory files: exact formats, tolerant readers, atomic writes, and one worker's run
 // (without its thread) from cur_proj to its files.
 #include <gtest/gtest.h>

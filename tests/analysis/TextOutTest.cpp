@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text every output shares: bytes that are not UTF-8 escaped, never copied raw; one readable
 // status line with control characters escaped and a long name shortened in its middle.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli batch as a user (or a cluster engine) runs it: the summary and the pair folders
 // against `analyse`, -j, shards through GNU parallel, runs killed and resumed, the memory
 // budget, and what it refuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-cli as a user runs it: output, files, exit statuses.
 #include <gtest/gtest.h>
 

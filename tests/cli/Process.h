@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes for the command-line tests: started in a folder of their own with their
 // output in files, killed on purpose, and reaped with their peak memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthetic pictures: the sample project's picture does not move, the grouped layout draws
 // the share of touching grains it is asked for, and the truth per grain is what a measurement of
 // the picture finds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the fuzz targets: the readers take file names, so each input goes through one
 // scratch file per process, and a broken invariant aborts with a message the fuzzer keeps.
 #pragma once

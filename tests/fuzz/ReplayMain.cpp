@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays fuzz inputs without libFuzzer, so every compiler and sanitizer build re-runs the seed
 // corpus and the kept findings: each argument is a file or a directory of files.
 #include <algorithm>

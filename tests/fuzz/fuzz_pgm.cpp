@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grey reader on arbitrary bytes: never crashes, and a refused file leaves the raster as it was.
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour reader on arbitrary bytes, checked against the grey reader: both accept the same
 // files, with the same size, and a grey pixel is the mean of the colour pixel's channels.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project / cur_proj line reader on arbitrary bytes, checked against a plain model: lines
 // end at LF, one CR before the LF is dropped, the last line may lack its end, nothing else is
 // trimmed; readLine agrees with readLines; a cur_proj written from those lines reads back.

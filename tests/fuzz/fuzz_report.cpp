@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report reader on arbitrary bytes: never crashes, a refused report leaves the figures as
 // they were and names the file, an accepted one writes back and reads back the same.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bad pictures that both the chain and the command-line tool must refuse with a reason.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad pictures and bad project files through the detection chain and the worker's run: each is
 // refused with a reason that names the file, nothing crashes, the other worker's good results
 // stay byte for byte, and no stale figures of an earlier run are left to pass for this one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad pictures and bad project files through graniva-cli: exit status 1 (never a crash), the
 // picture's block or JSON entry names the file and the reason, the good picture's figures and
 // result files are whole and right, and no stale result passes for this run's.

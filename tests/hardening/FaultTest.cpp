@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults while a worker writes its results: the run directory made read-only or removed in the
 // middle of a run, a result name taken by a directory, and the writing process killed at random
 // moments. Each must end with a clear error, and no reader may ever find half a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the hardening tests: a scratch directory, small pictures, and reading back a
 // worker's result files completely.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // graniva-large-run: the window's way of analysing a project, without the window, for memory
 // measurements (tools/measure-large.sh). In a directory holding res/cur_proj it starts both
 // workers with their tokens taken, waits for each token as the processing action does, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both QThread workers driven the way the window drives them: a processing action right after a
 // start must see this start's results, never the last ones, and two hundred start / collect
 // cycles in one process must neither deadlock, race, leak nor grow.

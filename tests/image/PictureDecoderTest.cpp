@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One decoder for every picture: Netpbm through the core reader, other formats through stb.
 #include <gtest/gtest.h>
 

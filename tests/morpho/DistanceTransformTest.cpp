@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact distance transform against OpenCV's precise L2 transform on the same masks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The separation of touching grains: what it cuts, where, and the properties every cut mask
 // keeps (nothing added, lines only between two grains, one marker per grain).
 #include <gtest/gtest.h>

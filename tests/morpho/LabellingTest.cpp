@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labelling with a kept scratch (as the chain runs it picture after picture in a batch)
 // against Colorisation, and its per-region moments against sums taken pixel by pixel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between the Linux and the Windows build of the core: line ends of the text run
 // files, binary pictures that must not go through text-mode translation, replacing an existing
 // result file, and file names outside ASCII. These tests run natively and, cross-built, under wine.

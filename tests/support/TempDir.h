@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh directory per test under the system temp dir, removed with everything in it afterwards.
 #pragma once
 

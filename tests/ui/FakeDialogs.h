@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the window's modal dialogs without a person, and records what they were asked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A working directory for the interface tests: VX_project/, res/ and images/ in a temporary
 // folder made current for the fixture's lifetime (the program's paths are relative to it), and
 // an empty folder for the window's settings.

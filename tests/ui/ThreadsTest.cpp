@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both QThread workers on the sample pictures, with the tokens taken for them before start
 // and given back by them at the end of every run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the main window in a fixture and laying out result files for the processing action.
 #pragma once
 

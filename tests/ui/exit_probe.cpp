@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the main window in the working directory and chooses the quit entry at once, while
 // the workers are normally still busy; the process must end through exit(0).
 #include <QAction>

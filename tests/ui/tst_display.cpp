@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display conversion and the result dialog with its two pages.
 #include <QColor>
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Distribution" page and our chart painter: axes and ticks, the values under the cursor,
 // the series made from the analysis of the sample project, and pictures without grains.
 #include <QFile>

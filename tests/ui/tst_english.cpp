@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole interface in English and back: every visible text of every window, the statistics,
 // the user guide and the about box.
 #include <QAbstractButton>

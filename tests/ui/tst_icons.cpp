@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded icon collection: the table's blobs, the lazy cached lookup through the default
 // factory, the names it refuses, and registration before main and clean-up.
 #include "EmbeddedImages.h"

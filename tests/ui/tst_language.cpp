@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The French and English texts of the main window.
 #include <QAction>
 #include <QGroupBox>

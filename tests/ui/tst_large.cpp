@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A project above the toolkit's image size limit, opened in the window, analysed and gathered.
 // It runs the two worker threads on 40 megapixels each: slow under the sanitizers, so it has a
 // program of its own.

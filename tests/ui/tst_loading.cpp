@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What opening a project is built from, without the window: previews made from the core
 // decoder's pictures, and the status line of a failure.
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, the processing action and opening a project (its outcomes one by
 // one are in tst_open). These tests run the two worker threads.
 #include <QAction>

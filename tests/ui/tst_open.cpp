@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a project, all or nothing: each outcome of the file menu's open and of start-up, what
 // the window then shows, what lies in the run directory and whether the workers ran. These
 // tests run the two worker threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the question before an unprocessed print, the print dialog, the page drawing and a
 // PDF printed end to end.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a process: its start-up trace and the quit entry.
 #include <QElapsedTimer>
 #include <QProcess>

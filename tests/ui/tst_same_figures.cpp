@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and graniva-cli on the same pair give the same figures: the statistics text, the
 // evolution text and the whole result as JSON.
 #include <QProcess>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Enregistrer", "Enregistrer sous..." and "Intermedaire": the files they write, that each is
 // whole and readable, and what a failure leaves and says.
 #include <QDirIterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detection settings: the dialog, their storage, the workers that run with them, the
 // parameter file graniva-cli reads back, and what a change does to results already shown.
 #include <QCheckBox>

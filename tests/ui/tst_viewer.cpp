@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture viewer: its pyramid of halved copies, the grain outlines, the grain under a click,
 // and zoom, fit and 1:1 on a 50 MP picture.
 #include <QElapsedTimer>

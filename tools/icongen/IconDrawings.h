@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ten action icons as pixel maps, one character per pixel. Shared by the generator that
 // writes the embedded table and by the tests that check the table against the drawings.

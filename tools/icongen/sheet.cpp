@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the embedded icons, as the program gets them, enlarged on a checkerboard so the
 // transparent parts show: graniva_iconsheet OUT.png
 #include "EmbeddedImages.h"
