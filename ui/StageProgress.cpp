@@ -95,10 +95,11 @@ std::function<void()> StageProgress::relayFinished(int worker)
 
 void StageProgress::customEvent(QEvent* event)
 {
+    // Taken over before any field is read, the event's type included.
+    markTakeOver(event);
     if (event->type() != WorkerNews::kind())
         return QWidget::customEvent(event);
     const auto* news = static_cast<const WorkerNews*>(event);
-    markTakeOver(news);
     if (news->finished)
         workerFinished(news->worker);
     else
