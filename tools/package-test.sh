@@ -120,7 +120,8 @@ complete_words() { # the completion's answer for a command line whose last word 
            printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$share/bash-completion/completions/graniva-cli" "$@"
 }
 [ "$(complete_words graniva-cli a)" = analyse ] || fail "completing 'a': $(complete_words graniva-cli a)"
-[ "$(complete_words graniva-cli synth --t)" = --truth ] || fail "completing 'synth --t'"
+[ "$(complete_words graniva-cli synth --t | tr '\n' ' ')" = "--touching --truth --truth-axes " ] ||
+  fail "completing 'synth --t': $(complete_words graniva-cli synth --t)"
 [ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--scale --seed --stages " ] ||
   fail "completing 'analyse --s': $(complete_words graniva-cli analyse --s)"
 [ "$(complete_words graniva-cli batch --m | tr '\n' ' ')" = "--memory --merge " ] ||
