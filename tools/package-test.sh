@@ -122,7 +122,7 @@ complete_words() { # the completion's answer for a command line whose last word 
 [ "$(complete_words graniva-cli a)" = analyse ] || fail "completing 'a': $(complete_words graniva-cli a)"
 [ "$(complete_words graniva-cli synth --t | tr '\n' ' ')" = "--touching --truth --truth-axes " ] ||
   fail "completing 'synth --t': $(complete_words graniva-cli synth --t)"
-[ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--scale --seed --stages " ] ||
+[ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--scale --seed --split --stages " ] ||
   fail "completing 'analyse --s': $(complete_words graniva-cli analyse --s)"
 [ "$(complete_words graniva-cli batch --m | tr '\n' ' ')" = "--memory --merge " ] ||
   fail "completing 'batch --m': $(complete_words graniva-cli batch --m)"
