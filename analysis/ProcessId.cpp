@@ -22,7 +22,9 @@ bool runs(unsigned long pid)
 {
     if (pid == 0)
         return false;
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    // Waiting on the handle needs SYNCHRONIZE; without it the wait fails and every process,
+    // this one included, would look ended.
+    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     if (!process)
         // Another user's process cannot be opened but exists; a gone one is an invalid id.
         return ::GetLastError() == ERROR_ACCESS_DENIED;

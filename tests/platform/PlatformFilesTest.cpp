@@ -19,7 +19,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <tlhelp32.h>
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,22 +95,46 @@ std::vector<std::string> namesIn(const fs::path& dir)
 }
 
 // A process other than this one that runs for the whole test.
+#ifdef _WIN32
+// A suspended copy of this program, ended with the test program: the process list may hold
+// system processes this one cannot query (under wine, for one).
+class SuspendedChild {
+public:
+    SuspendedChild()
+    {
+        char path[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (::CreateProcessA(path, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                             &startup, &info_))
+            ::CloseHandle(info_.hThread);
+    }
+    ~SuspendedChild()
+    {
+        if (info_.hProcess) {
+            ::TerminateProcess(info_.hProcess, 0);
+            ::WaitForSingleObject(info_.hProcess, INFINITE);
+            ::CloseHandle(info_.hProcess);
+        }
+    }
+    unsigned long id() const { return info_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
 unsigned long otherRunningProcess()
 {
-#ifdef _WIN32
-    unsigned long found = 0;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (bool more = ::Process32First(snapshot, &entry); more && !found; more = ::Process32Next(snapshot, &entry))
-        if (entry.th32ProcessID != 0 && entry.th32ProcessID != ::GetCurrentProcessId())
-            found = entry.th32ProcessID;
-    ::CloseHandle(snapshot);
-    return found;
-#else
-    return 1; // init, which never ends
-#endif
+    static SuspendedChild child;
+    return child.id();
 }
+#else
+unsigned long otherRunningProcess()
+{
+    return 1; // init, which never ends
+}
+#endif
 
 // The id of a process that has ended.
 unsigned long endedProcess()
