@@ -123,19 +123,19 @@ void unite(Links& link, std::int32_t a, std::int32_t b)
     attach(link, a, b);
 }
 
-// Writes `colour` into p[0 .. n): whole 4-pixel blocks, the last one overlapping the one before.
+// Writes `colour` into p[0 .. n) in whole 4-pixel blocks, so up to 3 pixels past the end: the
+// row buffer has room for them, and what follows is painted after.
 void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
 {
-    if (n < 4) {
-        for (std::size_t k = 0; k < n; ++k)
-            p[k] = colour;
-        return;
-    }
+#if defined(__SSE2__)
+    const __m128i block = _mm_set1_epi32(static_cast<int>(colour));
+    for (std::size_t k = 0; k < n; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), block);
+#else
     const std::uint32_t block[4] = {colour, colour, colour, colour};
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4)
+    for (std::size_t k = 0; k < n; k += 4)
         std::memcpy(p + k, block, sizeof block);
-    std::memcpy(p + n - 4, block, sizeof block);
+#endif
 }
 
 // Pass 1: every run of the picture is kept with its row's first index, and gets a link (see
@@ -262,7 +262,7 @@ void paintRegions(const LabelScratch& s, ImgCouleur& out)
     const Run* runs = s.runs.data();
     const std::int32_t* label = s.links.data();
     const std::uint32_t* colours = s.colours.data();
-    std::vector<std::uint32_t> buffer(w);
+    std::vector<std::uint32_t> buffer(w + 4); // paint's overshoot
     std::uint32_t* row = buffer.data();
     for (std::size_t y = 0; y < h; ++y) {
         std::size_t x = 0;
