@@ -52,6 +52,32 @@ void operator delete(void* p) noexcept
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+// The rasters ask for aligned memory: the size sits in a header as wide as the alignment.
+void* operator new(std::size_t n, std::align_val_t alignment)
+{
+    const auto a = static_cast<std::size_t>(alignment);
+    void* p = std::aligned_alloc(a, (n + a + a - 1) / a * a);
+    if (!p)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    const long long now = g_live += static_cast<long long>(n);
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(p) + a;
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p, std::align_val_t alignment) noexcept
+{
+    if (!p)
+        return;
+    void* base = static_cast<char*>(p) - static_cast<std::size_t>(alignment);
+    g_live -= static_cast<long long>(*static_cast<std::size_t*>(base));
+    std::free(base);
+}
+void operator delete[](void* p, std::align_val_t a) noexcept { operator delete(p, a); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { operator delete(p, a); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { operator delete(p, a); }
 
 namespace {
 

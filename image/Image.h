@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
+
+#include "image/PixelMemory.h"
 
 class EStruct;
 
@@ -15,6 +18,8 @@ unsigned maxType(unsigned size);
 
 template <typename T>
 class Image {
+    static_assert(std::is_trivial_v<T>, "pixels live in raw memory");
+
 public:
     int width = 0;
     int height = 0;
@@ -57,7 +62,7 @@ public:
     }
     ~Image()
     {
-        delete[] data;
+        freePixels(data, pixelCount() * sizeof(T));
         data = nullptr;
     }
 
@@ -96,7 +101,7 @@ private:
         width = static_cast<int>(w);
         height = static_cast<int>(h);
         const std::size_t n = static_cast<std::size_t>(w) * h;
-        data = n ? new T[n] : nullptr;
+        data = n ? static_cast<T*>(allocatePixels(n * sizeof(T))) : nullptr;
     }
 };
 

@@ -10,11 +10,12 @@
 
 #include "image/FileIO.h"
 #include "image/Netpbm.h"
+#include "image/PixelMemory.h"
 
 ImgCouleur::ImgCouleur(unsigned w, unsigned h) : width(static_cast<int>(w)), height(static_cast<int>(h))
 {
     const std::size_t n = pixelCount();
-    data = n ? new std::uint32_t[n] : nullptr;
+    data = n ? static_cast<std::uint32_t*>(allocatePixels(n * sizeof(std::uint32_t))) : nullptr;
 }
 
 ImgCouleur::ImgCouleur(const ImgCouleur& other)
@@ -51,7 +52,7 @@ ImgCouleur& ImgCouleur::operator=(ImgCouleur&& other) noexcept
 
 ImgCouleur::~ImgCouleur()
 {
-    delete[] data;
+    freePixels(data, pixelCount() * sizeof(std::uint32_t));
     data = nullptr;
 }
 
