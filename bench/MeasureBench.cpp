@@ -50,7 +50,15 @@ BENCHMARK(BM_Chain_Unmeasured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 const std::vector<analysis::Grain>& manyGrains()
 {
-    static const std::vector<analysis::Grain> grains = chain::run(picture(60000), chain::firstWorker()).grains;
+    // A 12 MP picture of 60000 drawn grains takes minutes to draw; the grains of one of 20000,
+    // repeated, make a table as long.
+    static const std::vector<analysis::Grain> grains = [] {
+        const std::vector<analysis::Grain> found = chain::run(picture(20000), chain::firstWorker()).grains;
+        std::vector<analysis::Grain> table;
+        while (!found.empty() && table.size() < 60000)
+            table.insert(table.end(), found.begin(), found.end());
+        return table;
+    }();
     return grains;
 }
 

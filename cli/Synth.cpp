@@ -84,20 +84,42 @@ struct Canvas {
 
 // Calls visit(x, y, rel) for the shape's pixels, and with grow > 0 also for the pixels within
 // `grow` of its outline, in row order; stops early, returning false, when visit does.
+// With step > 1, only every step-th pixel of every step-th row of the shape's square is looked at.
 template <typename Visit>
-bool visitPixels(const Shape& s, double grow, Visit&& visit)
+bool visitPixels(const Shape& s, double grow, Visit&& visit, int step = 1)
 {
     const int reach = s.reach() + static_cast<int>(grow) + 1;
     const int x0 = static_cast<int>(s.cx) - reach, x1 = static_cast<int>(s.cx) + reach;
     const int y0 = static_cast<int>(s.cy) - reach, y1 = static_cast<int>(s.cy) + reach;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    // Most of the square lies beyond the outline and its ring: such pixels are passed over
+    // without trigonometry, by the ellipse's radius in their direction times the most the
+    // wobbles can add (with a slack for rounding, so no pixel within is ever passed over).
+    const double ca = std::cos(s.angle), sa = std::sin(s.angle);
+    double most = 1.0 + 1e-9;
+    for (const double w : s.wobble)
+        most *= 1.0 + std::abs(w);
+    // Nothing lies beyond the circle around the ellipse: each row starts and ends at it.
+    const double far = s.radius * most * std::max(s.ratio, 1.0) + grow + 2.0;
+    for (int y = y0; y <= y1; y += step) {
+        const double across = far * far - (y - s.cy) * (y - s.cy);
+        if (across < 0)
+            continue;
+        const double half = std::sqrt(across);
+        const int first = std::max(x0, x0 + step * static_cast<int>(std::ceil((s.cx - half - x0) / step)));
+        const int last = std::min(x1, static_cast<int>(std::floor(s.cx + half)));
+        for (int x = first; x <= last; x += step) {
+            const double dx = x - s.cx, dy = y - s.cy;
+            const double u = dx * ca + dy * sa, v = (dy * ca - dx * sa) / s.ratio;
+            const double q = std::sqrt(u * u + v * v), d = std::sqrt(dx * dx + dy * dy);
+            if ((d - grow - 1e-6) * q > s.radius * d * most)
+                continue;
             const double rel = s.relative(x, y);
             const double dist = std::hypot(x - s.cx, y - s.cy);
             if (rel <= 1.0 || (grow > 0 && dist - grow <= dist / std::max(rel, 1e-9)))
                 if (!visit(x, y, rel))
                     return false;
         }
+    }
     return true;
 }
 
@@ -168,6 +190,18 @@ template <typename MayTouch>
 Room roomFor(Canvas& canvas, const Shape& s, double clearance, MayTouch&& mayTouch)
 {
     Room room;
+    const auto allowed = [&](int x, int y) {
+        if (!canvas.inside(x, y))
+            return false;
+        const int who = canvas.ownerAt(x, y);
+        return who == 0 || mayTouch(who);
+    };
+    // On a crowded canvas most tries fail: a sparse look at the centre and at one pixel in nine
+    // turns most of them down before the full one.
+    const int cx = static_cast<int>(s.cx), cy = static_cast<int>(s.cy);
+    if ((s.relative(cx, cy) <= 1.0 && !allowed(cx, cy)) ||
+        !visitPixels(s, clearance, [&](int x, int y, double) { return allowed(x, y); }, 3))
+        return room;
     room.fits = visitPixels(s, clearance, [&](int x, int y, double rel) {
         if (!canvas.inside(x, y))
             return false;
