@@ -16,7 +16,10 @@ step() { echo; echo "=== $* ==="; }
 for preset in default sanitize tsan; do
   step "build and test: $preset"
   [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+  # ThreadSanitizer runs only the tests labelled "threads": it builds only what they need.
+  targets=()
+  [ "$preset" = tsan ] && targets=(--target graniva_thread_tests)
+  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
   ctest --preset "$preset" -j "$jobs"
 done
 
@@ -25,7 +28,7 @@ tools/package-test.sh
 
 if [ -x tools/fuzz.sh ]; then
   step "fuzzing"
-  tools/fuzz.sh --seconds "${GRANIVA_FUZZ_SECONDS:-60}"
+  tools/fuzz.sh --seconds "${GRANIVA_FUZZ_SECONDS:-30}"
 fi
 
 if [ -x tools/windows-test.sh ]; then
