@@ -42,6 +42,10 @@ qt_options=(
   -DFEATURE_concurrent=OFF
   -DFEATURE_vulkan=OFF
   -DFEATURE_direct2d=OFF
+  # Without Direct2D, 6.4.2 leaves out the DirectWrite font engine but its Windows print engine
+  # still calls it: graniva.exe would not link.
+  -DFEATURE_directwrite=OFF
+  -DFEATURE_directwrite3=OFF
   -DFEATURE_printsupport=ON
   -DFEATURE_testlib=ON
 )
