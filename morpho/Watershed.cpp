@@ -97,22 +97,21 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
     for (const std::uint32_t p : scratch.markers)
         enqueueNeighbours(p);
 
+    // Branch-free look at the neighbours: when no two labelled ones differ, the pixel takes the
+    // largest label, which is theirs.
     for (std::int32_t popped = queue.pop(); popped >= 0; popped = queue.pop()) {
         const std::size_t p = static_cast<std::size_t>(popped);
-        std::int32_t label = 0;
-        bool line = false;
-        for (const std::size_t q : {p - w, p - 1, p + 1, p + w}) {
-            const std::int32_t l = labels[q];
-            if (l > 0) {
-                line = line || (label != 0 && l != label);
-                label = l;
-            }
-        }
-        labels[p] = line ? kWatershedLine : label;
-        if (line)
+        const std::int32_t up = labels[p - w], left = labels[p - 1], right = labels[p + 1], down = labels[p + w];
+        const std::int32_t label = std::max(std::max(up, left), std::max(right, down));
+        const bool line = ((up > 0) & (up != label)) | ((left > 0) & (left != label)) | ((right > 0) & (right != label)) |
+                          ((down > 0) & (down != label));
+        if (line) {
+            labels[p] = kWatershedLine;
             lines.push_back(static_cast<std::uint32_t>(p));
-        else
+        } else {
+            labels[p] = label;
             enqueueNeighbours(p);
+        }
     }
     dropCutOffPixels(levels, w, labels, lines);
 }
