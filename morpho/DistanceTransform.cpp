@@ -195,22 +195,23 @@ bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint
         reach = std::max(reach, row[x]);
     if (reach > kNearReach)
         return false;
-    // Offsets past the row read squares too large to be nearest.
+    // Offsets past the row read squares too large to be nearest. The row is worked in whole
+    // blocks of 16, so that no lane is left to a scalar tail; the extra columns are dropped.
     constexpr std::int16_t kBeyond = 0x7FFF - kNearReach * kNearReach;
-    const std::size_t pad = reach;
+    const std::size_t blocks = (w + 15) / 16 * 16, pad = reach;
     std::vector<std::int16_t>& squares = scratch.squares;
     std::vector<std::int16_t>& nearest = scratch.nearest;
-    if (squares.size() < w + 2 * kNearReach) {
-        squares.resize(w + 2 * kNearReach);
-        nearest.resize(w + 2 * kNearReach);
+    if (squares.size() < blocks + 2 * kNearReach) {
+        squares.resize(blocks + 2 * kNearReach);
+        nearest.resize(blocks);
     }
     std::int16_t* sq = squares.data() + pad;
     std::fill_n(squares.data(), pad, kBeyond);
-    std::fill_n(sq + w, pad, kBeyond);
+    std::fill_n(sq + w, blocks - w + pad, kBeyond);
     for (std::size_t x = 0; x < w; ++x)
         sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
     std::int16_t* best = nearest.data();
-    rowkernels::nearestSquares(best, sq, reach, w);
+    rowkernels::nearestSquares(best, sq, reach, blocks);
     for (std::size_t x = 0; x < w; ++x)
         row[x] = table[static_cast<std::size_t>(best[x])];
     return true;
