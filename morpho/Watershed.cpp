@@ -86,10 +86,15 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
     std::uint32_t top = 0;
     for (const std::uint32_t p : scratch.markers)
         top = std::max<std::uint32_t>(top, levels[p]);
-    LevelQueue queue(top, w * static_cast<std::size_t>(height), scratch);
+    const std::size_t pixels = w * static_cast<std::size_t>(height);
+    LevelQueue queue(top, pixels, scratch);
+    // Background pixels are marked as queued for the time of the flood, so that one look at
+    // the labels tells which neighbours are still to be reached.
+    for (std::size_t p = 0; p < pixels; ++p)
+        labels[p] = levels[p] == 0 ? kQueued : labels[p];
     auto enqueueNeighbours = [&](std::size_t p) {
         for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
-            if (levels[q] != 0 && labels[q] == 0) {
+            if (labels[q] == 0) {
                 labels[q] = kQueued;
                 queue.push(q, levels[q]);
             }
@@ -113,6 +118,8 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
             enqueueNeighbours(p);
         }
     }
+    for (std::size_t p = 0; p < pixels; ++p)
+        labels[p] = levels[p] == 0 ? 0 : labels[p];
     dropCutOffPixels(levels, w, labels, lines);
 }
 
