@@ -92,12 +92,13 @@ MaskComponents findMaskComponents(const GreyImage& mask)
         aboveEnd = runs.size();
     }
 
-    // Number the components by root, then group their runs with a counting sort.
+    // Number the components in place of the parents: a run's parent comes before it (the
+    // earlier run stays root), so it holds its component's number by the time the run is seen.
+    // Then group the runs with a counting sort.
     MaskComponents out;
-    std::vector<std::uint32_t> id(runs.size());
+    std::vector<std::uint32_t>& id = parent;
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const std::uint32_t root = findRoot(parent, static_cast<std::uint32_t>(k));
-        if (root == k) {
+        if (parent[k] == k) {
             id[k] = static_cast<std::uint32_t>(out.components.size());
             MaskComponent c;
             c.left = runs[k].begin;
@@ -106,7 +107,7 @@ MaskComponents findMaskComponents(const GreyImage& mask)
             c.bottom = runs[k].y + 1;
             out.components.push_back(c);
         } else {
-            id[k] = id[root];
+            id[k] = id[parent[k]];
         }
         MaskComponent& c = out.components[id[k]];
         ++c.runCount;
