@@ -182,9 +182,10 @@ const std::array<std::uint16_t, kTabled>& levelTable()
 }
 
 // Rows whose vertical distances are all short take the nearest site by brute force, a few
-// shifted minima over the whole row that vectorise, instead of the branchy envelope: the
-// nearest site of a pixel lies within its own vertical distance, so offsets up to the row's
-// largest one find it. Squares fit 16 bits; false (row untouched) for rows that need more.
+// shifted minima over the whole row that vectorise, instead of the branchy envelope: a site
+// at least a pixel's own vertical distance away is no nearer than the pixel's own column, so
+// offsets below the row's largest vertical distance find the nearest. Squares fit 16 bits;
+// false (row untouched) for rows that need more.
 constexpr std::uint16_t kNearReach = 63;
 
 bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint16_t, kTabled>& table,
@@ -211,7 +212,7 @@ bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint
     for (std::size_t x = 0; x < w; ++x)
         sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
     std::int16_t* best = nearest.data();
-    rowkernels::nearestSquares(best, sq, reach, blocks);
+    rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, blocks);
     for (std::size_t x = 0; x < w; ++x)
         row[x] = table[static_cast<std::size_t>(best[x])];
     return true;
