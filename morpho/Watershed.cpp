@@ -88,10 +88,10 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
         top = std::max<std::uint32_t>(top, levels[p]);
     const std::size_t pixels = w * static_cast<std::size_t>(height);
     LevelQueue queue(top, pixels, scratch);
-    // Background pixels are marked as queued for the time of the flood, so that one look at
-    // the labels tells which neighbours are still to be reached.
+    // Unlabelled background pixels are marked as queued for the time of the flood, so that one
+    // look at the labels tells which neighbours are still to be reached.
     for (std::size_t p = 0; p < pixels; ++p)
-        labels[p] = levels[p] == 0 ? kQueued : labels[p];
+        labels[p] = levels[p] == 0 && labels[p] == 0 ? kQueued : labels[p];
     auto enqueueNeighbours = [&](std::size_t p) {
         std::size_t fresh[4];
         std::size_t count = 0;
@@ -124,7 +124,7 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
         }
     }
     for (std::size_t p = 0; p < pixels; ++p)
-        labels[p] = levels[p] == 0 ? 0 : labels[p];
+        labels[p] = levels[p] == 0 && labels[p] == kQueued ? 0 : labels[p];
     dropCutOffPixels(levels, w, labels, lines);
 }
 
