@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "morpho/RowKernels.h"
+
 namespace {
 
 // The vertical pass in 32 bits (exact squared distances) or 16 bits (levels, half the memory).
@@ -179,6 +181,43 @@ const std::array<std::uint16_t, kTabled>& levelTable()
     return table;
 }
 
+// Rows whose vertical distances are all short take the nearest site by brute force, a few
+// shifted minima over the whole row that vectorise, instead of the branchy envelope: a site
+// at least a pixel's own vertical distance away is no nearer than the pixel's own column, so
+// offsets below the row's largest vertical distance find the nearest. Squares fit 16 bits;
+// false (row untouched) for rows that need more.
+constexpr std::uint16_t kNearReach = 63;
+
+bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint16_t, kTabled>& table,
+                   DistanceScratch& scratch)
+{
+    std::uint16_t reach = 0;
+    for (std::size_t x = 0; x < w; ++x)
+        reach = std::max(reach, row[x]);
+    if (reach > kNearReach)
+        return false;
+    // Offsets past the row read squares too large to be nearest. The row is worked in whole
+    // blocks of 16, so that no lane is left to a scalar tail; the extra columns are dropped.
+    constexpr std::int16_t kBeyond = 0x7FFF - kNearReach * kNearReach;
+    const std::size_t blocks = (w + 15) / 16 * 16, pad = reach;
+    std::vector<std::int16_t>& squares = scratch.squares;
+    std::vector<std::int16_t>& nearest = scratch.nearest;
+    if (squares.size() < blocks + 2 * kNearReach) {
+        squares.resize(blocks + 2 * kNearReach);
+        nearest.resize(blocks);
+    }
+    std::int16_t* sq = squares.data() + pad;
+    std::fill_n(squares.data(), pad, kBeyond);
+    std::fill_n(sq + w, blocks - w + pad, kBeyond);
+    for (std::size_t x = 0; x < w; ++x)
+        sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
+    std::int16_t* best = nearest.data();
+    rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, blocks);
+    for (std::size_t x = 0; x < w; ++x)
+        row[x] = table[static_cast<std::size_t>(best[x])];
+    return true;
+}
+
 } // namespace
 
 std::uint32_t distanceLevel(std::uint32_t squared)
@@ -199,17 +238,27 @@ void squaredDistanceTransform(const unsigned char* mask, int width, int height, 
 
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out, DistanceScratch& scratch)
 {
+    if (width <= 0 || height <= 0)
+        return;
     const std::array<std::uint16_t, kTabled>& table = levelTable();
     // No site at all (no zero anywhere, or none within the 32767 pixels a 16-bit vertical pass
     // sees) reads as the farthest level.
-    distances(mask, width, height, out, scratch, [&table](std::int64_t d2) {
+    auto level = [&table](std::int64_t d2) {
         if (d2 < 0)
             return std::uint16_t{0xFFFF};
         if (static_cast<std::uint64_t>(d2) < kTabled)
             return table[static_cast<std::size_t>(d2)];
         const auto squared = static_cast<std::uint32_t>(std::min<std::int64_t>(d2, kNoBackground - 1));
         return static_cast<std::uint16_t>(std::min<std::uint32_t>(distanceLevel(squared), 0xFFFF));
-    });
+    };
+    const std::size_t w = static_cast<std::size_t>(width);
+    columnDistances(mask, width, height, out);
+    Envelope envelope(scratch, w + 2);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::uint16_t* row = out + y * w;
+        if (!nearRowLevels(row, w, table, scratch))
+            rowDistances(mask + y * w, w, row, envelope, level);
+    }
 }
 
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out)

@@ -38,6 +38,7 @@ struct DistanceScratch {
         std::int64_t fromNum, fromDen;    // lowest from fromNum / fromDen on
     };
     std::vector<Parabola> parabolas;
+    std::vector<std::int16_t> squares, nearest; // one row, for rows of short distances
 };
 
 // The levels straight from the mask, in 16 bits, saturated at 65535 (past 4095 pixels, and

@@ -7,6 +7,7 @@
 // finds the local maxima.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "morpho/PaddedRaster.h"
 #include "morpho/Watershed.h"
@@ -43,6 +44,12 @@ private:
     double relative_;
 };
 
+// 65535 - level first: highest level first, then scan order.
+void addCandidate(const std::uint16_t* row, std::size_t y, std::size_t w, std::size_t x, std::vector<std::uint64_t>& candidates)
+{
+    candidates.push_back(static_cast<std::uint64_t>(0xFFFF - row[x]) << 32 | (y * w + x));
+}
+
 // Flags every interior pixel at or above `lowestPeak` that no 4-neighbour exceeds, and lists
 // them by decreasing level, then scan order. Branch-free per row, so that it vectorises.
 void findLocalMaxima(const std::uint16_t* levels, std::size_t w, std::size_t h, std::uint32_t lowestPeak,
@@ -60,9 +67,19 @@ void findLocalMaxima(const std::uint16_t* levels, std::size_t w, std::size_t h, 
             flags[x] = static_cast<unsigned char>((l >= lowest) & (l >= row[x - 1]) & (l >= row[x + 1]) & (l >= up[x]) &
                                                   (l >= down[x]));
         }
-        for (std::size_t x = 1; x + 1 < w; ++x)
-            if (flags[x]) // 65535 - level first: highest level first, then scan order
-                scratch.candidates.push_back(static_cast<std::uint64_t>(0xFFFF - row[x]) << 32 | (y * w + x));
+        // Maxima are few: whole words of flags are skipped at a time.
+        std::size_t x = 1;
+        for (; x + 8 < w; x += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, flags + x, sizeof word);
+            if (word != 0)
+                for (std::size_t k = x; k < x + 8; ++k)
+                    if (flags[k])
+                        addCandidate(row, y, w, k, scratch.candidates);
+        }
+        for (; x + 1 < w; ++x)
+            if (flags[x])
+                addCandidate(row, y, w, x, scratch.candidates);
     }
     std::sort(scratch.candidates.begin(), scratch.candidates.end());
 }

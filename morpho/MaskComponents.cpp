@@ -44,6 +44,8 @@ void appendRuns(const unsigned char* row, std::uint32_t y, std::size_t width, st
     }
 }
 
+constexpr std::size_t kRunsKept = std::size_t{1} << 21; // 32 MiB of runs and parents
+
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
 {
     while (parent[k] != k) {
@@ -69,9 +71,12 @@ MaskComponents findMaskComponents(const GreyImage& mask)
     const std::size_t w = static_cast<std::size_t>(std::max(mask.width, 0));
     const std::size_t h = static_cast<std::size_t>(std::max(mask.height, 0));
     // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
-    // copies of growing buffers.
-    std::vector<MaskRun> runs;
-    std::vector<std::uint32_t> parent;
+    // copies of growing buffers. Kept per thread: a fresh mapping of that size would have its
+    // pages faulted in (and zeroed) again by every call.
+    thread_local std::vector<MaskRun> runs;
+    thread_local std::vector<std::uint32_t> parent;
+    runs.clear();
+    parent.clear();
     runs.reserve((w / 2 + 1) * h);
     parent.reserve((w / 2 + 1) * h);
     std::size_t aboveBegin = 0, aboveEnd = 0; // the previous row's runs
@@ -92,12 +97,13 @@ MaskComponents findMaskComponents(const GreyImage& mask)
         aboveEnd = runs.size();
     }
 
-    // Number the components by root, then group their runs with a counting sort.
+    // Number the components in place of the parents: a run's parent comes before it (the
+    // earlier run stays root), so it holds its component's number by the time the run is seen.
+    // Then group the runs with a counting sort.
     MaskComponents out;
-    std::vector<std::uint32_t> id(runs.size());
+    std::vector<std::uint32_t>& id = parent;
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const std::uint32_t root = findRoot(parent, static_cast<std::uint32_t>(k));
-        if (root == k) {
+        if (parent[k] == k) {
             id[k] = static_cast<std::uint32_t>(out.components.size());
             MaskComponent c;
             c.left = runs[k].begin;
@@ -106,7 +112,7 @@ MaskComponents findMaskComponents(const GreyImage& mask)
             c.bottom = runs[k].y + 1;
             out.components.push_back(c);
         } else {
-            id[k] = id[root];
+            id[k] = id[parent[k]];
         }
         MaskComponent& c = out.components[id[k]];
         ++c.runCount;
@@ -125,6 +131,11 @@ MaskComponents findMaskComponents(const GreyImage& mask)
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const MaskComponent& c = out.components[id[k]];
         out.runs[c.firstRun + fill[id[k]]++] = runs[k];
+    }
+    // Only the pages touched stay with the thread; a mask of very many runs gives them back.
+    if (runs.size() > kRunsKept) {
+        runs = {};
+        parent = {};
     }
     return out;
 }

@@ -94,4 +94,21 @@ ROW_KERNEL void subtractClipped(u8* __restrict dst, const u8* __restrict a, cons
         dst[x] = static_cast<u8>(a[x] > b[x] ? a[x] - b[x] : 0);
 }
 
+ROW_KERNEL void nearestSquares(std::int16_t* __restrict nearest, const std::int16_t* __restrict squares, std::size_t reach,
+                               std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        nearest[x] = squares[x];
+    for (std::size_t k = 1; k <= reach; ++k) {
+        const auto kk = static_cast<std::int16_t>(k * k);
+        const std::int16_t* left = squares - k;
+        const std::int16_t* right = squares + k;
+        for (std::size_t x = 0; x < n; ++x) {
+            const std::int16_t side = left[x] < right[x] ? left[x] : right[x];
+            const auto candidate = static_cast<std::int16_t>(side + kk);
+            nearest[x] = candidate < nearest[x] ? candidate : nearest[x];
+        }
+    }
+}
+
 } // namespace rowkernels

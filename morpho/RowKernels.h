@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Byte-row loops of the filters, built for the baseline and, on x86-64 Linux, also for AVX2,
+// Row loops of the filters and the distance map, built for the baseline and, on x86-64 Linux, also for AVX2,
 // picked at load time (no -march flag needed by users). AVX-512 clones measured slower than
 // AVX2 ones on the benchmark machine, so there are none.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace rowkernels {
 
@@ -27,5 +28,9 @@ void minAccumulate(u8* dst, u8* acc, const u8* b, const u8* c, std::size_t n);
 void maxAccumulate(u8* dst, u8* acc, const u8* b, const u8* c, std::size_t n);
 // dst[x] = a[x] - b[x], or 0 where that is negative
 void subtractClipped(u8* dst, const u8* a, const u8* b, std::size_t n);
+
+// nearest[x] = min over |k| <= reach of squares[x + k] + k^2, squares readable from -reach to
+// n + reach; the caller keeps every sum within 16 bits.
+void nearestSquares(std::int16_t* nearest, const std::int16_t* squares, std::size_t reach, std::size_t n);
 
 } // namespace rowkernels

@@ -63,7 +63,7 @@ struct WatershedScratch {
     std::vector<std::uint32_t> visited;
     std::vector<std::uint32_t> markers;     // the marker pixels of the last findMarkers, ...
     std::vector<std::uint32_t> markerEnds;  // ... marker k's up to markerEnds[k - 1]
-    std::vector<std::int32_t> next, head, tail;
+    std::vector<std::int32_t> next, tail;
     std::vector<std::uint32_t> lines;       // the line pixels of the last flood
 };
 

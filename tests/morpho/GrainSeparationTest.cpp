@@ -282,12 +282,15 @@ TEST(Watershed, FlatNeckIsCutHalfWay)
 TEST(DistanceLevels, SixteenBitMapMatchesTheExactDistances)
 {
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> pct(0, 99);
-    for (const auto& size : {std::pair{1u, 1u}, std::pair{9u, 4u}, std::pair{120u, 70u}, std::pair{33u, 200u}}) {
-        for (const int density : {0, 40, 90, 100}) {
+    std::uniform_int_distribution<int> permille(0, 999);
+    // Sparse zeros leave rows whose vertical distances run short, long (past 63 pixels) or
+    // both, which are worked out in different ways.
+    for (const auto& size :
+         {std::pair{1u, 1u}, std::pair{9u, 4u}, std::pair{120u, 70u}, std::pair{33u, 200u}, std::pair{260u, 300u}}) {
+        for (const int density : {0, 400, 900, 970, 995, 999, 1000}) {
             Grey mask(size.first, size.second, 0);
             for (std::size_t p = 0; p < mask.pixelCount(); ++p)
-                mask.data[p] = pct(rng) < density ? 255 : 0;
+                mask.data[p] = permille(rng) < density ? 255 : 0;
             const SquaredDistances exact = squaredDistanceTransform(mask);
             std::vector<std::uint16_t> map(mask.pixelCount());
             distanceLevelMap(mask.data, mask.width, mask.height, map.data());
