@@ -48,5 +48,5 @@ void freePixels(void* pixels, std::size_t bytes) noexcept
     if (!pixels)
         return;
     const Block block = blockFor(bytes);
-    ::operator delete(pixels, block.bytes, block.alignment);
+    ::operator delete(pixels, block.alignment); // unsized: clang leaves sized deallocation off
 }
