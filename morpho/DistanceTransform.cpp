@@ -188,8 +188,9 @@ const std::array<std::uint16_t, kTabled>& levelTable()
 // false (row untouched) for rows that need more.
 constexpr std::uint16_t kNearReach = 63;
 
-bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint16_t, kTabled>& table,
-                   DistanceScratch& scratch)
+static_assert(kLevelsPerPixel == 16, "levelsOfSquares works in sixteenths of a pixel");
+
+bool nearRowLevels(std::uint16_t* row, std::size_t w, DistanceScratch& scratch)
 {
     std::uint16_t reach = 0;
     for (std::size_t x = 0; x < w; ++x)
@@ -213,8 +214,7 @@ bool nearRowLevels(std::uint16_t* row, std::size_t w, const std::array<std::uint
         sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
     std::int16_t* best = nearest.data();
     rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, blocks);
-    for (std::size_t x = 0; x < w; ++x)
-        row[x] = table[static_cast<std::size_t>(best[x])];
+    rowkernels::levelsOfSquares(row, best, w);
     return true;
 }
 
@@ -256,7 +256,7 @@ void distanceLevelMap(const unsigned char* mask, int width, int height, std::uin
     Envelope envelope(scratch, w + 2);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         std::uint16_t* row = out + y * w;
-        if (!nearRowLevels(row, w, table, scratch))
+        if (!nearRowLevels(row, w, scratch))
             rowDistances(mask + y * w, w, row, envelope, level);
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "morpho/RowKernels.h"
 
+#include <cmath>
+
 // Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the
 // baseline loops are used, which the compiler still vectorises with SSE2. ThreadSanitizer
 // builds skip it: their ifunc resolvers run before the sanitizer runtime is up and crash.
@@ -109,6 +111,14 @@ ROW_KERNEL void nearestSquares(std::int16_t* __restrict nearest, const std::int1
             nearest[x] = candidate < nearest[x] ? candidate : nearest[x];
         }
     }
+}
+
+// The same sum as distanceLevel, in single precision: a square root per lane. This file is
+// built without errno from maths functions, so that the root vectorises.
+ROW_KERNEL void levelsOfSquares(std::uint16_t* __restrict levels, const std::int16_t* __restrict squares, std::size_t n)
+{
+    for (std::size_t x = 0; x < n; ++x)
+        levels[x] = static_cast<std::uint16_t>(static_cast<int>(16.0f * std::sqrt(static_cast<float>(squares[x])) + 0.5f));
 }
 
 } // namespace rowkernels

@@ -32,5 +32,7 @@ void subtractClipped(u8* dst, const u8* a, const u8* b, std::size_t n);
 // nearest[x] = min over |k| <= reach of squares[x + k] + k^2, squares readable from -reach to
 // n + reach; the caller keeps every sum within 16 bits.
 void nearestSquares(std::int16_t* nearest, const std::int16_t* squares, std::size_t reach, std::size_t n);
+// levels[x] = round(16 * sqrt(squares[x])), squares[x] >= 0: distance levels of short distances
+void levelsOfSquares(std::uint16_t* levels, const std::int16_t* squares, std::size_t n);
 
 } // namespace rowkernels
