@@ -165,7 +165,7 @@ Plan planRun(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs, 
     plan.todo = pairsToDo(o, pairs, plan.selected, settings);
     for (const std::size_t i : plan.todo) {
         plan.sizes.push_back(pairSize(pairs[i].pictures));
-        plan.costs.push_back(estimatedBytes(plan.sizes.back()));
+        plan.costs.push_back(estimatedBytes(plan.sizes.back(), settings.params));
     }
     return plan;
 }

@@ -19,6 +19,12 @@ namespace {
 constexpr double kNetpbmBytes = 6.0;
 constexpr double kJpegBytes = 10.0;
 constexpr double kOtherBytes = 12.0;
+// With the separation of touching grains, per pixel of a picture that has it: the mask's runs
+// and regions, listed once more for the separation, about 64 bytes per run where the mask is
+// noise. Measured 6.6 on the tiled gravel pictures of the batch tests (the second picture's
+// mask is noisy), 3.2 on a dense synthetic pair, 2.0 on the gravel mosaic; rounded up. A mask
+// that is noise everywhere would need several times more.
+constexpr double kSplitBytes = 8.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;
 
@@ -50,11 +56,12 @@ PairSize pairSize(const analysis::ProjectPictures& pictures)
     return size;
 }
 
-std::uint64_t estimatedBytes(const PairSize& size)
+std::uint64_t estimatedBytes(const PairSize& size, const analysis::AnalysisParams& params)
 {
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)
-        bytes += size.bytesPerPixel[k] * static_cast<double>(size.pixels[k]);
+        bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0)) *
+                 static_cast<double>(size.pixels[k]);
     return kBytesPerPair + static_cast<std::uint64_t>(bytes);
 }
 

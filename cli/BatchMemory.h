@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/ParamsFile.h"
 #include "analysis/Project.h"
 
 namespace cli {
@@ -18,8 +19,9 @@ struct PairSize {
 
 PairSize pairSize(const analysis::ProjectPictures& pictures);
 
-// Peak bytes of a pair analysed as batch analyses it (both pictures at once, buffers reused).
-std::uint64_t estimatedBytes(const PairSize& size);
+// Peak bytes of a pair analysed as batch analyses it (both pictures at once, buffers reused)
+// with these parameters.
+std::uint64_t estimatedBytes(const PairSize& size, const analysis::AnalysisParams& params);
 
 // Half the machine's memory (1 GiB when it cannot be told).
 std::uint64_t defaultMemoryBudget();

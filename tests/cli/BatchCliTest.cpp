@@ -369,8 +369,9 @@ TEST(BatchCli, KilledAtRandomAndResumedEqualsAnUninterruptedRun)
 }
 
 // With a budget that one pair fits and two do not (6 bytes per pixel of a PPM picture, 4 MB a
-// pair: 40 MB a pair here), -j 4 runs one pair at a time, and the
-// process stays within the budget; with room for four it runs four and goes far above it.
+// pair: 40 MB a pair here; with the separation 8 bytes more per pixel, 88 MB), -j 4 runs one
+// pair at a time, and the process stays within the budget; with room for four it runs four and
+// goes far above it.
 TEST(BatchCli, MemoryBudgetHolds)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -387,16 +388,29 @@ TEST(BatchCli, MemoryBudgetHolds)
     for (int k = 0; k < 4; ++k)
         pairs.push_back({"big " + std::to_string(k), k % 2 ? "big1.ppm" : "big2.ppm", k % 2 ? "big2.ppm" : "big1.ppm"});
     writeCsvManifest(dir, pairs);
-    const long budgetKb = 60 * 1024;
-    const CliRun low = cli({"batch", "-j", "4", "--memory", "60M", "--out", "low", "lists/pairs.csv"}, dir.str());
-    const CliRun high = cli({"batch", "-j", "4", "--memory", "4G", "--out", "high", "lists/pairs.csv"}, dir.str());
-    ASSERT_EQ(low.ended.status, 0) << low.err;
-    ASSERT_EQ(high.ended.status, 0) << high.err;
-    std::cout << "peak resident memory: " << low.ended.peakKb / 1024 << " MiB with a 60 MiB budget, "
-              << high.ended.peakKb / 1024 << " MiB with 4 GiB\n";
-    EXPECT_LE(low.ended.peakKb, budgetKb);
-    EXPECT_GT(high.ended.peakKb, budgetKb) << "four pairs at once should need more than the low budget";
-    EXPECT_EQ(readBytes(dir / "low/summary.csv"), readBytes(dir / "high/summary.csv"));
+    struct Case {
+        std::vector<std::string> options;
+        std::string budget;
+        long budgetKb;
+    };
+    for (const Case& c : {Case{{}, "60M", 60 * 1024}, Case{{"--split"}, "100M", 100 * 1024}}) {
+        const std::string name = c.options.empty() ? "plain" : "split";
+        auto args = [&](const std::string& budget, const std::string& out) {
+            std::vector<std::string> a{"batch", "-j", "4", "--memory", budget, "--out", out};
+            a.insert(a.end(), c.options.begin(), c.options.end());
+            a.push_back("lists/pairs.csv");
+            return a;
+        };
+        const CliRun low = cli(args(c.budget, name + "-low"), dir.str());
+        const CliRun high = cli(args("4G", name + "-high"), dir.str());
+        ASSERT_EQ(low.ended.status, 0) << name << ": " << low.err;
+        ASSERT_EQ(high.ended.status, 0) << name << ": " << high.err;
+        std::cout << name << ": peak resident memory " << low.ended.peakKb / 1024 << " MiB with a " << c.budget
+                  << " budget, " << high.ended.peakKb / 1024 << " MiB with 4 GiB\n";
+        EXPECT_LE(low.ended.peakKb, c.budgetKb) << name;
+        EXPECT_GT(high.ended.peakKb, c.budgetKb) << name << ": four pairs at once should need more than the low budget";
+        EXPECT_EQ(readBytes(dir / (name + "-low/summary.csv")), readBytes(dir / (name + "-high/summary.csv"))) << name;
+    }
 }
 
 TEST(BatchCli, UsageAndManifestErrors)
