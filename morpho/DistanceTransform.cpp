@@ -213,7 +213,7 @@ bool nearRowLevels(std::uint16_t* row, std::size_t w, DistanceScratch& scratch)
     for (std::size_t x = 0; x < w; ++x)
         sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
     std::int16_t* best = nearest.data();
-    rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, w);
+    rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, blocks);
     rowkernels::levelsOfSquares(row, best, w);
     return true;
 }

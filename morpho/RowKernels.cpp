@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "morpho/RowKernels.h"
 
-#include <algorithm>
 #include <cmath>
 
 // Load-time selection needs GNU ifunc support; elsewhere (Windows, other compilers) the
@@ -97,56 +96,20 @@ ROW_KERNEL void subtractClipped(u8* __restrict dst, const u8* __restrict a, cons
         dst[x] = static_cast<u8>(a[x] > b[x] ? a[x] - b[x] : 0);
 }
 
-namespace {
-
-// nearest[x] = min (nearest[x], min (squares[x - k], squares[x + k]) + k^2) for x in [from, to)
-inline void takeOffset(std::int16_t* __restrict nearest, const std::int16_t* __restrict squares, std::size_t k,
-                       std::size_t from, std::size_t to)
-{
-    const auto kk = static_cast<std::int16_t>(k * k);
-    const std::int16_t* left = squares - k;
-    const std::int16_t* right = squares + k;
-    for (std::size_t x = from; x < to; ++x) {
-        const std::int16_t side = left[x] < right[x] ? left[x] : right[x];
-        const auto candidate = static_cast<std::int16_t>(side + kk);
-        nearest[x] = candidate < nearest[x] ? candidate : nearest[x];
-    }
-}
-
-} // namespace
-
-// An offset whose own square reaches the largest square of a stretch of 16 lanes cannot win
-// there (every square is >= 0): each offset runs only from the first to the last stretch where
-// it still can, so the short columns at the ends of a grain stop early.
 ROW_KERNEL void nearestSquares(std::int16_t* __restrict nearest, const std::int16_t* __restrict squares, std::size_t reach,
                                std::size_t n)
 {
-    constexpr std::size_t kBlock = 16, kMostBlocks = 1024;
-    std::int16_t most[kMostBlocks];
-    const std::size_t blocks = (n + kBlock - 1) / kBlock, lanes = blocks * kBlock;
-    for (std::size_t x = 0; x < lanes; ++x)
+    for (std::size_t x = 0; x < n; ++x)
         nearest[x] = squares[x];
-    if (blocks > kMostBlocks) { // rows this wide take every offset everywhere
-        for (std::size_t k = 1; k <= reach; ++k)
-            takeOffset(nearest, squares, k, 0, lanes);
-        return;
-    }
-    for (std::size_t b = 0; b < blocks; ++b) {
-        std::int16_t m = 0;
-        for (std::size_t x = b * kBlock; x < std::min(n, b * kBlock + kBlock); ++x)
-            m = squares[x] > m ? squares[x] : m;
-        most[b] = m;
-    }
-    std::size_t first = 0, last = blocks;
     for (std::size_t k = 1; k <= reach; ++k) {
         const auto kk = static_cast<std::int16_t>(k * k);
-        while (first < last && most[first] <= kk)
-            ++first;
-        while (last > first && most[last - 1] <= kk)
-            --last;
-        if (first == last)
-            return;
-        takeOffset(nearest, squares, k, first * kBlock, last * kBlock);
+        const std::int16_t* left = squares - k;
+        const std::int16_t* right = squares + k;
+        for (std::size_t x = 0; x < n; ++x) {
+            const std::int16_t side = left[x] < right[x] ? left[x] : right[x];
+            const auto candidate = static_cast<std::int16_t>(side + kk);
+            nearest[x] = candidate < nearest[x] ? candidate : nearest[x];
+        }
     }
 }
 

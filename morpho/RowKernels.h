@@ -29,9 +29,8 @@ void maxAccumulate(u8* dst, u8* acc, const u8* b, const u8* c, std::size_t n);
 // dst[x] = a[x] - b[x], or 0 where that is negative
 void subtractClipped(u8* dst, const u8* a, const u8* b, std::size_t n);
 
-// nearest[x] = min over |k| <= reach of squares[x + k] + k^2 for x below n rounded up to 16
-// lanes (all written), squares readable from -reach to that + reach and all >= 0; the caller
-// keeps every sum within 16 bits.
+// nearest[x] = min over |k| <= reach of squares[x + k] + k^2, squares readable from -reach to
+// n + reach; the caller keeps every sum within 16 bits.
 void nearestSquares(std::int16_t* nearest, const std::int16_t* squares, std::size_t reach, std::size_t n);
 // levels[x] = round(16 * sqrt(squares[x])), squares[x] >= 0: distance levels of short distances
 void levelsOfSquares(std::uint16_t* levels, const std::int16_t* squares, std::size_t n);
