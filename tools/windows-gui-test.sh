@@ -45,7 +45,7 @@ nice -n 10 cmake --build --preset windows-gui -j "$jobs"
 winbuild=build/windows-gui
 wingui=$winbuild/ui/graniva.exe
 [ -f "$wingui" ] || fail "$wingui was not built"
-system_dlls='kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|uuid|comdlg32|winspool\.drv|imm32|winmm|version|shlwapi|uxtheme|dwmapi|dwrite|d3d9|d3d11|dxgi|ws2_32|msvcrt|ucrtbase|netapi32|userenv|mpr|setupapi|wtsapi32|authz|comctl32|opengl32|api-ms-win-.*'
+system_dlls='kernel32|shcore|user32|gdi32|advapi32|shell32|ole32|oleaut32|uuid|comdlg32|winspool\.drv|imm32|winmm|version|shlwapi|uxtheme|dwmapi|dwrite|d3d9|d3d11|dxgi|ws2_32|msvcrt|ucrtbase|netapi32|userenv|mpr|setupapi|wtsapi32|authz|comctl32|opengl32|api-ms-win-.*'
 for exe in "$wingui" "$winbuild"/tests/*/*.exe; do
   extra=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' |
           grep -v -x -E "($system_dlls)(\.dll)?" || true)
@@ -88,9 +88,11 @@ cleanup() {
 }
 trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=offscreen
-# Qt's offscreen platform on Windows reads its fonts from a folder (drive Z: is wine's /).
-export QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu
+# wine keeps the Linux side's QT_ variables from Windows programs and hands WINEQT_ ones over as
+# QT_. Qt's offscreen platform on Windows reads its fonts from a folder (drive Z: is wine's /),
+# and QtTest writes to the debugger rather than standard output unless told.
+export QT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM=offscreen
+export WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu WINEQT_FORCE_STDERR_LOGGING=1
 
 step "wine prefix"
 timeout 300 "$WINE" wineboot -i >/dev/null 2>&1 || true
@@ -139,7 +141,7 @@ run_window() {
 }
 
 step "the window on the sample project: Linux and Windows"
-run_window linux env -u QT_QPA_FONTDIR "$lingui"
+run_window linux "$lingui"
 run_window windows "$WINE" "$root/$wingui"
 lres=$work/linux/res wres=$work/windows/res
 [ "$(ls "$lres")" = "$(ls "$wres")" ] || fail "res/ holds other files: Linux $(ls "$lres"), Windows $(ls "$wres")"
@@ -171,7 +173,7 @@ if [ -n "$shot" ]; then
     # Only for this look: not part of the test set-up.
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
   fi
-  unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+  unset QT_QPA_PLATFORM WINEQT_QPA_PLATFORM WINEQT_QPA_FONTDIR
   display=:$((90 + RANDOM % 100))
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!

@@ -18,6 +18,7 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "analysis/RunFiles.h"
+#include "ui/ProjectLoad.h"
 
 class Fixture {
 public:
@@ -68,7 +69,7 @@ public:
                     for (int dx = 0; dx < side; ++dx)
                         img.data[static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) +
                                  static_cast<std::size_t>(x + dx)] = grain;
-        img.savePPM(QFile::encodeName(relative).constData());
+        img.savePPM(projectPathBytes(relative).c_str());
     }
 
     static void writeGrey(const QString& relative, int w, int h, unsigned char level)
@@ -88,6 +89,8 @@ public:
     // Text as the program writes it here: each LF becomes the platform's line end (CRLF on
     // Windows), in its files and on its standard output alike.
     static QByteArray platformText(QByteArray lf) { return lf.replace("\n", runfiles::kLineEnd); }
+    // What a program printed, with LF: standard output is in text mode on Windows.
+    static QByteArray lfText(QByteArray printed) { return printed.replace(runfiles::kLineEnd, "\n"); }
 
     // The files left in res/, sorted.
     static QStringList runFiles()

@@ -39,7 +39,7 @@ void TestLarge::fortyMegapixelProject()
     f->fileOpen();
 
     QCOMPARE(f->statusBar()->currentMessage(), QString("VX_project/big.prj loaded "));
-    QCOMPARE(Fixture::readText("res/cur_proj"), QByteArray("./VX_project/big.pgm\n./VX_project/big.pgm\n"));
+    QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/big.pgm\n./VX_project/big.pgm\n"));
     for (QLabel* label : {f->pix1, f->pix2}) {
         const QImage preview = label->pixmap().toImage();
         QCOMPARE(preview.size(), QSize(w, h).scaled(label->size(), Qt::KeepAspectRatioByExpanding));

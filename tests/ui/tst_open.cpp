@@ -163,12 +163,23 @@ void TestOpen::openOutcomes_data()
     QTest::newRow("picture 2 a directory")
         << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/folder.ppm\n")
         << fail + "./VX_project/folder.ppm: it is a directory" << none << none;
+#ifdef Q_OS_WIN
+    // Windows reads a line that is not UTF-8 as Latin-1 (a project saved in the ANSI code page),
+    // and a tab is not allowed in its file names.
+    QTest::newRow("non-UTF-8 line naming no file")
+        << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/\xE9t\xE9\t.ppm\n")
+        << fail + QStringLiteral("./VX_project/été\\x09.ppm: Invalid argument") << none << none;
+    QTest::newRow("non-UTF-8 line naming its file")
+        << prj << QByteArray("./VX_project/new1.ppm\n") + kLatin1Name + "\n" << QString()
+        << QByteArray("./VX_project/new1.ppm") << QStringLiteral("./VX_project/grés.ppm").toUtf8();
+#else
     QTest::newRow("non-UTF-8 line naming no file")
         << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/\xE9t\xE9\t.ppm\n")
         << fail + "./VX_project/\\xE9t\\xE9\\x09.ppm: No such file or directory" << none << none;
     QTest::newRow("non-UTF-8 line naming its file")
         << prj << QByteArray("./VX_project/new1.ppm\n") + kLatin1Name + "\n" << QString()
         << QByteArray("./VX_project/new1.ppm") << kLatin1Name;
+#endif
     QTest::newRow("CRLF, names outside ASCII")
         << prj << QStringLiteral("./VX_project/grès avant.ppm\r\n./VX_project/grès après.ppm\r\n").toUtf8() << QString()
         << QStringLiteral("./VX_project/grès avant.ppm").toUtf8() << QStringLiteral("./VX_project/grès après.ppm").toUtf8();
@@ -215,7 +226,7 @@ void TestOpen::openOutcomes()
         QCOMPARE(status(*f), answer + " loaded ");
         QCOMPARE(f->imagePath[0], QString::fromStdString(textout::escapeInvalidUtf8(picture1.toStdString())));
         QCOMPARE(f->imagePath[1], QString::fromStdString(textout::escapeInvalidUtf8(picture2.toStdString())));
-        QCOMPARE(Fixture::readText("res/cur_proj"), picture1 + "\n" + picture2 + "\n");
+        QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText(picture1 + "\n" + picture2 + "\n"));
         QVERIFY(!f->processed);
         QVERIFY(!f->lastResults);
         const QByteArray pictures[2] = {picture1, picture2};

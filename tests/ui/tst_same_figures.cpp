@@ -26,7 +26,7 @@ QByteArray cli(const QStringList& arguments)
     p.start(QStringLiteral(GRANIVA_CLI), arguments);
     if (!p.waitForFinished(60000))
         return "<timeout>";
-    return p.readAllStandardOutput();
+    return Fixture::lfText(p.readAllStandardOutput());
 }
 
 } // namespace

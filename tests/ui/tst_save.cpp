@@ -10,7 +10,9 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 #include "FakeDialogs.h"
 #include "Fixture.h"
@@ -208,16 +210,16 @@ void TestSave::bundleFollowsTheLanguage()
         const char* pdfTitle;
     } cases[] = {
         {&Form1::english, "en", "Before erosion by rain", "Grain analysis report"},
-        {&Form1::french, "fr", "Avant erosion par la pluie", "Rapport d'analyse des grains"},
+        {&Form1::french, "français", "Avant erosion par la pluie", "Rapport d'analyse des grains"}, // a name outside ASCII
     };
     for (const auto& c : cases) {
         (form.get()->*c.choose)();
-        fake.folderAnswer = fixture.path(QString::fromLatin1(c.folder));
+        fake.folderAnswer = fixture.path(QString::fromUtf8(c.folder));
         form->fileSaveAs();
-        const QByteArray report = Fixture::readText(QString::fromLatin1(c.folder) + "/report.txt");
+        const QByteArray report = Fixture::readText(QString::fromUtf8(c.folder) + "/report.txt");
         QVERIFY2(report.startsWith(c.reportStart), report.left(80).constData());
         if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QVERIFY(pdfText(QString::fromLatin1(c.folder) + "/report.pdf").contains(QString::fromUtf8(c.pdfTitle)));
+            QVERIFY(pdfText(QString::fromUtf8(c.folder) + "/report.pdf").contains(QString::fromUtf8(c.pdfTitle)));
     }
 }
 
@@ -235,8 +237,13 @@ void TestSave::failureNamesTheFile()
     QFETCH(QString, blocked);
     QFETCH(QString, writtenFirst);
     const bool readOnly = writtenFirst.isEmpty();
+#ifdef Q_OS_WIN
+    if (readOnly)
+        QSKIP("Windows does not stop writes into a folder marked read-only");
+#else
     if (readOnly && ::geteuid() == 0)
         QSKIP("root writes into read-only folders");
+#endif
     Fixture fixture;
     FakeDialogs fake;
     auto form = processedWindow(fixture, fake);
@@ -269,6 +276,9 @@ void TestSave::intermediatePictures_data()
     QTest::newRow("no project") << false << QStringLiteral("stages") << QStringLiteral("Aucun projet ouvert");
     QTest::newRow("folder dialog cancelled") << true << QString() << QStringLiteral("Enregistrement abandonné");
     QTest::newRow("saved") << true << QStringLiteral("stages") << QStringLiteral("Images intermédiaires enregistrées");
+    // The core opens UTF-8 names on every system (through the wide API on Windows).
+    QTest::newRow("saved, folder name outside ASCII")
+        << true << QStringLiteral("étapes") << QStringLiteral("Images intermédiaires enregistrées");
 }
 
 void TestSave::intermediatePictures()
@@ -285,17 +295,17 @@ void TestSave::intermediatePictures()
     form->traitementIntermdiairesAction->trigger();
     QVERIFY2(form->statusBar()->currentMessage().startsWith(message), qPrintable(form->statusBar()->currentMessage()));
     const bool saved = project && !answer.isEmpty();
-    QCOMPARE(QFileInfo::exists(QStringLiteral("stages")), saved);
+    QCOMPARE(QFileInfo::exists(answer.isEmpty() ? QStringLiteral("stages") : answer), saved);
     if (!saved)
         return;
     for (int k = 1; k <= 2; ++k)
         for (const std::string& name : analysis::stageFileNames(k)) {
-            const QString path = QStringLiteral("stages/") + QString::fromStdString(name);
+            const QString path = answer + QStringLiteral("/") + QString::fromStdString(name);
             const QImage picture(path);
             QVERIFY2(!picture.isNull(), qPrintable(path));
             QCOMPARE(picture.size(), QSize(160, 120));
         }
-    QVERIFY(temporaryFiles(QStringLiteral("stages")).isEmpty());
+    QVERIFY(temporaryFiles(answer).isEmpty());
 }
 
 QTEST_MAIN(TestSave)

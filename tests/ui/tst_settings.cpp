@@ -48,7 +48,7 @@ QByteArray cli(const QStringList& arguments)
     p.start(QStringLiteral(GRANIVA_CLI), arguments);
     if (!p.waitForFinished(120000))
         return "<timeout>";
-    return p.readAllStandardOutput();
+    return Fixture::lfText(p.readAllStandardOutput());
 }
 
 void copySample(const char* name)
