@@ -11,7 +11,7 @@
 #include "analysis/StageFiles.h"
 #include "analysis/TextOut.h"
 #include "ui/ModalDialogs.h"
-#include "ui/ProjectLoad.h"
+#include "ui/CorePath.h"
 #include "ui/WaitCursor.h"
 
 void Form1::traitementIntermediaires()
@@ -34,7 +34,7 @@ void Form1::traitementIntermediaires()
         analysis::PairOptions options;
         options.keepStages = true;
         const std::array<chain::ChainResult, 2> runs = analysis::runPair(input, settings.params, options);
-        const std::string dir = projectPathBytes(folder);
+        const std::string dir = corePath(folder);
         if (!QDir().mkpath(folder))
             why = "cannot create the folder '" + dir + "'";
         for (int k = 0; k < 2 && why.empty(); ++k) {

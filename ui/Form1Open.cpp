@@ -15,6 +15,7 @@
 #include "analysis/RunFiles.h"
 #include "analysis/TextOut.h"
 #include "ui/ModalDialogs.h"
+#include "ui/CorePath.h"
 #include "ui/ProjectLoad.h"
 #include "ui/StatusText.h"
 #include "ui/Texts.h"
@@ -136,7 +137,7 @@ void Form1::fileOpen()
     }
     chosen.remove(QLatin1Char('\n'));
 
-    if (!openProject(projectPathBytes(chosen), 5000))
+    if (!openProject(corePath(chosen), 5000))
         return;
 
     statusBar()->showMessage(chosen + QString::fromLatin1(texts::kLoaded), 5000);

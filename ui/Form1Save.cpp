@@ -10,7 +10,7 @@
 #include "analysis/ResultBundle.h"
 #include "analysis/TextOut.h"
 #include "ui/ModalDialogs.h"
-#include "ui/ProjectLoad.h"
+#include "ui/CorePath.h"
 #include "ui/ResultExport.h"
 #include "ui/UiLanguage.h"
 #include "ui/dialog.h"
@@ -68,8 +68,8 @@ bool Form1::saveResults(const QString& folder)
 
     std::string why;
     if (!QDir().mkpath(folder))
-        why = "cannot create the folder '" + projectPathBytes(folder) + "'";
-    const std::string dir = projectPathBytes(folder);
+        why = "cannot create the folder '" + corePath(folder) + "'";
+    const std::string dir = corePath(folder);
     if (why.empty())
         for (const analysis::BundleFile& file : exportFiles(input))
             if (!analysis::writeBundleFile(dir, file, why))

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/ProjectLoad.h"
 
-#include <QFile>
 #include <QString>
 
 #include <exception>
@@ -9,16 +8,6 @@
 
 #include "analysis/Project.h"
 #include "ui/PreviewImage.h"
-
-std::string projectPathBytes(const QString& path)
-{
-#ifdef _WIN32
-    const QByteArray bytes = path.toUtf8(); // the core opens UTF-8 names through the wide API
-#else
-    const QByteArray bytes = QFile::encodeName(path);
-#endif
-    return bytes.toStdString();
-}
 
 namespace {
 

@@ -21,9 +21,6 @@ struct ProjectLoad {
     std::array<QImage, 2> previews;
 };
 
-// `projectPath` as bytes (see projectPathBytes). Pictures are checked in project order and the
+// `projectPath` as bytes (see corePath). Pictures are checked in project order and the
 // first failure is the one reported.
 ProjectLoad loadProject(const std::string& projectPath, const std::array<QSize, 2>& previewBoxes);
-
-// A path from a file dialog as the bytes the core opens.
-std::string projectPathBytes(const QString& path);

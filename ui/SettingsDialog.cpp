@@ -19,7 +19,7 @@
 #include "analysis/RunFiles.h"
 #include "analysis/TextOut.h"
 #include "ui/ModalDialogs.h"
-#include "ui/ProjectLoad.h"
+#include "ui/CorePath.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ void SettingsDialog::saveAsParamsFile()
     if (path.isEmpty())
         return;
     std::string why;
-    if (!runfiles::writeFileAtomic(projectPathBytes(path), analysis::paramsJson(settings().params), &why))
+    if (!runfiles::writeFileAtomic(corePath(path), analysis::paramsJson(settings().params), &why))
         dialogs_.warning(this, tr("Paramètres"), tr("Le fichier de paramètres n'a pas été enregistré : %1")
                                                       .arg(QString::fromStdString(textout::escapeInvalidUtf8(why))),
                          {tr("OK")}, 0, 0);

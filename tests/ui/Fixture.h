@@ -18,7 +18,7 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "analysis/RunFiles.h"
-#include "ui/ProjectLoad.h"
+#include "ui/CorePath.h"
 
 class Fixture {
 public:
@@ -69,7 +69,7 @@ public:
                     for (int dx = 0; dx < side; ++dx)
                         img.data[static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) +
                                  static_cast<std::size_t>(x + dx)] = grain;
-        img.savePPM(projectPathBytes(relative).c_str());
+        img.savePPM(corePath(relative).c_str());
     }
 
     static void writeGrey(const QString& relative, int w, int h, unsigned char level)
