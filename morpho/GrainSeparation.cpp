@@ -42,9 +42,9 @@ public:
         clearOutsideRing(c, pw, ph);
         if (findMarkers(levels_.data(), static_cast<int>(pw), static_cast<int>(ph), rule_, lowestPeak_, scratch_) < 2)
             return;
-        labels_.assign(pw * ph, 0);
-        writeMarkers(scratch_, labels_.data());
-        floodFromMarkers(levels_.data(), static_cast<int>(pw), static_cast<int>(ph), labels_.data(), scratch_);
+        if (labels_.size() < pw * ph)
+            labels_.resize(pw * ph);
+        floodFromMarkers(levels_.data(), static_cast<int>(pw), static_cast<int>(ph), labels_.data(), kDistanceStep, scratch_);
         const std::size_t w = static_cast<std::size_t>(mask_.width);
         for (const std::uint32_t p : scratch_.lines)
             mask_.data[(c.top + p / pw - 1) * w + c.left + p % pw - 1] = 0;

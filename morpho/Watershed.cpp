@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Meyer's flooding with a hierarchical queue: one first-in first-out list per level, linked
-// through the pixels, so that a pixel is queued once and the whole flood is linear. The
+// Meyer's flooding with a hierarchical queue, one first-in first-out list per level. The
 // current level only goes down: a pixel above it (a shallow maximum that got no marker) is
 // flooded at the current level, from the side the water came from.
+//
+// The lists are buckets read in order, not lists linked through the pixels: taking a pixel
+// then needs no load that waits on the one before. A pixel queued during the flood lies at
+// most `step` levels below the one being flooded (4-neighbours of a distance map differ by at
+// most a pixel), so a ring of buckets a little longer than that holds every level in use. The
+// markers' neighbours are queued before any of that, at whatever level: they go in a list of
+// their own, sorted by level, and each level takes its share of it before its bucket, as a
+// single list per level would have them.
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdlib>
 
 #include "morpho/PaddedRaster.h"
 #include "morpho/Watershed.h"
@@ -12,100 +22,97 @@ namespace {
 
 constexpr std::int32_t kQueued = -2;
 
-// Each level's list starts at a node of its own past the pixels, so that pushing and popping
-// need no test for an empty list.
 class LevelQueue {
 public:
-    LevelQueue(std::uint32_t top, std::size_t pixels, WatershedScratch& scratch)
-        : tail_(scratch.tail), next_(scratch.next), pixels_(static_cast<std::int32_t>(pixels)), level_(top)
+    LevelQueue(std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
+        : buckets_(scratch.buckets), first_(scratch.firstQueued), level_(top)
     {
-        if (next_.size() < pixels + top + 1)
-            next_.resize(pixels + top + 1);
-        tail_.resize(static_cast<std::size_t>(top) + 1);
-        for (std::uint32_t l = 0; l <= top; ++l)
-            tail_[l] = start(l);
+        const std::size_t ring = std::bit_ceil(static_cast<std::size_t>(std::min(step, top)) + 1);
+        if (buckets_.size() < ring)
+            buckets_.resize(ring);
+        ringMask_ = ring - 1;
+        first_.clear();
+    }
+
+    // Before the first pop: the markers' neighbours.
+    void pushFirst(std::size_t p, std::uint32_t level)
+    {
+        first_.push_back(static_cast<std::uint64_t>(std::min(level, level_)) << 32 | p);
+    }
+
+    void startFlood()
+    {
+        // By level, highest first; in order of queueing within one.
+        std::stable_sort(first_.begin(), first_.end(), [](std::uint64_t a, std::uint64_t b) { return a >> 32 > b >> 32; });
     }
 
     void push(std::size_t p, std::uint32_t level)
     {
-        level = std::min(level, level_);
-        next_[static_cast<std::size_t>(tail_[level])] = static_cast<std::int32_t>(p);
-        tail_[level] = static_cast<std::int32_t>(p);
+        assert(level + ringMask_ >= level_); // within the ring: no level in use shares its bucket
+        buckets_[std::min(level, level_) & ringMask_].push_back(static_cast<std::uint32_t>(p));
     }
 
     // The next pixel of the highest non-empty level, or -1 when the queue is empty.
     std::int32_t pop()
     {
-        while (tail_[level_] == start(level_)) {
+        while (true) {
+            if (firstTaken_ < first_.size() && first_[firstTaken_] >> 32 == level_)
+                return static_cast<std::int32_t>(static_cast<std::uint32_t>(first_[firstTaken_++]));
+            std::vector<std::uint32_t>& bucket = buckets_[level_ & ringMask_];
+            if (taken_ < bucket.size())
+                return static_cast<std::int32_t>(bucket[taken_++]);
+            bucket.clear();
+            taken_ = 0;
             if (level_ == 0)
                 return -1;
             --level_;
         }
-        const std::size_t first = static_cast<std::size_t>(start(level_));
-        const std::int32_t p = next_[first];
-        next_[first] = next_[static_cast<std::size_t>(p)];
-        tail_[level_] = tail_[level_] == p ? start(level_) : tail_[level_];
-        return p;
     }
 
 private:
-    std::int32_t start(std::uint32_t level) const { return pixels_ + static_cast<std::int32_t>(level); }
-
-    std::vector<std::int32_t>& tail_;
-    std::vector<std::int32_t>& next_;
-    std::int32_t pixels_;
+    std::vector<std::vector<std::uint32_t>>& buckets_;
+    std::vector<std::uint64_t>& first_;
+    std::size_t ringMask_ = 0;
     std::uint32_t level_;
+    std::size_t firstTaken_ = 0;
+    std::size_t taken_ = 0;
 };
+
+// Labels during the flood: marker numbers (> 0), kWatershedLine, kQueued on pixels in the queue
+// and on the background, and on the mask pixels not reached yet their level, coded below
+// kQueued: one look at a neighbour tells whether to queue it and at which level.
+constexpr std::int32_t kNotReached = -3;
+constexpr std::int32_t notReached(std::uint32_t level) { return kNotReached - static_cast<std::int32_t>(level); }
+constexpr std::uint32_t levelOf(std::int32_t label) { return static_cast<std::uint32_t>(kNotReached - label); }
 
 // A line can run through the one pixel that joins a spur to the rest of its grain; the spur
 // is then out of reach of every marker. It goes with the line rather than become a grain of
 // its own without a centre.
-void dropCutOffPixels(const std::uint16_t* levels, std::size_t width, std::int32_t* labels,
-                      std::vector<std::uint32_t>& lines)
+void dropCutOffPixels(std::size_t width, std::int32_t* labels, std::vector<std::uint32_t>& lines)
 {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t p = lines[k];
         for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
-            if (levels[q] != 0 && labels[q] == 0) {
+            if (labels[q] <= kNotReached) {
                 labels[q] = kWatershedLine;
                 lines.push_back(static_cast<std::uint32_t>(q));
             }
     }
 }
 
-} // namespace
-
-void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::int32_t* labels,
-                      WatershedScratch& scratch)
+// `labels` as above, with the markers' numbers at scratch.markers; `top` is their highest level.
+void flood(std::size_t w, std::int32_t* labels, std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
 {
-    const std::size_t w = static_cast<std::size_t>(width);
     std::vector<std::uint32_t>& lines = scratch.lines;
     lines.clear();
-    if (scratch.markers.empty())
-        return;
-    std::uint32_t top = 0;
-    for (const std::uint32_t p : scratch.markers)
-        top = std::max<std::uint32_t>(top, levels[p]);
-    const std::size_t pixels = w * static_cast<std::size_t>(height);
-    LevelQueue queue(top, pixels, scratch);
-    // Unlabelled background pixels are marked as queued for the time of the flood, so that one
-    // look at the labels tells which neighbours are still to be reached.
-    for (std::size_t p = 0; p < pixels; ++p)
-        labels[p] = levels[p] == 0 && labels[p] == 0 ? kQueued : labels[p];
-    auto enqueueNeighbours = [&](std::size_t p) {
-        std::size_t fresh[4];
-        std::size_t count = 0;
-        for (const std::size_t q : {p - w, p - 1, p + 1, p + w}) {
-            fresh[count] = q;
-            count += labels[q] == 0;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            labels[fresh[k]] = kQueued;
-            queue.push(fresh[k], levels[fresh[k]]);
-        }
-    };
-    for (const std::uint32_t p : scratch.markers)
-        enqueueNeighbours(p);
+    LevelQueue queue(top, step, scratch);
+    for (const std::size_t p : scratch.markers)
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
+            if (labels[q] <= kNotReached) {
+                queue.pushFirst(q, levelOf(labels[q]));
+                labels[q] = kQueued;
+            }
+    queue.startFlood();
 
     // Branch-free look at the neighbours: when no two labelled ones differ, the pixel takes the
     // largest label, which is theirs.
@@ -118,24 +125,72 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
         if (line) {
             labels[p] = kWatershedLine;
             lines.push_back(static_cast<std::uint32_t>(p));
-        } else {
-            labels[p] = label;
-            enqueueNeighbours(p);
+            continue;
         }
+        labels[p] = label;
+        for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
+            if (labels[q] <= kNotReached) {
+                queue.push(q, levelOf(labels[q]));
+                labels[q] = kQueued;
+            }
     }
+    dropCutOffPixels(w, labels, lines);
+}
+
+// The largest difference of level between two 4-neighbours that are both in the mask.
+std::uint32_t largestStep(const std::vector<std::uint16_t>& levels, std::size_t w)
+{
+    std::uint32_t step = 0;
+    auto compare = [&](std::size_t p, std::size_t q) {
+        if (levels[p] != 0 && levels[q] != 0)
+            step = std::max<std::uint32_t>(step, static_cast<std::uint32_t>(std::abs(levels[p] - levels[q])));
+    };
+    for (std::size_t p = 0; p + 1 < levels.size(); ++p) {
+        compare(p, p + 1);
+        if (p + w < levels.size())
+            compare(p, p + w);
+    }
+    return step;
+}
+
+} // namespace
+
+void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::int32_t* labels, std::uint32_t step,
+                      WatershedScratch& scratch)
+{
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t p = 0; p < pixels; ++p)
-        labels[p] = levels[p] == 0 && labels[p] == kQueued ? 0 : labels[p];
-    dropCutOffPixels(levels, w, labels, lines);
+        labels[p] = levels[p] == 0 ? kQueued : notReached(levels[p]);
+    std::uint32_t top = 0;
+    for (const std::uint32_t p : scratch.markers)
+        top = std::max<std::uint32_t>(top, levels[p]);
+    writeMarkers(scratch, labels);
+    flood(static_cast<std::size_t>(width), labels, top, step, scratch);
 }
 
 Labels watershed(const DistanceLevels& levels, const Labels& markers)
 {
     const std::vector<std::uint16_t> ring = padded16(levels);
-    std::vector<std::int32_t> labels = padded(markers);
+    const std::vector<std::int32_t> given = padded(markers);
+    std::vector<std::int32_t> labels(ring.size());
     WatershedScratch scratch;
-    for (std::size_t p = 0; p < ring.size(); ++p)
-        if (ring[p] != 0 && labels[p] > 0)
+    std::uint32_t top = 0;
+    // Positive labels given on the background are seen by the flood; other given labels stay
+    // out of it. All of them are kept.
+    for (std::size_t p = 0; p < ring.size(); ++p) {
+        const bool marker = ring[p] != 0 && given[p] > 0;
+        if (marker) {
             scratch.markers.push_back(static_cast<std::uint32_t>(p));
-    floodFromMarkers(ring.data(), levels.width + 2, levels.height + 2, labels.data(), scratch);
+            top = std::max<std::uint32_t>(top, ring[p]);
+        }
+        labels[p] = marker || (ring[p] == 0 && given[p] > 0) ? given[p]
+                    : ring[p] != 0 && given[p] == 0          ? notReached(ring[p])
+                                                             : kQueued;
+    }
+    const std::size_t w = static_cast<std::size_t>(levels.width) + 2;
+    if (!scratch.markers.empty())
+        flood(w, labels.data(), top, largestStep(ring, w), scratch);
+    for (std::size_t p = 0; p < ring.size(); ++p)
+        labels[p] = ring[p] == 0 || given[p] < 0 ? given[p] : labels[p] <= kNotReached ? 0 : labels[p];
     return unpadded(labels, levels.width, levels.height);
 }

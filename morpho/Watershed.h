@@ -63,7 +63,8 @@ struct WatershedScratch {
     std::vector<std::uint32_t> visited;
     std::vector<std::uint32_t> markers;     // the marker pixels of the last findMarkers, ...
     std::vector<std::uint32_t> markerEnds;  // ... marker k's up to markerEnds[k - 1]
-    std::vector<std::int32_t> next, tail;
+    std::vector<std::vector<std::uint32_t>> buckets; // the flood's queue, empty between floods
+    std::vector<std::uint64_t> firstQueued;
     std::vector<std::uint32_t> lines;       // the line pixels of the last flood
 };
 
@@ -84,7 +85,12 @@ std::uint32_t peakFloor(const MarkerRule& rule);
 // Writes marker k's number into `labels` at its pixels.
 void writeMarkers(const WatershedScratch& scratch, std::int32_t* labels);
 
-// `labels` holds the markers of scratch.markers and 0 elsewhere on entry, the watershed labels
-// on return; the line pixels are listed in scratch.lines.
-void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::int32_t* labels,
+// Floods from the markers of scratch.markers (numbered as writeMarkers does) and lists the line
+// pixels in scratch.lines; `labels` is working space of width x height, its content on entry
+// and return of no use to the caller. `step` is the largest difference of level between two
+// 4-neighbours of the mask (kDistanceStep on a distance map).
+void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::int32_t* labels, std::uint32_t step,
                       WatershedScratch& scratch);
+
+// Distances of 4-neighbours differ by a pixel at most; rounding to levels adds one.
+inline constexpr std::uint32_t kDistanceStep = kLevelsPerPixel + 1;

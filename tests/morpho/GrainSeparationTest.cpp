@@ -211,6 +211,32 @@ TEST(GrainSeparation, PropertiesHoldOnRandomClumps)
     }
 }
 
+// The separation works region by region in small buffers, with a queue that relies on the
+// levels of a distance map; one watershed of the whole mask's distance map must cut the same.
+TEST(GrainSeparation, RegionByRegionCutsAsOneWatershedOfTheWholeMask)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> pos(-0.05, 1.05), radius(2, 30), aspect(0.3, 1), angle(0, 180);
+    for (int round = 0; round < 30; ++round) {
+        Grey mask(200, 150, 0);
+        const int blobs = 4 + round % 20;
+        for (int k = 0; k < blobs; ++k) {
+            const double r = radius(rng);
+            ellipse(mask, 200 * pos(rng), 150 * pos(rng), r, r * aspect(rng), angle(rng));
+        }
+        const SplitOptions options;
+        const DistanceLevels levels = distanceLevels(squaredDistanceTransform(mask));
+        const Labels whole = watershed(levels, findMarkers(levels, markerRule(options)));
+        Grey expected = mask;
+        for (std::size_t p = 0; p < mask.pixelCount(); ++p)
+            if (whole.data[p] == kWatershedLine)
+                expected.data[p] = 0;
+        Grey split = mask;
+        separateTouchingGrains(split, options);
+        ASSERT_TRUE(std::equal(split.data, split.data + split.pixelCount(), expected.data)) << "round " << round;
+    }
+}
+
 TEST(GrainSeparation, HigherDynamicKeepsShallowNecks)
 {
     // Discs of radius 10 whose neck has a half-width of about 6: dynamic about 4.
@@ -256,6 +282,21 @@ TEST(Watershed, LinesBetweenMarkersAndSpursCutOffByThem)
                                                 0, 0, 0,  -1, 0, 0, 0,  //
                                                 0, 0, 0,  -1, 0, 0, 0};
     EXPECT_EQ(std::vector<std::int32_t>(out.data, out.data + out.pixelCount()), expected);
+}
+
+TEST(Watershed, StepsLargerThanADistanceMapHas)
+{
+    // Levels that fall by far more than a pixel's distance between neighbours: the flood still
+    // takes the highest first and meets half-way down the valley.
+    DistanceLevels levels(9, 3, 0);
+    const std::uint32_t row[] = {0, 3000, 2000, 900, 16, 900, 2000, 3000, 0};
+    std::copy(std::begin(row), std::end(row), levels.data + 9);
+    Labels markers(9, 3, 0);
+    markers.data[9 + 1] = 7;
+    markers.data[9 + 7] = 3;
+    const Labels out = watershed(levels, markers);
+    const std::vector<std::int32_t> middle(out.data + 9, out.data + 18);
+    EXPECT_EQ(middle, (std::vector<std::int32_t>{0, 7, 7, 7, kWatershedLine, 3, 3, 3, 0}));
 }
 
 TEST(Watershed, FlatNeckIsCutHalfWay)
