@@ -25,8 +25,9 @@ constexpr std::int32_t kQueued = -2;
 class LevelQueue {
 public:
     LevelQueue(std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
-        : buckets_(scratch.buckets), first_(scratch.firstQueued), level_(top)
+        : buckets_(scratch.buckets), first_(scratch.firstQueued), staged_(scratch.staged), level_(top)
     {
+        staged_.resize(kStaged + 4);
         const std::size_t ring = std::bit_ceil(static_cast<std::size_t>(std::min(step, top)) + 1);
         if (buckets_.size() < ring)
             buckets_.resize(ring);
@@ -46,10 +47,21 @@ public:
         std::stable_sort(first_.begin(), first_.end(), [](std::uint64_t a, std::uint64_t b) { return a >> 32 > b >> 32; });
     }
 
-    void push(std::size_t p, std::uint32_t level)
+    // Queues p if `really`. Whether a neighbour is new to the queue cannot be foretold, so the
+    // flood does not branch on it: pixels are written to a short list either way, counted only
+    // if really queued, and moved into their buckets by the hundred. Buckets are first-in
+    // first-out, so the order within each is the same as if they went in one by one.
+    void push(std::size_t p, std::uint32_t level, bool really)
     {
-        assert(level + ringMask_ >= level_); // within the ring: no level in use shares its bucket
-        buckets_[std::min(level, level_) & ringMask_].push_back(static_cast<std::uint32_t>(p));
+        staged_[stagedCount_] = static_cast<std::uint64_t>(std::min(level, level_)) << 32 | p;
+        stagedCount_ += really;
+    }
+
+    // After each pixel's pushes.
+    void settle()
+    {
+        if (stagedCount_ >= kStaged)
+            unstage();
     }
 
     // The next pixel of the highest non-empty level, or -1 when the queue is empty.
@@ -61,6 +73,10 @@ public:
             std::vector<std::uint32_t>& bucket = buckets_[level_ & ringMask_];
             if (taken_ < bucket.size())
                 return static_cast<std::int32_t>(bucket[taken_++]);
+            if (stagedCount_ > 0) {
+                unstage();
+                continue;
+            }
             bucket.clear();
             taken_ = 0;
             if (level_ == 0)
@@ -70,8 +86,22 @@ public:
     }
 
 private:
+    static constexpr std::size_t kStaged = 512;
+
+    void unstage()
+    {
+        for (std::size_t k = 0; k < stagedCount_; ++k) {
+            const auto level = static_cast<std::uint32_t>(staged_[k] >> 32);
+            assert(level + ringMask_ >= level_); // within the ring: no level in use shares its bucket
+            buckets_[level & ringMask_].push_back(static_cast<std::uint32_t>(staged_[k]));
+        }
+        stagedCount_ = 0;
+    }
+
     std::vector<std::vector<std::uint32_t>>& buckets_;
     std::vector<std::uint64_t>& first_;
+    std::vector<std::uint64_t>& staged_;
+    std::size_t stagedCount_ = 0;
     std::size_t ringMask_ = 0;
     std::uint32_t level_;
     std::size_t firstTaken_ = 0;
@@ -128,11 +158,14 @@ void flood(std::size_t w, std::int32_t* labels, std::uint32_t top, std::uint32_t
             continue;
         }
         labels[p] = label;
-        for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
-            if (labels[q] <= kNotReached) {
-                queue.push(q, levelOf(labels[q]));
-                labels[q] = kQueued;
-            }
+        const std::int32_t around[4] = {up, left, right, down};
+        const std::size_t at[4] = {p - w, p - 1, p + 1, p + w};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const bool fresh = around[k] <= kNotReached;
+            queue.push(at[k], levelOf(around[k]), fresh);
+            labels[at[k]] = fresh ? kQueued : around[k];
+        }
+        queue.settle();
     }
     dropCutOffPixels(w, labels, lines);
 }
