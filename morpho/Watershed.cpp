@@ -20,25 +20,28 @@
 
 namespace {
 
+// Labels during the flood: marker numbers (> 0), kWatershedLine, 0 on the mask pixels not
+// reached yet, and kQueued on pixels in the queue and on the background, so that one look at a
+// neighbour tells whether to queue it.
 constexpr std::int32_t kQueued = -2;
 
 class LevelQueue {
 public:
-    LevelQueue(std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
-        : buckets_(scratch.buckets), first_(scratch.firstQueued), staged_(scratch.staged), level_(top)
+    LevelQueue(const std::uint16_t* levels, std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
+        : levels_(levels), buckets_(scratch.buckets), first_(scratch.firstQueued), staged_(scratch.staged), level_(top)
     {
-        staged_.resize(kStaged + 4);
         const std::size_t ring = std::bit_ceil(static_cast<std::size_t>(std::min(step, top)) + 1);
         if (buckets_.size() < ring)
             buckets_.resize(ring);
         ringMask_ = ring - 1;
         first_.clear();
+        staged_.resize(kStaged + 4);
     }
 
     // Before the first pop: the markers' neighbours.
-    void pushFirst(std::size_t p, std::uint32_t level)
+    void pushFirst(std::size_t p)
     {
-        first_.push_back(static_cast<std::uint64_t>(std::min(level, level_)) << 32 | p);
+        first_.push_back(static_cast<std::uint64_t>(std::min<std::uint32_t>(levels_[p], level_)) << 32 | p);
     }
 
     void startFlood()
@@ -50,10 +53,11 @@ public:
     // Queues p if `really`. Whether a neighbour is new to the queue cannot be foretold, so the
     // flood does not branch on it: pixels are written to a short list either way, counted only
     // if really queued, and moved into their buckets by the hundred. Buckets are first-in
-    // first-out, so the order within each is the same as if they went in one by one.
-    void push(std::size_t p, std::uint32_t level, bool really)
+    // first-out, so the order within each is the same as if they went in one by one; and the
+    // current level does not change while pixels wait in the list.
+    void push(std::size_t p, bool really)
     {
-        staged_[stagedCount_] = static_cast<std::uint64_t>(std::min(level, level_)) << 32 | p;
+        staged_[stagedCount_] = static_cast<std::uint32_t>(p);
         stagedCount_ += really;
     }
 
@@ -91,29 +95,24 @@ private:
     void unstage()
     {
         for (std::size_t k = 0; k < stagedCount_; ++k) {
-            const auto level = static_cast<std::uint32_t>(staged_[k] >> 32);
+            const std::uint32_t p = staged_[k];
+            const std::uint32_t level = std::min<std::uint32_t>(levels_[p], level_);
             assert(level + ringMask_ >= level_); // within the ring: no level in use shares its bucket
-            buckets_[level & ringMask_].push_back(static_cast<std::uint32_t>(staged_[k]));
+            buckets_[level & ringMask_].push_back(p);
         }
         stagedCount_ = 0;
     }
 
+    const std::uint16_t* levels_;
     std::vector<std::vector<std::uint32_t>>& buckets_;
     std::vector<std::uint64_t>& first_;
-    std::vector<std::uint64_t>& staged_;
+    std::vector<std::uint32_t>& staged_;
     std::size_t stagedCount_ = 0;
     std::size_t ringMask_ = 0;
     std::uint32_t level_;
     std::size_t firstTaken_ = 0;
     std::size_t taken_ = 0;
 };
-
-// Labels during the flood: marker numbers (> 0), kWatershedLine, kQueued on pixels in the queue
-// and on the background, and on the mask pixels not reached yet their level, coded below
-// kQueued: one look at a neighbour tells whether to queue it and at which level.
-constexpr std::int32_t kNotReached = -3;
-constexpr std::int32_t notReached(std::uint32_t level) { return kNotReached - static_cast<std::int32_t>(level); }
-constexpr std::uint32_t levelOf(std::int32_t label) { return static_cast<std::uint32_t>(kNotReached - label); }
 
 // A line can run through the one pixel that joins a spur to the rest of its grain; the spur
 // is then out of reach of every marker. It goes with the line rather than become a grain of
@@ -123,7 +122,7 @@ void dropCutOffPixels(std::size_t width, std::int32_t* labels, std::vector<std::
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::size_t p = lines[k];
         for (const std::size_t q : {p - width, p - 1, p + 1, p + width})
-            if (labels[q] <= kNotReached) {
+            if (labels[q] == 0) {
                 labels[q] = kWatershedLine;
                 lines.push_back(static_cast<std::uint32_t>(q));
             }
@@ -131,15 +130,16 @@ void dropCutOffPixels(std::size_t width, std::int32_t* labels, std::vector<std::
 }
 
 // `labels` as above, with the markers' numbers at scratch.markers; `top` is their highest level.
-void flood(std::size_t w, std::int32_t* labels, std::uint32_t top, std::uint32_t step, WatershedScratch& scratch)
+void flood(const std::uint16_t* levels, std::size_t w, std::int32_t* labels, std::uint32_t top, std::uint32_t step,
+           WatershedScratch& scratch)
 {
     std::vector<std::uint32_t>& lines = scratch.lines;
     lines.clear();
-    LevelQueue queue(top, step, scratch);
+    LevelQueue queue(levels, top, step, scratch);
     for (const std::size_t p : scratch.markers)
         for (const std::size_t q : {p - w, p - 1, p + 1, p + w})
-            if (labels[q] <= kNotReached) {
-                queue.pushFirst(q, levelOf(labels[q]));
+            if (labels[q] == 0) {
+                queue.pushFirst(q);
                 labels[q] = kQueued;
             }
     queue.startFlood();
@@ -161,8 +161,8 @@ void flood(std::size_t w, std::int32_t* labels, std::uint32_t top, std::uint32_t
         const std::int32_t around[4] = {up, left, right, down};
         const std::size_t at[4] = {p - w, p - 1, p + 1, p + w};
         for (std::size_t k = 0; k < 4; ++k) {
-            const bool fresh = around[k] <= kNotReached;
-            queue.push(at[k], levelOf(around[k]), fresh);
+            const bool fresh = around[k] == 0;
+            queue.push(at[k], fresh);
             labels[at[k]] = fresh ? kQueued : around[k];
         }
         queue.settle();
@@ -193,12 +193,12 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
 {
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t p = 0; p < pixels; ++p)
-        labels[p] = levels[p] == 0 ? kQueued : notReached(levels[p]);
+        labels[p] = levels[p] == 0 ? kQueued : 0;
     std::uint32_t top = 0;
     for (const std::uint32_t p : scratch.markers)
         top = std::max<std::uint32_t>(top, levels[p]);
     writeMarkers(scratch, labels);
-    flood(static_cast<std::size_t>(width), labels, top, step, scratch);
+    flood(levels, static_cast<std::size_t>(width), labels, top, step, scratch);
 }
 
 Labels watershed(const DistanceLevels& levels, const Labels& markers)
@@ -211,19 +211,17 @@ Labels watershed(const DistanceLevels& levels, const Labels& markers)
     // Positive labels given on the background are seen by the flood; other given labels stay
     // out of it. All of them are kept.
     for (std::size_t p = 0; p < ring.size(); ++p) {
-        const bool marker = ring[p] != 0 && given[p] > 0;
-        if (marker) {
+        const bool inMask = ring[p] != 0;
+        if (inMask && given[p] > 0) {
             scratch.markers.push_back(static_cast<std::uint32_t>(p));
             top = std::max<std::uint32_t>(top, ring[p]);
         }
-        labels[p] = marker || (ring[p] == 0 && given[p] > 0) ? given[p]
-                    : ring[p] != 0 && given[p] == 0          ? notReached(ring[p])
-                                                             : kQueued;
+        labels[p] = given[p] > 0 || (inMask && given[p] == 0) ? given[p] : kQueued;
     }
     const std::size_t w = static_cast<std::size_t>(levels.width) + 2;
     if (!scratch.markers.empty())
-        flood(w, labels.data(), top, largestStep(ring, w), scratch);
+        flood(ring.data(), w, labels.data(), top, largestStep(ring, w), scratch);
     for (std::size_t p = 0; p < ring.size(); ++p)
-        labels[p] = ring[p] == 0 || given[p] < 0 ? given[p] : labels[p] <= kNotReached ? 0 : labels[p];
+        labels[p] = ring[p] == 0 || given[p] < 0 ? given[p] : labels[p];
     return unpadded(labels, levels.width, levels.height);
 }

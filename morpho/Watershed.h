@@ -64,7 +64,8 @@ struct WatershedScratch {
     std::vector<std::uint32_t> markers;     // the marker pixels of the last findMarkers, ...
     std::vector<std::uint32_t> markerEnds;  // ... marker k's up to markerEnds[k - 1]
     std::vector<std::vector<std::uint32_t>> buckets; // the flood's queue, empty between floods
-    std::vector<std::uint64_t> firstQueued, staged;
+    std::vector<std::uint64_t> firstQueued;
+    std::vector<std::uint32_t> staged;
     std::vector<std::uint32_t> lines;       // the line pixels of the last flood
 };
 
