@@ -184,39 +184,50 @@ const std::array<std::uint16_t, kTabled>& levelTable()
 // Rows whose vertical distances are all short take the nearest site by brute force, a few
 // shifted minima over the whole row that vectorise, instead of the branchy envelope: a site
 // at least a pixel's own vertical distance away is no nearer than the pixel's own column, so
-// offsets below the row's largest vertical distance find the nearest. Squares fit 16 bits;
-// false (row untouched) for rows that need more.
+// offsets below the row's largest vertical distance find the nearest. Squares fit 16 bits.
 constexpr std::uint16_t kNearReach = 63;
 
 static_assert(kLevelsPerPixel == 16, "levelsOfSquares works in sixteenths of a pixel");
 
-bool nearRowLevels(std::uint16_t* row, std::size_t w, DistanceScratch& scratch)
-{
-    std::uint16_t reach = 0;
-    for (std::size_t x = 0; x < w; ++x)
-        reach = std::max(reach, row[x]);
-    if (reach > kNearReach)
-        return false;
-    // Offsets past the row read squares too large to be nearest. The row is worked in whole
-    // blocks of 16, so that no lane is left to a scalar tail; the extra columns are dropped.
-    constexpr std::int16_t kBeyond = 0x7FFF - kNearReach * kNearReach;
-    const std::size_t blocks = (w + 15) / 16 * 16, pad = reach;
-    std::vector<std::int16_t>& squares = scratch.squares;
-    std::vector<std::int16_t>& nearest = scratch.nearest;
-    if (squares.size() < blocks + 2 * kNearReach) {
-        squares.resize(blocks + 2 * kNearReach);
-        nearest.resize(blocks);
+// Offsets past the row read squares too large to be nearest. Rows are worked in whole blocks
+// of 16, so that no lane is left to a scalar tail; the extra columns are dropped. All rows of a
+// map have the same width, so the padding around them is laid once per map.
+class NearRows {
+public:
+    NearRows(std::size_t w, DistanceScratch& scratch)
+        : w_(w), blocks_((w + 15) / 16 * 16), squares_(scratch.squares), nearest_(scratch.nearest)
+    {
+        if (squares_.size() < blocks_ + 2 * kNearReach) {
+            squares_.resize(blocks_ + 2 * kNearReach);
+            nearest_.resize(blocks_);
+        }
+        std::fill_n(squares_.data(), kNearReach, kBeyond);
+        std::fill(squares_.begin() + static_cast<std::ptrdiff_t>(kNearReach + w_), squares_.end(), kBeyond);
     }
-    std::int16_t* sq = squares.data() + pad;
-    std::fill_n(squares.data(), pad, kBeyond);
-    std::fill_n(sq + w, blocks - w + pad, kBeyond);
-    for (std::size_t x = 0; x < w; ++x)
-        sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
-    std::int16_t* best = nearest.data();
-    rowkernels::nearestSquares(best, sq, reach > 0 ? reach - 1u : 0u, blocks);
-    rowkernels::levelsOfSquares(row, best, w);
-    return true;
-}
+
+    // False (row untouched) for rows that need more than the short reach.
+    bool levels(std::uint16_t* row) const
+    {
+        std::uint16_t reach = 0;
+        for (std::size_t x = 0; x < w_; ++x)
+            reach = std::max(reach, row[x]);
+        if (reach > kNearReach)
+            return false;
+        std::int16_t* sq = squares_.data() + kNearReach;
+        for (std::size_t x = 0; x < w_; ++x)
+            sq[x] = static_cast<std::int16_t>(row[x] * row[x]);
+        rowkernels::nearestSquares(nearest_.data(), sq, reach > 0 ? reach - 1u : 0u, blocks_);
+        rowkernels::levelsOfSquares(row, nearest_.data(), w_);
+        return true;
+    }
+
+private:
+    static constexpr std::int16_t kBeyond = 0x7FFF - kNearReach * kNearReach;
+
+    std::size_t w_, blocks_;
+    std::vector<std::int16_t>& squares_;
+    std::vector<std::int16_t>& nearest_;
+};
 
 } // namespace
 
@@ -254,9 +265,10 @@ void distanceLevelMap(const unsigned char* mask, int width, int height, std::uin
     const std::size_t w = static_cast<std::size_t>(width);
     columnDistances(mask, width, height, out);
     Envelope envelope(scratch, w + 2);
+    const NearRows near(w, scratch);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         std::uint16_t* row = out + y * w;
-        if (!nearRowLevels(row, w, scratch))
+        if (!near.levels(row))
             rowDistances(mask + y * w, w, row, envelope, level);
     }
 }
