@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -101,6 +102,45 @@ BENCHMARK(BM_Chain_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 BENCHMARK(BM_ChainSplit_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ChainSplit_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The same two chains taken in turns, one run of each per iteration: on a shared machine whose
+// speed drifts over seconds, the ratio of the two sums is steadier than that of two benchmarks
+// run one after the other.
+struct Alternated {
+    double without = 0, with = 0; // seconds, summed
+};
+Alternated alternated[2];
+
+void alternateOn(benchmark::State& state, int which)
+{
+    chain::ChainParams off = chain::firstWorker(), on = off;
+    on.split = true;
+    Alternated& sums = alternated[which];
+    sums = {};
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(chain::run(picture(which), off).stat.getNbRegion());
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(chain::run(picture(which), on).stat.getNbRegion());
+        const auto end = Clock::now();
+        sums.without += std::chrono::duration<double>(middle - start).count();
+        sums.with += std::chrono::duration<double>(end - middle).count();
+    }
+}
+void BM_ChainAlternated_Synthetic(benchmark::State& state) { alternateOn(state, 0); }
+void BM_ChainAlternated_Gravel(benchmark::State& state) { alternateOn(state, 1); }
+BENCHMARK(BM_ChainAlternated_Synthetic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(BM_ChainAlternated_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+void printAlternated(const char* label, const Alternated& sums, double goal)
+{
+    if (sums.without <= 0)
+        return;
+    const double ratio = sums.with / sums.without;
+    std::printf("%-46s real %9.3f / %9.3f s  = %8.4f   (goal <= %.1f: %s)\n", label, sums.with, sums.without, ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
+}
+
 // The mask is restored into the same buffer before each run: the separation works in place on
 // the chain's own mask, and a fresh 12 MP copy would add its page faults to the time.
 void splitOn(benchmark::State& state, int which)
@@ -192,6 +232,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.ratio("chain with / without separation, synthetic", "BM_ChainSplit_Synthetic", "BM_Chain_Synthetic", 2.0);
     reporter.ratio("chain with / without separation, gravel", "BM_ChainSplit_Gravel", "BM_Chain_Gravel", 2.0);
+    printAlternated("same, in turns (sums), synthetic", alternated[0], 2.0);
+    printAlternated("same, in turns (sums), gravel", alternated[1], 2.0);
     // Separation <= chain is what keeps the chain with it within twice the chain alone.
     reporter.ratio("separation / chain, synthetic", "BM_Split_Graniva_Synthetic", "BM_Chain_Synthetic", 1.0);
     reporter.ratio("separation / chain, gravel mosaic", "BM_Split_Graniva_Gravel", "BM_Chain_Gravel", 1.0);
