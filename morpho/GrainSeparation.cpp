@@ -32,10 +32,11 @@ public:
     {
     }
 
+    // Regions with a smaller box have no room for two centres.
+    std::uint32_t minSide() const { return minSide_; }
+
     void split(const MaskComponents& regions, const MaskComponent& c)
     {
-        if (c.right - c.left < minSide_ || c.bottom - c.top < minSide_)
-            return;
         const std::size_t pw = c.right - c.left + 2, ph = c.bottom - c.top + 2;
         drawRegion(regions, c, pw, ph);
         distanceLevelMap(grain_.data(), static_cast<int>(pw), static_cast<int>(ph), levels_.data(), distanceScratch_);
@@ -109,8 +110,8 @@ MarkerRule markerRule(const SplitOptions& options)
 
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options)
 {
-    const MaskComponents regions = findMaskComponents(mask);
     RegionSplitter splitter(mask, markerRule(options));
+    const MaskComponents regions = findMaskComponents(mask, splitter.minSide());
     for (const MaskComponent& c : regions.components)
         splitter.split(regions, c);
 }

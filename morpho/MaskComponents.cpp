@@ -44,7 +44,7 @@ void appendRuns(const unsigned char* row, std::uint32_t y, std::size_t width, st
     }
 }
 
-constexpr std::size_t kRunsKept = std::size_t{1} << 21; // 32 MiB of runs and parents
+constexpr std::size_t kRunsKept = std::size_t{1} << 20; // 40 MiB at most of runs, parents and boxes
 
 std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t k)
 {
@@ -66,7 +66,24 @@ void unite(std::vector<std::uint32_t>& parent, std::uint32_t a, std::uint32_t b)
 
 } // namespace
 
-MaskComponents findMaskComponents(const GreyImage& mask)
+namespace {
+
+// A component's box and run count while all of them are gathered, before the small ones are
+// left out: a noisy mask has millions of one-pixel components.
+struct Box {
+    std::uint32_t left, top, right, bottom, runCount;
+    std::uint32_t root; // the component's first run
+    std::uint32_t kept; // index among the components returned, or kDropped
+};
+constexpr std::uint32_t kDropped = ~std::uint32_t{0};
+// Marks, in place of a box index, a component seen with a single run so far: when every
+// component of one run is to be left out, boxes are made from the second run on, which spares
+// most of them on a noisy mask.
+constexpr std::uint32_t kOneRun = std::uint32_t{1} << 31;
+
+} // namespace
+
+MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
 {
     const std::size_t w = static_cast<std::size_t>(std::max(mask.width, 0));
     const std::size_t h = static_cast<std::size_t>(std::max(mask.height, 0));
@@ -75,8 +92,10 @@ MaskComponents findMaskComponents(const GreyImage& mask)
     // pages faulted in (and zeroed) again by every call.
     thread_local std::vector<MaskRun> runs;
     thread_local std::vector<std::uint32_t> parent;
+    thread_local std::vector<Box> boxes;
     runs.clear();
     parent.clear();
+    boxes.clear();
     runs.reserve((w / 2 + 1) * h);
     parent.reserve((w / 2 + 1) * h);
     std::size_t aboveBegin = 0, aboveEnd = 0; // the previous row's runs
@@ -99,43 +118,77 @@ MaskComponents findMaskComponents(const GreyImage& mask)
 
     // Number the components in place of the parents: a run's parent comes before it (the
     // earlier run stays root), so it holds its component's number by the time the run is seen.
-    // Then group the runs with a counting sort.
-    MaskComponents out;
+    const bool oneRunDropped = minSide > 1; // a run is a single row
     std::vector<std::uint32_t>& id = parent;
+    auto newBox = [](const MaskRun& r, std::size_t root) {
+        return Box{r.begin, r.y, r.end, r.y + 1, 1, static_cast<std::uint32_t>(root), kDropped};
+    };
     for (std::size_t k = 0; k < runs.size(); ++k) {
+        const MaskRun& r = runs[k];
         if (parent[k] == k) {
-            id[k] = static_cast<std::uint32_t>(out.components.size());
-            MaskComponent c;
-            c.left = runs[k].begin;
-            c.right = runs[k].end;
-            c.top = runs[k].y;
-            c.bottom = runs[k].y + 1;
-            out.components.push_back(c);
-        } else {
-            id[k] = id[parent[k]];
+            if (oneRunDropped) {
+                id[k] = kOneRun | static_cast<std::uint32_t>(k);
+            } else {
+                id[k] = static_cast<std::uint32_t>(boxes.size());
+                boxes.push_back(newBox(r, k));
+            }
+            continue;
         }
-        MaskComponent& c = out.components[id[k]];
-        ++c.runCount;
-        c.area += runs[k].end - runs[k].begin;
-        c.left = std::min(c.left, runs[k].begin);
-        c.right = std::max(c.right, runs[k].end);
-        c.bottom = runs[k].y + 1;
+        std::uint32_t b = id[parent[k]];
+        if (b & kOneRun) {
+            const std::uint32_t root = b & ~kOneRun;
+            b = id[root] = static_cast<std::uint32_t>(boxes.size());
+            boxes.push_back(newBox(runs[root], root));
+        }
+        id[k] = b;
+        Box& box = boxes[b];
+        ++box.runCount;
+        box.left = std::min(box.left, r.begin);
+        box.right = std::max(box.right, r.end);
+        box.bottom = r.y + 1;
     }
+
+    // The components kept, in the order of their first run; then their runs, grouped by a
+    // counting sort.
+    MaskComponents out;
+    for (std::uint32_t b = 0; b < boxes.size(); ++b) {
+        const Box& box = boxes[b];
+        if (box.right - box.left >= minSide && box.bottom - box.top >= minSide) {
+            MaskComponent c;
+            c.firstRun = b; // the box, until the runs are counted
+            c.left = box.left;
+            c.top = box.top;
+            c.right = box.right;
+            c.bottom = box.bottom;
+            out.components.push_back(c);
+        }
+    }
+    if (oneRunDropped) // boxes came in the order of their second run
+        std::sort(out.components.begin(), out.components.end(),
+                  [](const MaskComponent& a, const MaskComponent& b) { return boxes[a.firstRun].root < boxes[b.firstRun].root; });
     std::uint32_t next = 0;
-    for (MaskComponent& c : out.components) {
-        c.firstRun = next;
-        next += c.runCount;
+    for (std::uint32_t c = 0; c < out.components.size(); ++c) {
+        Box& box = boxes[out.components[c].firstRun];
+        box.kept = c;
+        out.components[c].firstRun = next;
+        next += box.runCount;
     }
-    out.runs.resize(runs.size());
-    std::vector<std::uint32_t> fill(out.components.size(), 0);
+    out.runs.resize(next);
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const MaskComponent& c = out.components[id[k]];
-        out.runs[c.firstRun + fill[id[k]]++] = runs[k];
+        if (id[k] & kOneRun)
+            continue;
+        const std::uint32_t kept = boxes[id[k]].kept;
+        if (kept == kDropped)
+            continue;
+        MaskComponent& c = out.components[kept];
+        out.runs[c.firstRun + c.runCount++] = runs[k];
+        c.area += runs[k].end - runs[k].begin;
     }
     // Only the pages touched stay with the thread; a mask of very many runs gives them back.
     if (runs.size() > kRunsKept) {
         runs = {};
         parent = {};
+        boxes = {};
     }
     return out;
 }

@@ -26,4 +26,6 @@ struct MaskComponents {
     std::vector<MaskComponent> components; // in the order of their first pixel
 };
 
-MaskComponents findMaskComponents(const GreyImage& mask);
+// Components whose bounding box is narrower or shorter than minSide pixels are left out, with
+// their runs.
+MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide = 1);
