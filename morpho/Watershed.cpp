@@ -71,26 +71,38 @@ public:
     // The next pixel of the highest non-empty level, or -1 when the queue is empty.
     std::int32_t pop()
     {
+        if (taken_ < currentEnd_)
+            return static_cast<std::int32_t>(current_[taken_++]);
+        return popSlow();
+    }
+
+private:
+    static constexpr std::size_t kStaged = 512;
+
+    // The level's markers' neighbours first, then its bucket, which is read straight from
+    // pop() until pixels are moved into buckets or the level is done.
+    std::int32_t popSlow()
+    {
         while (true) {
             if (firstTaken_ < first_.size() && first_[firstTaken_] >> 32 == level_)
                 return static_cast<std::int32_t>(static_cast<std::uint32_t>(first_[firstTaken_++]));
             std::vector<std::uint32_t>& bucket = buckets_[level_ & ringMask_];
-            if (taken_ < bucket.size())
-                return static_cast<std::int32_t>(bucket[taken_++]);
+            current_ = bucket.data();
+            currentEnd_ = bucket.size();
+            if (taken_ < currentEnd_)
+                return static_cast<std::int32_t>(current_[taken_++]);
             if (stagedCount_ > 0) {
                 unstage();
                 continue;
             }
             bucket.clear();
             taken_ = 0;
+            currentEnd_ = 0;
             if (level_ == 0)
                 return -1;
             --level_;
         }
     }
-
-private:
-    static constexpr std::size_t kStaged = 512;
 
     void unstage()
     {
@@ -101,6 +113,7 @@ private:
             buckets_[level & ringMask_].push_back(p);
         }
         stagedCount_ = 0;
+        currentEnd_ = 0; // the bucket may have moved
     }
 
     const std::uint16_t* levels_;
@@ -112,6 +125,8 @@ private:
     std::uint32_t level_;
     std::size_t firstTaken_ = 0;
     std::size_t taken_ = 0;
+    const std::uint32_t* current_ = nullptr;
+    std::size_t currentEnd_ = 0;
 };
 
 // A line can run through the one pixel that joins a spur to the rest of its grain; the spur
