@@ -64,10 +64,6 @@ void unite(std::vector<std::uint32_t>& parent, std::uint32_t a, std::uint32_t b)
         parent[std::max(a, b)] = std::min(a, b);
 }
 
-} // namespace
-
-namespace {
-
 // A component's box and run count while all of them are gathered, before the small ones are
 // left out: a noisy mask has millions of one-pixel components.
 struct Box {
@@ -81,21 +77,13 @@ constexpr std::uint32_t kDropped = ~std::uint32_t{0};
 // most of them on a noisy mask.
 constexpr std::uint32_t kOneRun = std::uint32_t{1} << 31;
 
-} // namespace
-
-MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
+// The rows' runs, with parents joining the runs of each region.
+void joinRuns(const GreyImage& mask, std::vector<MaskRun>& runs, std::vector<std::uint32_t>& parent)
 {
     const std::size_t w = static_cast<std::size_t>(std::max(mask.width, 0));
     const std::size_t h = static_cast<std::size_t>(std::max(mask.height, 0));
     // Reserving the worst case (one run per two pixels) touches no memory yet and spares the
-    // copies of growing buffers. Kept per thread: a fresh mapping of that size would have its
-    // pages faulted in (and zeroed) again by every call.
-    thread_local std::vector<MaskRun> runs;
-    thread_local std::vector<std::uint32_t> parent;
-    thread_local std::vector<Box> boxes;
-    runs.clear();
-    parent.clear();
-    boxes.clear();
+    // copies of growing buffers.
     runs.reserve((w / 2 + 1) * h);
     parent.reserve((w / 2 + 1) * h);
     std::size_t aboveBegin = 0, aboveEnd = 0; // the previous row's runs
@@ -115,41 +103,45 @@ MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
         aboveBegin = first;
         aboveEnd = runs.size();
     }
+}
 
-    // Number the components in place of the parents: a run's parent comes before it (the
-    // earlier run stays root), so it holds its component's number by the time the run is seen.
-    const bool oneRunDropped = minSide > 1; // a run is a single row
+// Turns the parents into box numbers (or kOneRun marks) and gathers the boxes. A run's parent
+// comes before it (the earlier run stays root), so it holds its number by the time the run is
+// seen.
+void gatherBoxes(const std::vector<MaskRun>& runs, std::vector<std::uint32_t>& parent, bool oneRunDropped,
+                 std::vector<Box>& boxes)
+{
     std::vector<std::uint32_t>& id = parent;
-    auto newBox = [](const MaskRun& r, std::size_t root) {
-        return Box{r.begin, r.y, r.end, r.y + 1, 1, static_cast<std::uint32_t>(root), kDropped};
+    auto newBox = [&](std::size_t root) {
+        const MaskRun& r = runs[root];
+        id[root] = static_cast<std::uint32_t>(boxes.size());
+        boxes.push_back(Box{r.begin, r.y, r.end, r.y + 1, 1, static_cast<std::uint32_t>(root), kDropped});
+        return id[root];
     };
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const MaskRun& r = runs[k];
         if (parent[k] == k) {
-            if (oneRunDropped) {
+            if (oneRunDropped)
                 id[k] = kOneRun | static_cast<std::uint32_t>(k);
-            } else {
-                id[k] = static_cast<std::uint32_t>(boxes.size());
-                boxes.push_back(newBox(r, k));
-            }
+            else
+                newBox(k);
             continue;
         }
-        std::uint32_t b = id[parent[k]];
-        if (b & kOneRun) {
-            const std::uint32_t root = b & ~kOneRun;
-            b = id[root] = static_cast<std::uint32_t>(boxes.size());
-            boxes.push_back(newBox(runs[root], root));
-        }
+        const std::uint32_t up = id[parent[k]];
+        const std::uint32_t b = up & kOneRun ? newBox(up & ~kOneRun) : up;
         id[k] = b;
         Box& box = boxes[b];
         ++box.runCount;
-        box.left = std::min(box.left, r.begin);
-        box.right = std::max(box.right, r.end);
-        box.bottom = r.y + 1;
+        box.left = std::min(box.left, runs[k].begin);
+        box.right = std::max(box.right, runs[k].end);
+        box.bottom = runs[k].y + 1;
     }
+}
 
-    // The components kept, in the order of their first run; then their runs, grouped by a
-    // counting sort.
+// The components whose box is large enough, in the order of their first run, with their runs
+// grouped by a counting sort.
+MaskComponents keptComponents(const std::vector<MaskRun>& runs, const std::vector<std::uint32_t>& id,
+                              std::vector<Box>& boxes, std::uint32_t minSide)
+{
     MaskComponents out;
     for (std::uint32_t b = 0; b < boxes.size(); ++b) {
         const Box& box = boxes[b];
@@ -163,9 +155,10 @@ MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
             out.components.push_back(c);
         }
     }
-    if (oneRunDropped) // boxes came in the order of their second run
-        std::sort(out.components.begin(), out.components.end(),
-                  [](const MaskComponent& a, const MaskComponent& b) { return boxes[a.firstRun].root < boxes[b.firstRun].root; });
+    // Boxes made at a region's second run come in that run's order.
+    auto byRoot = [&](const MaskComponent& a, const MaskComponent& b) { return boxes[a.firstRun].root < boxes[b.firstRun].root; };
+    if (!std::is_sorted(out.components.begin(), out.components.end(), byRoot))
+        std::sort(out.components.begin(), out.components.end(), byRoot);
     std::uint32_t next = 0;
     for (std::uint32_t c = 0; c < out.components.size(); ++c) {
         Box& box = boxes[out.components[c].firstRun];
@@ -175,15 +168,31 @@ MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
     }
     out.runs.resize(next);
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        if (id[k] & kOneRun)
-            continue;
-        const std::uint32_t kept = boxes[id[k]].kept;
+        const std::uint32_t kept = id[k] & kOneRun ? kDropped : boxes[id[k]].kept;
         if (kept == kDropped)
             continue;
         MaskComponent& c = out.components[kept];
         out.runs[c.firstRun + c.runCount++] = runs[k];
         c.area += runs[k].end - runs[k].begin;
     }
+    return out;
+}
+
+} // namespace
+
+MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
+{
+    // Kept per thread: a fresh mapping of the size reserved would have its pages faulted in
+    // (and zeroed) again by every call.
+    thread_local std::vector<MaskRun> runs;
+    thread_local std::vector<std::uint32_t> parent;
+    thread_local std::vector<Box> boxes;
+    runs.clear();
+    parent.clear();
+    boxes.clear();
+    joinRuns(mask, runs, parent);
+    gatherBoxes(runs, parent, minSide > 1 /* a run is a single row */, boxes);
+    MaskComponents out = keptComponents(runs, parent, boxes, minSide);
     // Only the pages touched stay with the thread; a mask of very many runs gives them back.
     if (runs.size() > kRunsKept) {
         runs = {};
