@@ -52,7 +52,7 @@ public:
 
     // Queues p if `really`. Whether a neighbour is new to the queue cannot be foretold, so the
     // flood does not branch on it: pixels are written to a short list either way, counted only
-    // if really queued, and moved into their buckets by the hundred. Buckets are first-in
+    // if really queued, and moved into their buckets in batches. Buckets are first-in
     // first-out, so the order within each is the same as if they went in one by one; and the
     // current level does not change while pixels wait in the list.
     void push(std::size_t p, bool really)

@@ -135,6 +135,23 @@ SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const Spl
     return out;
 }
 
+// Ellipses at random places (centres up to `margin` of the size outside), sizes and angles.
+struct ClumpDraw {
+    unsigned width, height;
+    double margin, maxRadius, minAspect;
+};
+Grey randomClumps(const ClumpDraw& draw, int blobs, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> pos(-draw.margin, 1 + draw.margin), radius(2, draw.maxRadius),
+        aspect(draw.minAspect, 1), angle(0, 180);
+    Grey mask(draw.width, draw.height, 0);
+    for (int k = 0; k < blobs; ++k) {
+        const double r = radius(rng);
+        ellipse(mask, draw.width * pos(rng), draw.height * pos(rng), r, r * aspect(rng), angle(rng));
+    }
+    return mask;
+}
+
 } // namespace
 
 TEST(GrainSeparation, GrainCountsOfSimpleShapes)
@@ -199,16 +216,8 @@ TEST(GrainSeparation, DumbbellIsCutAtItsNeck)
 TEST(GrainSeparation, PropertiesHoldOnRandomClumps)
 {
     std::mt19937 rng(5);
-    std::uniform_real_distribution<double> pos(0, 1), radius(2, 16), aspect(0.4, 1), angle(0, 180);
-    for (int round = 0; round < 40; ++round) {
-        Grey mask(160, 120, 0);
-        const int blobs = 3 + round % 12;
-        for (int k = 0; k < blobs; ++k) {
-            const double r = radius(rng);
-            ellipse(mask, 160 * pos(rng), 120 * pos(rng), r, r * aspect(rng), angle(rng));
-        }
-        splitAndCheck(mask, "round " + std::to_string(round));
-    }
+    for (int round = 0; round < 40; ++round)
+        splitAndCheck(randomClumps({160, 120, 0, 16, 0.4}, 3 + round % 12, rng), "round " + std::to_string(round));
 }
 
 // The separation works region by region in small buffers, with a queue that relies on the
@@ -216,14 +225,8 @@ TEST(GrainSeparation, PropertiesHoldOnRandomClumps)
 TEST(GrainSeparation, RegionByRegionCutsAsOneWatershedOfTheWholeMask)
 {
     std::mt19937 rng(17);
-    std::uniform_real_distribution<double> pos(-0.05, 1.05), radius(2, 30), aspect(0.3, 1), angle(0, 180);
     for (int round = 0; round < 30; ++round) {
-        Grey mask(200, 150, 0);
-        const int blobs = 4 + round % 20;
-        for (int k = 0; k < blobs; ++k) {
-            const double r = radius(rng);
-            ellipse(mask, 200 * pos(rng), 150 * pos(rng), r, r * aspect(rng), angle(rng));
-        }
+        const Grey mask = randomClumps({200, 150, 0.05, 30, 0.3}, 4 + round % 20, rng);
         const SplitOptions options;
         const DistanceLevels levels = distanceLevels(squaredDistanceTransform(mask));
         const Labels whole = watershed(levels, findMarkers(levels, markerRule(options)));
