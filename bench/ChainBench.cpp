@@ -17,8 +17,8 @@
 
 #include "RatioReporter.h"
 #include "cli/Synth.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
 
 #ifdef GRANIVA_WITH_OPENCV_CODECS
 #include "OpenCvChain.h"

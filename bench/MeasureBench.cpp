@@ -10,9 +10,9 @@
 #include <string>
 
 #include "RatioReporter.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/GrainsCsv.h"
-#include "analysis/RunFiles.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/rundir/RunFiles.h"
 #include "cli/Synth.h"
 
 namespace {

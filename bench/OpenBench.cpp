@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cli/Synth.h"
-#include "ui/ProjectLoad.h"
+#include "ui/window/ProjectLoad.h"
 
 namespace {
 

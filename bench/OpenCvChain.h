@@ -16,7 +16,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "analysis/DetectionChain.h"
+#include "analysis/chain/DetectionChain.h"
 
 inline void opencvChain(const std::string& path, int worker, const std::string& outDir, bool pictures = true)
 {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/DetectionChain.h"
-#include "analysis/Distribution.h"
-#include "analysis/Grains.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/measure/Distribution.h"
+#include "analysis/measure/Grains.h"
 #include "cli/Synth.h"
 #include "image/ImgCouleur.h"
 #include "morpho/GrainSeparation.h"

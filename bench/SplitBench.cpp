@@ -16,7 +16,7 @@
 #include "cli/Synth.h"
 #include "morpho/DistanceTransform.h"
 #include "morpho/GrainSeparation.h"
-#include "analysis/DetectionChain.h"
+#include "analysis/chain/DetectionChain.h"
 
 #ifdef GRANIVA_WITH_OPENCV
 #include <opencv2/core.hpp>

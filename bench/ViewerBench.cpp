@@ -17,9 +17,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "ui/PictureViewer.h"
-#include "ui/TiledPictureItem.h"
-#include "ui/ZoomView.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/viewer/TiledPictureItem.h"
+#include "ui/viewer/ZoomView.h"
 
 namespace {
 

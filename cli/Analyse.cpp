@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "analysis/GrainsCsv.h"
-#include "analysis/PairRun.h"
-#include "analysis/ReportText.h"
-#include "analysis/ResultJson.h"
-#include "analysis/StageFiles.h"
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/results/PairRun.h"
+#include "analysis/results/ReportText.h"
+#include "analysis/results/ResultJson.h"
+#include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
 #include "cli/ParamsOptions.h"
 #include "image/PictureDecoder.h"

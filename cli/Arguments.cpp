@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "analysis/TextOut.h"
+#include "analysis/io/TextOut.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -15,14 +15,14 @@
 #include <malloc.h>
 #endif
 
-#include "analysis/BatchManifest.h"
-#include "analysis/BatchRun.h"
-#include "analysis/TextOut.h"
+#include "analysis/batch/BatchManifest.h"
+#include "analysis/batch/BatchRun.h"
+#include "analysis/io/TextOut.h"
 #include "cli/Arguments.h"
-#include "cli/BatchMemory.h"
+#include "analysis/batch/BatchMemory.h"
 #include "cli/BatchProgress.h"
-#include "cli/BatchScheduler.h"
-#include "cli/MemorySize.h"
+#include "analysis/batch/BatchScheduler.h"
+#include "analysis/batch/MemorySize.h"
 #include "cli/ParamsOptions.h"
 
 namespace cli {

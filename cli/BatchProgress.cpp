@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "analysis/TextOut.h"
+#include "analysis/io/TextOut.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ParamsFile.h"
+#include "analysis/results/ParamsFile.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SynthCommand.h"
 
-#include "analysis/RunFiles.h"
+#include "analysis/rundir/RunFiles.h"
 #include "cli/Arguments.h"
 #include "cli/Synth.h"
 

@@ -14,8 +14,8 @@
 
 #include <cstdio>
 
-#include "ui/Form1.h"
-#include "ui/ModalDialogs.h"
+#include "ui/window/Form1.h"
+#include "ui/base/ModalDialogs.h"
 
 namespace {
 

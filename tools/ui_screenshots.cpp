@@ -23,18 +23,18 @@
 #include <optional>
 #include <utility>
 
-#include "ui/AboutBox.h"
-#include "ui/ChartWidget.h"
-#include "ui/DistributionPage.h"
-#include "ui/Form1.h"
-#include "ui/HelpWindow.h"
-#include "ui/GrainOutlines.h"
-#include "ui/MyDialog.h"
-#include "ui/ModalDialogs.h"
-#include "ui/PictureViewer.h"
-#include "ui/SettingsDialog.h"
-#include "ui/ZoomView.h"
-#include "ui/dialog.h"
+#include "ui/help/AboutBox.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/results/DistributionPage.h"
+#include "ui/window/Form1.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/viewer/GrainOutlines.h"
+#include "ui/results/MyDialog.h"
+#include "ui/base/ModalDialogs.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/settings/SettingsDialog.h"
+#include "ui/viewer/ZoomView.h"
+#include "ui/results/dialog.h"
 
 namespace {
 

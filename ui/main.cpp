@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 #ifndef GRANIVA_VERSION
 #define GRANIVA_VERSION "unknown"

@@ -11,15 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
-#include "analysis/BatchManifest.h"
-#include "analysis/BatchPair.h"
-#include "analysis/BatchRun.h"
-#include "analysis/BatchShard.h"
-#include "analysis/BatchSummary.h"
-#include "analysis/ChainWorkspace.h"
-#include "analysis/Csv.h"
-#include "analysis/PairRun.h"
-#include "analysis/ResultJson.h"
+#include "analysis/batch/BatchManifest.h"
+#include "analysis/batch/BatchPair.h"
+#include "analysis/batch/BatchRun.h"
+#include "analysis/batch/BatchShard.h"
+#include "analysis/batch/BatchSummary.h"
+#include "analysis/chain/ChainWorkspace.h"
+#include "analysis/io/Csv.h"
+#include "analysis/results/PairRun.h"
+#include "analysis/results/ResultJson.h"
 #include "cli/Synth.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "TempDir.h"
 
 #include "cli/Synth.h"
-#include "analysis/DetectionChain.h"
+#include "analysis/chain/DetectionChain.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "analysis/Distribution.h"
+#include "analysis/measure/Distribution.h"
 
 namespace {
 

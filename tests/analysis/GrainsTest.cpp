@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/DetectionChain.h"
-#include "analysis/Grains.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/measure/Grains.h"
 #include "image/ImgCouleur.h"
 #include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"

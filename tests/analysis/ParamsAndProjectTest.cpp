@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "analysis/ParamsFile.h"
-#include "analysis/Project.h"
+#include "analysis/results/ParamsFile.h"
+#include "analysis/rundir/Project.h"
 
 namespace {
 

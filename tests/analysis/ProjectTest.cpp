@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "analysis/Project.h"
+#include "analysis/rundir/Project.h"
 #include "image/ImgCouleur.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
-#include "analysis/GrainsCsv.h"
-#include "analysis/PairRun.h"
-#include "analysis/ReportText.h"
-#include "analysis/ResultBundle.h"
-#include "analysis/ResultJson.h"
-#include "analysis/TextOut.h"
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/results/PairRun.h"
+#include "analysis/results/ReportText.h"
+#include "analysis/results/ResultBundle.h"
+#include "analysis/results/ResultJson.h"
+#include "analysis/io/TextOut.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "TempDir.h"
 #include "cli/Synth.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "analysis/TextOut.h"
+#include "analysis/io/TextOut.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "Process.h"
 #include "TempDir.h"
-#include "analysis/Csv.h"
+#include "analysis/io/Csv.h"
 #include "cli/Synth.h"
 
 namespace {

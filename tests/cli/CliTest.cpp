@@ -11,7 +11,7 @@
 
 #include "TempDir.h"
 #include "cli/Synth.h"
-#include "analysis/DetectionChain.h"
+#include "analysis/chain/DetectionChain.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "analysis/RunFiles.h"
+#include "analysis/rundir/RunFiles.h"
 
 static fuzz::ScratchCleanup cleanup;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "analysis/RunFiles.h"
+#include "analysis/rundir/RunFiles.h"
 
 static fuzz::ScratchCleanup cleanup;
 

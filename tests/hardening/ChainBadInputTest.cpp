@@ -10,8 +10,8 @@
 
 #include "BadPictures.h"
 #include "HardeningSupport.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "BadPictures.h"
 #include "HardeningSupport.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/TextOut.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/io/TextOut.h"
 
 namespace {
 

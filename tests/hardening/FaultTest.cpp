@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "HardeningSupport.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
 
 namespace {
 

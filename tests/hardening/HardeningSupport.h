@@ -12,7 +12,7 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "analysis/RunFiles.h"
+#include "analysis/rundir/RunFiles.h"
 
 namespace hardening {
 

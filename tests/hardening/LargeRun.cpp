@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/RunFiles.h"
-#include "ui/ThreadImg1.h"
-#include "ui/ThreadImg2.h"
+#include "analysis/rundir/RunFiles.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
 
 int main(int argc, char** argv)
 {

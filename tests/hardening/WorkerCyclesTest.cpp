@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "HardeningSupport.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
-#include "ui/ThreadImg1.h"
-#include "ui/ThreadImg2.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define GRANIVA_SANITIZED 1

@@ -14,8 +14,8 @@
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
 #include "image/PictureDecoder.h"
-#include "analysis/ProcessId.h"
-#include "analysis/RunFiles.h"
+#include "analysis/rundir/ProcessId.h"
+#include "analysis/rundir/RunFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "ui/ModalDialogs.h"
+#include "ui/base/ModalDialogs.h"
 
 class FakeDialogs : public ModalDialogs {
 public:

@@ -17,8 +17,8 @@
 
 #include "image/Image.h"
 #include "image/ImgCouleur.h"
-#include "analysis/RunFiles.h"
-#include "ui/CorePath.h"
+#include "analysis/rundir/RunFiles.h"
+#include "ui/base/CorePath.h"
 
 class Fixture {
 public:

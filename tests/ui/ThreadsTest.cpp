@@ -7,10 +7,10 @@
 #include <QSemaphore>
 
 #include "TempDir.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/RunFiles.h"
-#include "ui/ThreadImg1.h"
-#include "ui/ThreadImg2.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/rundir/RunFiles.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
 
 namespace {
 

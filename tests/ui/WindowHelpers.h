@@ -15,9 +15,9 @@
 
 #include "Fixture.h"
 #include "FakeDialogs.h"
-#include "ui/Form1.h"
-#include "ui/ThreadImg1.h"
-#include "ui/ThreadImg2.h"
+#include "ui/window/Form1.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
 
 // Builds the window (which starts the workers) and returns what it printed on standard output.
 inline std::unique_ptr<Form1> makeWindow(FakeDialogs& fake, std::string* printed = nullptr)

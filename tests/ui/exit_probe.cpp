@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "ui/Form1.h"
+#include "ui/window/Form1.h"
 
 int main(int argc, char** argv)
 {

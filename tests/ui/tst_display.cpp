@@ -11,11 +11,11 @@
 #include <QTextEdit>
 
 #include "Fixture.h"
-#include "ui/DistributionPage.h"
-#include "ui/MyImage2QPixmap.h"
-#include "ui/HistoPop.h"
-#include "ui/MyDialog.h"
-#include "ui/dialog.h"
+#include "ui/results/DistributionPage.h"
+#include "ui/display/MyImage2QPixmap.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/MyDialog.h"
+#include "ui/results/dialog.h"
 
 class TestDisplay : public QObject {
     Q_OBJECT

@@ -12,13 +12,13 @@
 
 #include <algorithm>
 
-#include "analysis/DetectionChain.h"
-#include "analysis/Results.h"
-#include "analysis/TextOut.h"
-#include "ui/Chart.h"
-#include "ui/ChartWidget.h"
-#include "ui/DistributionCharts.h"
-#include "ui/DistributionPage.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/results/Results.h"
+#include "analysis/io/TextOut.h"
+#include "ui/charts/Chart.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/DistributionCharts.h"
+#include "ui/results/DistributionPage.h"
 
 class TestDistribution : public QObject {
     Q_OBJECT

@@ -22,14 +22,14 @@
 #include <QTextEdit>
 
 #include "WindowHelpers.h"
-#include "analysis/ChainParams.h"
-#include "ui/AboutBox.h"
-#include "ui/ChartWidget.h"
-#include "ui/DistributionPage.h"
-#include "ui/HelpWindow.h"
-#include "ui/HistoPop.h"
-#include "ui/PictureViewer.h"
-#include "ui/dialog.h"
+#include "analysis/chain/ChainParams.h"
+#include "ui/help/AboutBox.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/results/DistributionPage.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/results/HistoPop.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/results/dialog.h"
 
 namespace {
 

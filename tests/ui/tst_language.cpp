@@ -10,9 +10,9 @@
 #include <QTextEdit>
 
 #include "WindowHelpers.h"
-#include "ui/HistoPop.h"
-#include "ui/MyDialog.h"
-#include "ui/dialog.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/MyDialog.h"
+#include "ui/results/dialog.h"
 
 class TestLanguage : public QObject {
     Q_OBJECT

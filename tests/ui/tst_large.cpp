@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "WindowHelpers.h"
-#include "ui/MyDialog.h"
-#include "ui/dialog.h"
+#include "ui/results/MyDialog.h"
+#include "ui/results/dialog.h"
 
 class TestLarge : public QObject {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "Fixture.h"
-#include "ui/PreviewImage.h"
-#include "ui/StatusText.h"
+#include "ui/display/PreviewImage.h"
+#include "ui/window/StatusText.h"
 
 class TestLoading : public QObject {
     Q_OBJECT

@@ -23,17 +23,17 @@
 #include <algorithm>
 
 #include "WindowHelpers.h"
-#include "analysis/DetectionChain.h"
-#include "ui/ChartWidget.h"
-#include "ui/DistributionCharts.h"
-#include "ui/DistributionPage.h"
-#include "ui/HistoPop.h"
-#include "ui/MyDialog.h"
-#include "ui/PictureViewer.h"
-#include "ui/StageProgress.h"
-#include "ui/TiledPictureItem.h"
-#include "ui/Texts.h"
-#include "ui/dialog.h"
+#include "analysis/chain/DetectionChain.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/DistributionCharts.h"
+#include "ui/results/DistributionPage.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/MyDialog.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/window/StageProgress.h"
+#include "ui/viewer/TiledPictureItem.h"
+#include "ui/window/Texts.h"
+#include "ui/results/dialog.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

@@ -12,10 +12,10 @@
 #include <cstdio>
 
 #include "WindowHelpers.h"
-#include "analysis/DetectionChain.h"
-#include "analysis/TextOut.h"
-#include "ui/Texts.h"
-#include "ui/dialog.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/io/TextOut.h"
+#include "ui/window/Texts.h"
+#include "ui/results/dialog.h"
 
 class TestOpen : public QObject {
     Q_OBJECT

@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "WindowHelpers.h"
-#include "ui/MyDialog.h"
-#include "ui/PrintPage.h"
-#include "ui/dialog.h"
+#include "ui/results/MyDialog.h"
+#include "ui/export/PrintPage.h"
+#include "ui/results/dialog.h"
 
 class TestPrint : public QObject {
     Q_OBJECT

@@ -8,9 +8,9 @@
 #include "FakeDialogs.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
-#include "analysis/ResultJson.h"
-#include "ui/HistoPop.h"
-#include "ui/dialog.h"
+#include "analysis/results/ResultJson.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/dialog.h"
 
 class TestSameFigures : public QObject {
     Q_OBJECT

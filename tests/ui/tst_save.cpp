@@ -17,12 +17,12 @@
 #include "FakeDialogs.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
-#include "analysis/GrainsCsv.h"
-#include "analysis/ReportText.h"
-#include "analysis/ResultBundle.h"
-#include "analysis/ResultJson.h"
-#include "analysis/StageFiles.h"
-#include "ui/dialog.h"
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/results/ReportText.h"
+#include "analysis/results/ResultBundle.h"
+#include "analysis/results/ResultJson.h"
+#include "analysis/results/StageFiles.h"
+#include "ui/results/dialog.h"
 
 class TestSave : public QObject {
     Q_OBJECT

@@ -17,13 +17,13 @@
 #include "FakeDialogs.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
-#include "analysis/ParamsFile.h"
-#include "analysis/ReportText.h"
-#include "analysis/ResultJson.h"
-#include "ui/HistoPop.h"
-#include "ui/SettingsDialog.h"
-#include "ui/SettingsStore.h"
-#include "ui/dialog.h"
+#include "analysis/results/ParamsFile.h"
+#include "analysis/results/ReportText.h"
+#include "analysis/results/ResultJson.h"
+#include "ui/results/HistoPop.h"
+#include "ui/settings/SettingsDialog.h"
+#include "ui/settings/SettingsStore.h"
+#include "ui/results/dialog.h"
 
 class TestSettings : public QObject {
     Q_OBJECT

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Grains.h"
-#include "analysis/GrainsCsv.h"
+#include "analysis/measure/Grains.h"
+#include "analysis/results/GrainsCsv.h"
 #include "image/ImgCouleur.h"
 #include "morpho/Stat.h"
-#include "ui/GrainOutlines.h"
-#include "ui/MyImage2QPixmap.h"
-#include "ui/PicturePyramid.h"
-#include "ui/PictureViewer.h"
-#include "ui/TiledPictureItem.h"
-#include "ui/ZoomView.h"
+#include "ui/viewer/GrainOutlines.h"
+#include "ui/display/MyImage2QPixmap.h"
+#include "ui/viewer/PicturePyramid.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/viewer/TiledPictureItem.h"
+#include "ui/viewer/ZoomView.h"
 
 class TestViewer : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the embedded icon table (ui/EmbeddedImagesData.cpp) from the drawings in
+// Writes the embedded icon table (ui/icons/EmbeddedImagesData.cpp) from the drawings in
 // IconDrawings.cpp: each picture is compressed with qCompress, whose output is already the
 // layout the lookup inflates (4-byte big-endian length, then a zlib stream).
 #include "IconDrawings.h"

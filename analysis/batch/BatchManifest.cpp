@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/batch/BatchManifest.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "analysis/io/Csv.h"
+#include "analysis/rundir/RunFiles.h"
+#include "image/FileIO.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string utf8Name(const fs::path& p)
+{
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool isAbsolute(const std::string& path)
+{
+    const fs::path p = fs::u8path(path);
+    return p.has_root_directory() || p.has_root_name();
+}
+
+// The folder of the manifest file as a prefix for its relative paths ("" for the working one).
+std::string folderPrefix(const std::string& manifest)
+{
+    const std::size_t slash = manifest.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : manifest.substr(0, slash + 1);
+}
+
+bool readCsvManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error)
+{
+    std::string text, why;
+    if (!fileio::readAll(path.c_str(), text, why)) {
+        error = why;
+        return false;
+    }
+    std::vector<csv::ParsedRecord> records;
+    if (!csv::parse(text, records, why)) {
+        error = "'" + path + "' " + why;
+        return false;
+    }
+    if (records.empty() || records[0].fields != csv::Record{"name", "before", "after"}) {
+        error = "'" + path + "' does not start with the header name,before,after";
+        return false;
+    }
+    const std::string prefix = folderPrefix(path);
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const csv::ParsedRecord& rec = records[r];
+        if (rec.fields.size() != 3) {
+            error = "'" + path + "' line " + std::to_string(rec.line) + ": " + std::to_string(rec.fields.size()) +
+                    " fields instead of 3 (name,before,after)";
+            return false;
+        }
+        PairEntry e{rec.fields[0], rec.fields[1], rec.fields[2], {}};
+        const std::string cells[2] = {e.before, e.after};
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (cells[k].empty())
+                e.pictures.errors[k] = std::string("no picture named in column '") + (k ? "after" : "before") +
+                                       "' on line " + std::to_string(rec.line) + " of '" + path + "'";
+            else
+                e.pictures.paths[k] = isAbsolute(cells[k]) ? cells[k] : prefix + cells[k];
+        }
+        pairs.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool readFolderManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::u8path(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = utf8Name(it->path().filename());
+        std::error_code typeError;
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".prj") == 0 && !it->is_directory(typeError))
+            names.push_back(file);
+    }
+    if (ec) {
+        error = "cannot read the folder '" + path + "': " + ec.message();
+        return false;
+    }
+    std::sort(names.begin(), names.end()); // byte order
+    std::string dir = path;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
+        dir += '/';
+    for (const std::string& file : names) {
+        PairEntry e;
+        e.name = file.substr(0, file.size() - 4);
+        e.pictures = analysis::readProject(dir + file);
+        e.before = e.pictures.paths[0];
+        e.after = e.pictures.paths[1];
+        pairs.push_back(std::move(e));
+    }
+    return true;
+}
+
+// Names must give each pair a folder of its own inside the output folder.
+bool checkNames(const std::string& path, const std::vector<PairEntry>& pairs, std::string& error)
+{
+    std::set<std::string> names, folders;
+    for (const PairEntry& e : pairs) {
+        const std::string folder = pairFolderName(e.name);
+        std::string why;
+        if (e.name.empty())
+            why = "a pair has no name";
+        else if (!names.insert(e.name).second)
+            why = "the name '" + e.name + "' is used twice";
+        else if (folder == "." || folder == ".." || folder == kSummaryName || folder == kIndexName)
+            why = "the name '" + e.name + "' cannot name a pair's folder";
+        else if (!folders.insert(folder).second)
+            why = "two names give the same folder name '" + folder + "'";
+        if (!why.empty()) {
+            error = "'" + path + "': " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error)
+{
+    pairs.clear();
+    std::error_code ec;
+    const bool folder = fs::is_directory(fs::u8path(path), ec);
+    const bool ok = folder ? readFolderManifest(path, pairs, error) : readCsvManifest(path, pairs, error);
+    return ok && checkNames(path, pairs, error);
+}
+
+std::string pairFolderName(const std::string& name)
+{
+    std::string out = name;
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    return out;
+}
+
+} // namespace batch

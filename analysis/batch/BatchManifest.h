@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pairs of a batch: a CSV manifest (header name,before,after; paths relative to the
+// manifest's folder) or a folder whose .prj files are the pairs, in byte order of their names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/rundir/Project.h"
+
+namespace batch {
+
+struct PairEntry {
+    std::string name;
+    std::string before, after;           // as the manifest gives them
+    analysis::ProjectPictures pictures;  // the paths to open, or why a picture has none
+};
+
+// False, with a message naming the manifest, when it cannot be read or is malformed: a wrong
+// header, a row without three fields, a name that is empty, used twice, or cannot name a
+// folder (".", "..", a name of the batch's own files, two names giving one folder name).
+// A missing picture cell is not an error of the manifest but of its pair.
+bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error);
+
+// The folder of a pair in the output folder: its name with '/', '\' and control characters
+// replaced by '_'.
+std::string pairFolderName(const std::string& name);
+
+// The files a batch writes in its output folder besides the pair folders.
+inline constexpr const char* kSummaryName = "summary.csv";
+inline constexpr const char* kIndexName = "batch.json";
+inline constexpr const char* kResultName = "result.json";
+
+} // namespace batch

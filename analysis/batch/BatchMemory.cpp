@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/batch/BatchMemory.h"
+
+#include <cstdio>
+#include <string>
+
+#include "analysis/batch/MemorySize.h"
+#include "image/FileIO.h"
+#include "image/PictureDecoder.h"
+
+namespace cli {
+
+namespace {
+
+// Peak resident bytes per pixel of one picture in a batch, measured on 12-megapixel pictures
+// with the buffers of the pair before still held, rounded up: Netpbm files are read straight
+// into the grey picture (5.2 measured), JPEG pictures are decoded to colour planes first (9.1),
+// PNG and the other formats inflate and unfilter into buffers of their own (10.7).
+constexpr double kNetpbmBytes = 6.0;
+constexpr double kJpegBytes = 10.0;
+constexpr double kOtherBytes = 12.0;
+// With the separation of touching grains, per pixel of a picture that has it: the mask's runs
+// and regions, listed once more for the separation, about 64 bytes per run where the mask is
+// noise. Measured 6.6 on the tiled gravel pictures of the batch tests (the second picture's
+// mask is noisy), 3.2 on a dense synthetic pair, 2.0 on the gravel mosaic; rounded up. A mask
+// that is noise everywhere would need several times more.
+constexpr double kSplitBytes = 8.0;
+// Per pair, whatever its size: thread stacks, the JSON, small tables.
+constexpr std::uint64_t kBytesPerPair = 4u << 20;
+
+double bytesPerPixel(const std::string& path)
+{
+    unsigned char head[2] = {};
+    std::string why;
+    const fileio::FilePtr f = fileio::open(path.c_str(), "rb", why);
+    const std::size_t got = f ? std::fread(head, 1, sizeof head, f.get()) : 0;
+    if (got == 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6')
+        return kNetpbmBytes;
+    if (got == 2 && head[0] == 0xFF && head[1] == 0xD8)
+        return kJpegBytes;
+    return kOtherBytes;
+}
+
+} // namespace
+
+PairSize pairSize(const analysis::ProjectPictures& pictures)
+{
+    PairSize size;
+    for (std::size_t k = 0; k < 2; ++k) {
+        unsigned long long w = 0, h = 0;
+        if (pictures.errors[k].empty() && readPictureSize(pictures.paths[k].c_str(), w, h)) {
+            size.pixels[k] = static_cast<std::uint64_t>(w) * h;
+            size.bytesPerPixel[k] = bytesPerPixel(pictures.paths[k]);
+        }
+    }
+    return size;
+}
+
+std::uint64_t estimatedBytes(const PairSize& size, const analysis::AnalysisParams& params)
+{
+    double bytes = 0;
+    for (std::size_t k = 0; k < 2; ++k)
+        bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0)) *
+                 static_cast<double>(size.pixels[k]);
+    return kBytesPerPair + static_cast<std::uint64_t>(bytes);
+}
+
+std::uint64_t defaultMemoryBudget()
+{
+    const std::uint64_t total = machineMemory();
+    return total ? total / 2 : std::uint64_t{1} << 30;
+}
+
+} // namespace cli

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/batch/BatchPair.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/results/PairRun.h"
+#include "analysis/results/ResultJson.h"
+#include "analysis/rundir/RunFiles.h"
+#include "analysis/io/TextOut.h"
+#include "image/FileIO.h"
+
+namespace batch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name;
+}
+
+// Removes the pair's result.json, so that a run killed before the new one is written leaves
+// the pair to be done again, and the temporary files a killed run may have left.
+void clearPairFolder(const std::string& folder)
+{
+    runfiles::removeFile(inFolder(folder, kResultName));
+    runfiles::sweepTemporaryFiles(folder);
+}
+
+bool makeFolder(const std::string& folder, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(fs::u8path(folder), ec);
+    if (ec || !fs::is_directory(fs::u8path(folder))) {
+        error = "cannot create the folder '" + folder + "': " + (ec ? ec.message() : "not a folder");
+        return false;
+    }
+    return true;
+}
+
+std::string joinErrors(const analysis::PairResult& pair)
+{
+    std::string errors;
+    for (const analysis::PictureResult& p : pair.pictures)
+        if (!p.ok())
+            errors += (errors.empty() ? "" : "; ") + p.problem->detail;
+    return errors;
+}
+
+bool writeGrainTables(const std::string& folder, const analysis::PairResult& pair, bool grains, std::string& error)
+{
+    for (int k = 0; k < 2; ++k) {
+        const analysis::PictureResult& r = pair.pictures[static_cast<std::size_t>(k)];
+        const std::string path = inFolder(folder, analysis::grainsCsvName(k + 1));
+        if (!grains || !r.ok()) { // no table but this run's, not even an old one
+            runfiles::removeFile(path);
+            continue;
+        }
+        if (!runfiles::writeFileAtomic(path, analysis::grainsCsv(r.grains, pair.scaleMmPerPx), &error))
+            return false;
+    }
+    return true;
+}
+
+const Json& member(const Json& object, const char* key)
+{
+    static const Json none;
+    if (!object.is_object())
+        return none;
+    const auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+bool sameScale(const Json& recorded, const std::optional<double>& scale)
+{
+    if (!scale)
+        return recorded.is_null();
+    return recorded.is_number() && recorded.get<double>() == *scale;
+}
+
+} // namespace
+
+std::string pairFolder(const std::string& outDir, const PairEntry& pair)
+{
+    return inFolder(outDir, pairFolderName(pair.name));
+}
+
+bool resultComplete(const std::string& outDir, const PairEntry& pair, const Settings& settings, std::string* text)
+{
+    const std::string folder = pairFolder(outDir, pair);
+    std::string bytes, why;
+    if (!fileio::readAll(inFolder(folder, kResultName).c_str(), bytes, why) || bytes.empty() || bytes.back() != '\n')
+        return false;
+    const Json result = Json::parse(bytes, nullptr, false);
+    const Json& pictures = member(result, "pictures");
+    if (!pictures.is_array() || pictures.size() != 2 || !member(result, "evolution").is_object() ||
+        !sameScale(member(result, "scale_mm_per_px"), settings.params.scaleMmPerPx))
+        return false;
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Json& p = pictures[k];
+        const Json& path = member(p, "path");
+        const Json& error = member(p, "error");
+        const Json expected = Json::parse(analysis::pictureParamsJson(settings.params.pictures[k], false));
+        if (!path.is_string() || path.get<std::string>() != textout::escapeInvalidUtf8(pair.pictures.paths[k]) ||
+            !(error.is_null() || error.is_string()) || member(p, "parameters") != expected)
+            return false;
+        std::error_code ec;
+        if (settings.grains && error.is_null() &&
+            !fs::is_regular_file(fs::u8path(inFolder(folder, analysis::grainsCsvName(static_cast<int>(k) + 1))), ec))
+            return false;
+    }
+    if (text)
+        *text = std::move(bytes);
+    return true;
+}
+
+PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,
+                    std::array<chain::Workspace, 2>* workspaces)
+{
+    PairOutcome outcome;
+    const std::string folder = pairFolder(outDir, pair);
+    if (!makeFolder(folder, outcome.error))
+        return outcome;
+    clearPairFolder(folder);
+
+    analysis::PairOptions options;
+    options.paintRegions = false; // a batch writes no pictures
+    if (workspaces)
+        options.workspaces = {&(*workspaces)[0], &(*workspaces)[1]};
+    std::array<chain::ChainResult, 2> runs = analysis::runPair(pair.pictures, settings.params, options);
+    const analysis::PairResult result = analysis::pairResultOf(runs, settings.params);
+    if (workspaces)
+        for (std::size_t k = 0; k < 2; ++k)
+            (*workspaces)[k].recycle(runs[k]);
+
+    std::string error;
+    if (!writeGrainTables(folder, result, settings.grains, error) ||
+        !runfiles::writeFileAtomic(inFolder(folder, kResultName), analysis::resultJson(result), &error)) {
+        outcome.error = error;
+        return outcome;
+    }
+    outcome.error = joinErrors(result);
+    outcome.ok = outcome.error.empty();
+    return outcome;
+}
+
+} // namespace batch

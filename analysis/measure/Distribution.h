@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Grain-size distribution of one picture, by number of grains, over the grains of at least
+// `minGrainPx` pixels (smaller regions are below what a photograph resolves as a grain).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "analysis/measure/Grains.h"
+
+namespace analysis {
+
+// The percentiles reported, in this order, with their keys ("D10" ...).
+inline constexpr std::array<int, 7> kPercentiles = {10, 16, 25, 50, 75, 84, 90};
+using Percentiles = std::array<double, kPercentiles.size()>;
+
+struct Distribution {
+    int count = 0;      // grains counted
+    int excluded = 0;   // grains below minGrainPx
+    int minGrainPx = 0;
+    // Present when count > 0; in pixels.
+    std::optional<Percentiles> bAxis;         // of the minor axis
+    std::optional<Percentiles> equivDiameter; // of the equivalent diameter
+    std::optional<double> sorting;            // sqrt(D84 / D16) of the b-axis
+
+    std::optional<double> d50BAxis() const;
+};
+
+// The p-th percentile of sorted values with linear interpolation between order statistics at
+// rank p/100 (n - 1). `sorted` must not be empty.
+double percentile(const std::vector<double>& sorted, double p);
+
+Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx);
+
+// Every percentile times `factor` (pixels to millimetres).
+Percentiles scaled(const Percentiles& values, double factor);
+
+} // namespace analysis

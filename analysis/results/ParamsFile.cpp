@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/results/ParamsFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "analysis/io/TextOut.h"
+#include "image/FileIO.h"
+
+namespace analysis {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct ParamsError {
+    std::string message;
+};
+
+template <typename T>
+T valueAt(const Json& object, const char* key, const std::string& where, bool (Json::*isType)() const, T fallback)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (!((*it).*isType)())
+        throw ParamsError{where + key + ": wrong type"};
+    return it->get<T>();
+}
+
+int intAt(const Json& object, const char* key, const std::string& where, int fallback)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (!it->is_number_integer() || *it < INT32_MIN || *it > INT32_MAX)
+        throw ParamsError{where + key + ": an integer is needed"};
+    return it->get<int>();
+}
+
+chain::ChainParams pictureParams(const Json& object, int picture)
+{
+    const std::string where = "pictures[" + std::to_string(picture - 1) + "].";
+    if (!object.is_object())
+        throw ParamsError{"pictures[" + std::to_string(picture - 1) + "]: an object is needed"};
+    static const char* const known[] = {"tophat_threshold", "element", "level_offset",
+                                        "dilate",           "split",   "min_grain_px"};
+    for (const auto& item : object.items())
+        if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known))
+            throw ParamsError{where + textout::escapeInvalidUtf8(item.key()) + ": unknown key"};
+
+    chain::ChainParams p = chain::workerParams(picture);
+    const int threshold = intAt(object, "tophat_threshold", where, static_cast<int>(p.topHatThreshold));
+    if (threshold < 0)
+        throw ParamsError{where + "tophat_threshold: must not be negative"};
+    p.topHatThreshold = static_cast<unsigned>(threshold);
+    p.element = intAt(object, "element", where, p.element);
+    p.levelOffset = intAt(object, "level_offset", where, p.levelOffset);
+    p.dilate = valueAt<bool>(object, "dilate", where, &Json::is_boolean, p.dilate);
+    p.split = valueAt<bool>(object, "split", where, &Json::is_boolean, p.split);
+    p.minGrainPx = intAt(object, "min_grain_px", where, p.minGrainPx);
+    if (const std::string why = invalidParams(p); !why.empty())
+        throw ParamsError{where + why};
+    return p;
+}
+
+std::optional<double> scaleOf(const Json& root)
+{
+    const auto it = root.find("scale_mm_per_px");
+    if (it == root.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>()))
+        throw ParamsError{"scale_mm_per_px: a positive number or null is needed"};
+    return it->get<double>();
+}
+
+AnalysisParams paramsOf(const Json& root)
+{
+    if (!root.is_object())
+        throw ParamsError{"the file must hold a JSON object"};
+    for (const auto& item : root.items())
+        if (item.key() != "pictures" && item.key() != "scale_mm_per_px")
+            throw ParamsError{textout::escapeInvalidUtf8(item.key()) + ": unknown key"};
+    AnalysisParams params;
+    if (const auto it = root.find("pictures"); it != root.end()) {
+        if (!it->is_array() || it->size() > 2)
+            throw ParamsError{"pictures: an array of at most two objects is needed"};
+        for (std::size_t k = 0; k < it->size(); ++k)
+            params.pictures[k] = pictureParams((*it)[k], static_cast<int>(k + 1));
+    }
+    params.scaleMmPerPx = scaleOf(root);
+    return params;
+}
+
+} // namespace
+
+std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
+{
+    const char* const colon = spaced ? ": " : ":";
+    const char* const comma = spaced ? ", " : ",";
+    const std::pair<const char*, std::string> fields[] = {
+        {"tophat_threshold", std::to_string(p.topHatThreshold)},
+        {"element", std::to_string(p.element)},
+        {"level_offset", std::to_string(p.levelOffset)},
+        {"dilate", p.dilate ? "true" : "false"},
+        {"split", p.split ? "true" : "false"},
+        {"min_grain_px", std::to_string(p.minGrainPx)},
+    };
+    std::string out = "{";
+    for (const auto& [key, value] : fields) {
+        if (out.size() > 1)
+            out += comma;
+        out += '"';
+        out += key;
+        out += '"';
+        out += colon;
+        out += value;
+    }
+    return out + "}";
+}
+
+std::string invalidParams(const chain::ChainParams& p)
+{
+    if (p.element <= 0 || p.element % 2 == 0)
+        return "element: an odd positive size is needed";
+    if (p.minGrainPx < 0)
+        return "min_grain_px: must not be negative";
+    return {};
+}
+
+bool parseParams(const std::string& json, AnalysisParams& params, std::string& error)
+{
+    try {
+        params = paramsOf(Json::parse(json));
+        return true;
+    } catch (const ParamsError& e) {
+        error = e.message;
+    } catch (const Json::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+    }
+    return false;
+}
+
+bool readParamsFile(const std::string& path, AnalysisParams& params, std::string& error)
+{
+    std::string text;
+    if (!fileio::readAll(path.c_str(), text, error))
+        return false;
+    if (!parseParams(text, params, error)) {
+        error = "parameter file '" + path + "': " + error;
+        return false;
+    }
+    return true;
+}
+
+std::string paramsJson(const AnalysisParams& params)
+{
+    return "{\n  \"pictures\": [\n    " + pictureParamsJson(params.pictures[0], true) + ",\n    " + pictureParamsJson(params.pictures[1], true) +
+           "\n  ],\n  \"scale_mm_per_px\": " +
+           (params.scaleMmPerPx ? textout::shortest(*params.scaleMmPerPx) : std::string("null")) + "\n}\n";
+}
+
+} // namespace analysis

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics report as text, in French (the program's own words, kept exactly as they have
+// always been) or English: one block per picture and the evolution block. The window shows the
+// lines one by one, titles in bold; graniva-cli prints reportText.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/results/Results.h"
+
+namespace analysis {
+
+enum class Language { French, English };
+
+struct ReportLine {
+    std::string text;
+    bool bold = false;
+};
+
+// picture: 1 (before rain) or 2 (after rain).
+std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, Language language);
+std::vector<ReportLine> evolutionLines(const Evolution& evolution, Language language);
+
+// The line that separates the two picture blocks.
+std::string separatorLine();
+
+// Both blocks and the evolution, each line followed by '\n'; invalid UTF-8 in a path or a
+// reason is escaped.
+std::string reportText(const PairResult& pair, Language language);
+
+} // namespace analysis

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/results/ResultBundle.h"
+
+#include "analysis/results/GrainsCsv.h"
+#include "analysis/results/ResultJson.h"
+#include "analysis/rundir/RunFiles.h"
+#include "analysis/io/TextOut.h"
+
+namespace analysis {
+
+namespace bundle {
+
+std::string greyPngName(int picture)
+{
+    return "grey" + std::to_string(picture) + ".png";
+}
+
+std::string regionsPngName(int picture)
+{
+    return "regions" + std::to_string(picture) + ".png";
+}
+
+} // namespace bundle
+
+namespace {
+
+struct ParamWords {
+    const char* title;
+    const char* picture[2];
+    const char* threshold;
+    const char* element;
+    const char* offset;
+    const char* dilate;
+    const char* split;
+    const char* minGrain;
+    const char* yes;
+    const char* no;
+    const char* scale;
+    const char* pixels;
+    const char* mmPerPx;
+};
+
+const ParamWords kFrenchParams{
+    "Paramètres:",
+    {"Image avant pluies: ", "Image après pluies: "},
+    "seuil du chapeau haut de forme ",
+    ", élément ",
+    ", décalage du niveau ",
+    ", dilatation ",
+    ", grains collés séparés ",
+    ", plus petit grain compté (en pixels) ",
+    "oui",
+    "non",
+    "Echelle: ",
+    "pixels",
+    " mm par pixel",
+};
+
+const ParamWords kEnglishParams{
+    "Settings:",
+    {"Picture before rain: ", "Picture after rain: "},
+    "top-hat threshold ",
+    ", element ",
+    ", level offset ",
+    ", dilation ",
+    ", touching grains separated ",
+    ", smallest grain counted (in pixels) ",
+    "yes",
+    "no",
+    "Scale: ",
+    "pixels",
+    " mm per pixel",
+};
+
+std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWords& w)
+{
+    const auto yesNo = [&w](bool b) { return std::string(b ? w.yes : w.no); };
+    return w.picture[k] + (w.threshold + std::to_string(p.topHatThreshold)) + w.element + std::to_string(p.element) +
+           w.offset + std::to_string(p.levelOffset) + w.dilate + yesNo(p.dilate) + w.split + yesNo(p.split) +
+           w.minGrain + std::to_string(p.minGrainPx);
+}
+
+} // namespace
+
+std::vector<std::string> bundleFileNames()
+{
+    return {bundle::kReportText,     bundle::kResultJson,     grainsCsvName(1),       grainsCsvName(2),
+            bundle::kParams,         bundle::greyPngName(1),  bundle::regionsPngName(1), bundle::greyPngName(2),
+            bundle::regionsPngName(2), bundle::kHistogramPng, bundle::kHistogramPdf, bundle::kCurvesPng,
+            bundle::kCurvesPdf,      bundle::kReportPdf};
+}
+
+AnalysisParams paramsOfPair(const PairResult& pair)
+{
+    AnalysisParams params;
+    params.pictures = {pair.pictures[0].params, pair.pictures[1].params};
+    params.scaleMmPerPx = pair.scaleMmPerPx;
+    return params;
+}
+
+std::vector<ReportLine> parameterLines(const AnalysisParams& params, Language language)
+{
+    const ParamWords& w = language == Language::English ? kEnglishParams : kFrenchParams;
+    const std::string scale = params.scaleMmPerPx ? textout::shortest(*params.scaleMmPerPx) + w.mmPerPx : w.pixels;
+    return {{w.title, true},
+            {pictureParamsLine(params.pictures[0], 0, w)},
+            {pictureParamsLine(params.pictures[1], 1, w)},
+            {w.scale + scale}};
+}
+
+std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language language)
+{
+    const AnalysisParams params = paramsOfPair(pair);
+    std::string report = reportText(pair, language) + "\n";
+    for (const ReportLine& line : parameterLines(params, language))
+        report += line.text + "\n";
+
+    std::vector<BundleFile> files{{bundle::kReportText, report}, {bundle::kResultJson, resultJson(pair)}};
+    for (int k = 0; k < 2; ++k) {
+        const PictureResult& picture = pair.pictures[static_cast<std::size_t>(k)];
+        if (picture.ok())
+            files.push_back({grainsCsvName(k + 1), grainsCsv(picture.grains, pair.scaleMmPerPx)});
+    }
+    files.push_back({bundle::kParams, paramsJson(params)});
+    return files;
+}
+
+bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string& error)
+{
+    std::string path = dir;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return runfiles::writeFileAtomic(path + file.name, file.bytes, &error);
+}
+
+} // namespace analysis

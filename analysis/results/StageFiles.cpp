@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/results/StageFiles.h"
+
+#include <iterator>
+
+#include "analysis/rundir/RunFiles.h"
+
+namespace analysis {
+
+namespace {
+
+const char* const kGreyStages[] = {"grey.pgm", "stretched.pgm", "tophat.pgm", "mask-tophat.pgm", "mask-level.pgm", "mask.pgm"};
+const char* const kRegions = "regions.ppm";
+
+std::string prefix(const std::string& dir, int picture)
+{
+    std::string p = dir;
+    if (!p.empty() && p.back() != '/')
+        p += '/';
+    return p + std::to_string(picture) + "-";
+}
+
+} // namespace
+
+std::vector<std::string> stageFileNames(int picture)
+{
+    std::vector<std::string> names;
+    for (const char* name : kGreyStages)
+        names.push_back(std::to_string(picture) + "-" + name);
+    names.push_back(std::to_string(picture) + "-" + kRegions);
+    return names;
+}
+
+bool writeStageFiles(const chain::ChainResult& run, int picture, const std::string& dir, std::string& error)
+{
+    if (!run.ok || !run.stages)
+        return true;
+    const chain::Stages& s = *run.stages;
+    const GreyImage* const greys[] = {&s.grey, &s.stretched, &s.tophat, &s.maskTopHat, &s.maskLevel, &s.mask};
+    const std::string p = prefix(dir, picture);
+    for (std::size_t i = 0; i < std::size(greys); ++i) {
+        const GreyImage* image = greys[i];
+        if (!runfiles::writeAtomicWith(
+                p + kGreyStages[i], [image](const char* tmp, std::string& why) { return image->save(tmp, "PGM", &why); },
+                &error))
+            return false;
+    }
+    return runfiles::writeAtomicWith(
+        p + kRegions, [&s](const char* tmp, std::string& why) { return s.regions.savePPM(tmp, &why); }, &error);
+}
+
+} // namespace analysis

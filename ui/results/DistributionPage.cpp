@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/results/DistributionPage.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+#include "analysis/io/TextOut.h"
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/DistributionCharts.h"
+
+namespace {
+
+// One row of the table: its title and how to read its figure from a picture (none: no value).
+struct Row {
+    QString title;
+    std::function<std::optional<double>(const analysis::PictureResult&)> value;
+    bool integer = false;
+    bool evolution = true;
+    bool size = false; // in pixels: shown times the scale
+};
+
+QString figureText(std::optional<double> v, bool integer)
+{
+    if (!v)
+        return QStringLiteral("\u2014");
+    return integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(textout::fixed3(*v));
+}
+
+} // namespace
+
+DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("distributionPage"));
+    histogram = new ChartWidget(this);
+    histogram->setObjectName(QStringLiteral("sizeHistogram"));
+    cumulative = new ChartWidget(this);
+    cumulative->setObjectName(QStringLiteral("cumulativeCurves"));
+    table = new QTableWidget(this);
+    table->setObjectName(QStringLiteral("distributionTable"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    note = new QLabel(this);
+    note->setObjectName(QStringLiteral("distributionNote"));
+    note->setStyleSheet(QStringLiteral("color: #962814; font-weight: bold"));
+    note->setWordWrap(true);
+    note->hide();
+
+    showWaiting();
+
+    auto* charts = new QSplitter(Qt::Horizontal, this);
+    charts->addWidget(histogram);
+    charts->addWidget(cumulative);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(charts);
+    split->addWidget(table);
+    split->setStretchFactor(0, 5);
+    split->setStretchFactor(1, 4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(split, 1);
+}
+
+void DistributionPage::showWaiting()
+{
+    histogram->setChart(distcharts::waitingChart(tr("Nombre de grains par classe de taille (axe b)")));
+    cumulative->setChart(distcharts::waitingChart(tr("Courbes granulométriques cumulées (axe b, en nombre)")));
+}
+
+void DistributionPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        if (pair_) {
+            const analysis::PairResult pair = *pair_;
+            setResults(pair);
+        } else {
+            showWaiting();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void DistributionPage::setResults(const analysis::PairResult& pair)
+{
+    pair_ = pair;
+    histogram->setChart(distcharts::sizeHistogram(pair));
+    cumulative->setChart(distcharts::cumulativeCurves(pair));
+    QStringList notes;
+    for (int i = 0; i < 2; ++i) {
+        const QString n = distcharts::missingNote(pair.pictures[static_cast<std::size_t>(i)], i);
+        if (!n.isEmpty())
+            notes << n;
+    }
+    note->setText(notes.join(QLatin1Char('\n')));
+    note->setVisible(!notes.isEmpty());
+    fillTable(pair);
+}
+
+void DistributionPage::fillTable(const analysis::PairResult& pair)
+{
+    const double factor = distcharts::unitFactor(pair);
+    const QString unit = distcharts::unitName(pair);
+    std::vector<Row> rows;
+    rows.push_back({tr("Grains comptés"), [](const analysis::PictureResult& p) { return std::optional<double>(p.distribution.count); },
+                    true, true});
+    rows.push_back({tr("Grains écartés (moins de %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
+                    [](const analysis::PictureResult& p) { return std::optional<double>(p.distribution.excluded); }, true,
+                    false});
+    for (std::size_t k = 0; k < analysis::kPercentiles.size(); ++k)
+        rows.push_back({tr("D%1 axe b (%2)").arg(analysis::kPercentiles[k]).arg(unit),
+                        [k](const analysis::PictureResult& p) {
+                            return p.distribution.bAxis ? std::optional<double>((*p.distribution.bAxis)[k]) : std::nullopt;
+                        },
+                        false, true, true});
+    const std::size_t median = static_cast<std::size_t>(
+        std::find(analysis::kPercentiles.begin(), analysis::kPercentiles.end(), 50) - analysis::kPercentiles.begin());
+    rows.push_back({tr("D50 diamètre équivalent (%1)").arg(unit),
+                    [median](const analysis::PictureResult& p) {
+                        return p.distribution.equivDiameter ? std::optional<double>((*p.distribution.equivDiameter)[median])
+                                                            : std::nullopt;
+                    },
+                    false, true, true});
+    rows.push_back({tr("Classement \u221a(D%1 / D%2)").arg(84).arg(16),
+                    [](const analysis::PictureResult& p) { return p.distribution.sorting; }, false, true});
+
+    table->clear();
+    table->setRowCount(static_cast<int>(rows.size()));
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels(
+        {distcharts::pictureName(0), distcharts::pictureName(1), tr("Evolution (après / avant, %)")});
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const Row& row = rows[static_cast<std::size_t>(r)];
+        table->setVerticalHeaderItem(r, new QTableWidgetItem(row.title));
+        std::array<std::optional<double>, 2> v;
+        for (int i = 0; i < 2; ++i) {
+            const analysis::PictureResult& p = pair.pictures[static_cast<std::size_t>(i)];
+            v[static_cast<std::size_t>(i)] = p.ok() ? row.value(p) : std::nullopt;
+            const std::optional<double> shown =
+                row.size && v[static_cast<std::size_t>(i)] ? std::optional<double>(*v[static_cast<std::size_t>(i)] * factor)
+                                                           : v[static_cast<std::size_t>(i)];
+            QString text = figureText(shown, row.integer);
+            if (!p.ok())
+                text = tr("pas de résultat");
+            else if (!v[static_cast<std::size_t>(i)] && p.distribution.count == 0)
+                text = tr("aucun grain");
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, i, item);
+        }
+        // Computed on the figures in pixels, as the evolution report does.
+        std::optional<long long> percent;
+        if (row.evolution && v[0] && v[1])
+            percent = analysis::evolutionPercent(*v[1], *v[0]);
+        auto* item = new QTableWidgetItem(percent ? QString::number(*percent) : QStringLiteral("\u2014"));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(r, 2, item);
+    }
+}

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings/SettingsDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <limits>
+
+#include "analysis/rundir/RunFiles.h"
+#include "analysis/io/TextOut.h"
+#include "ui/base/ModalDialogs.h"
+#include "ui/base/CorePath.h"
+
+namespace {
+
+QSpinBox* spinBox(QWidget* parent, const char* name, int lo, int hi, int step = 1)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(lo, hi);
+    box->setSingleStep(step);
+    return box;
+}
+
+std::optional<double> parseScale(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v > 0 ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(tr("Paramètres"));
+
+    auto* columns = new QHBoxLayout;
+    for (int k = 0; k < 2; ++k) {
+        pictures[static_cast<std::size_t>(k)] = buildPicture(k + 1);
+        columns->addWidget(pictures[static_cast<std::size_t>(k)].group);
+    }
+
+    sameForBoth = new QCheckBox(tr("Mêmes paramètres pour les deux images"), this);
+    sameForBoth->setObjectName(QStringLiteral("sameForBoth"));
+    defaultsNote = new QLabel(tr("Les paramètres par défaut diffèrent volontairement entre les deux images "
+                                 "(le sol est plus lisse après la pluie)."),
+                              this);
+    defaultsNote->setObjectName(QStringLiteral("defaultsNote"));
+    defaultsNote->setWordWrap(true);
+
+    auto* common = new QGroupBox(tr("Les deux images"), this);
+    common->setObjectName(QStringLiteral("commonSettings"));
+    minGrain = spinBox(common, "minGrain", 0, std::numeric_limits<int>::max());
+    scale = new QLineEdit(common);
+    scale->setObjectName(QStringLiteral("scale"));
+    scale->setPlaceholderText(tr("vide : en pixels"));
+    scale->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), scale));
+    split = new QCheckBox(tr("Séparer les grains qui se touchent"), common);
+    split->setObjectName(QStringLiteral("split"));
+    auto* commonForm = new QFormLayout(common);
+    commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
+    commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
+    commonForm->addRow(split);
+
+    restoreDefaults = new QPushButton(tr("Valeurs par défaut"), this);
+    restoreDefaults->setObjectName(QStringLiteral("restoreDefaults"));
+    saveParamsFile = new QPushButton(tr("Enregistrer le fichier de paramètres..."), this);
+    saveParamsFile->setObjectName(QStringLiteral("saveParamsFile"));
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->addButton(restoreDefaults, QDialogButtonBox::ResetRole);
+    buttons->addButton(saveParamsFile, QDialogButtonBox::ActionRole);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(sameForBoth);
+    layout->addWidget(defaultsNote);
+    layout->addWidget(common);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(restoreDefaults, &QPushButton::clicked, this, [this] { setSettings(UiSettings{}); });
+    connect(saveParamsFile, &QPushButton::clicked, this, &SettingsDialog::saveAsParamsFile);
+    connect(sameForBoth, &QCheckBox::toggled, this, &SettingsDialog::followSame);
+    connect(scale, &QLineEdit::textChanged, this, &SettingsDialog::checkScale);
+    const PictureBoxes& first = pictures[0];
+    for (QSpinBox* box : {first.threshold, first.element, first.levelOffset})
+        connect(box, &QSpinBox::valueChanged, this, &SettingsDialog::followSame);
+    connect(first.dilate, &QCheckBox::toggled, this, &SettingsDialog::followSame);
+
+    setSettings(initial);
+}
+
+SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
+{
+    PictureBoxes b;
+    b.group = new QGroupBox(picture == 1 ? tr("Image avant pluies") : tr("Image après pluies"), this);
+    b.group->setObjectName(QStringLiteral("picture%1").arg(picture));
+    const QByteArray n = QByteArray::number(picture);
+    b.threshold = spinBox(b.group, ("threshold" + n).constData(), 0, 255);
+    b.element = spinBox(b.group, ("element" + n).constData(), 1, 255, 2);
+    // The element is a square with a centre: an even size moves up to the next odd one.
+    connect(b.element, &QSpinBox::valueChanged, b.element, [box = b.element](int v) {
+        if (v % 2 == 0)
+            box->setValue(v + 1);
+    });
+    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), -255, 255);
+    b.dilate = new QCheckBox(tr("Dilatation 3 x 3 du masque de niveau"), b.group);
+    b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));
+    auto* form = new QFormLayout(b.group);
+    form->addRow(tr("Seuil du chapeau haut de forme"), b.threshold);
+    form->addRow(tr("Taille de l'élément (impaire)"), b.element);
+    form->addRow(tr("Décalage du niveau"), b.levelOffset);
+    form->addRow(b.dilate);
+    return b;
+}
+
+void SettingsDialog::setSettings(const UiSettings& s)
+{
+    const UiSettings n = normalised(s);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const chain::ChainParams& p = n.params.pictures[k];
+        const PictureBoxes& b = pictures[k];
+        b.threshold->setValue(static_cast<int>(p.topHatThreshold));
+        b.element->setValue(p.element);
+        b.levelOffset->setValue(p.levelOffset);
+        b.dilate->setChecked(p.dilate);
+    }
+    minGrain->setValue(n.params.pictures[0].minGrainPx);
+    split->setChecked(n.params.pictures[0].split);
+    scale->setText(n.params.scaleMmPerPx ? QString::fromStdString(textout::shortest(*n.params.scaleMmPerPx)) : QString());
+    sameForBoth->setChecked(n.sameForBoth);
+    followSame();
+}
+
+UiSettings SettingsDialog::settings() const
+{
+    UiSettings s;
+    for (std::size_t k = 0; k < 2; ++k) {
+        chain::ChainParams& p = s.params.pictures[k];
+        const PictureBoxes& b = pictures[k];
+        p.topHatThreshold = static_cast<unsigned>(b.threshold->value());
+        p.element = b.element->value();
+        p.levelOffset = b.levelOffset->value();
+        p.dilate = b.dilate->isChecked();
+        p.minGrainPx = minGrain->value();
+        p.split = split->isChecked();
+    }
+    s.params.scaleMmPerPx = parseScale(scale->text());
+    s.sameForBoth = sameForBoth->isChecked();
+    return normalised(s);
+}
+
+bool SettingsDialog::scaleValid() const
+{
+    return scale->text().trimmed().isEmpty() || parseScale(scale->text()).has_value();
+}
+
+void SettingsDialog::followSame()
+{
+    const bool same = sameForBoth->isChecked();
+    const PictureBoxes& first = pictures[0];
+    const PictureBoxes& second = pictures[1];
+    second.group->setEnabled(!same);
+    if (!same)
+        return;
+    second.threshold->setValue(first.threshold->value());
+    second.element->setValue(first.element->value());
+    second.levelOffset->setValue(first.levelOffset->value());
+    second.dilate->setChecked(first.dilate->isChecked());
+}
+
+void SettingsDialog::checkScale()
+{
+    const bool valid = scaleValid();
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(valid);
+    saveParamsFile->setEnabled(valid);
+    scale->setStyleSheet(valid ? QString() : QStringLiteral("color: #b00000"));
+}
+
+void SettingsDialog::saveAsParamsFile()
+{
+    const QString path = dialogs_.getSaveFileName(this, tr("Enregistrer le fichier de paramètres"), QString(),
+                                                  tr("Fichier de paramètres (*.json)"));
+    if (path.isEmpty())
+        return;
+    std::string why;
+    if (!runfiles::writeFileAtomic(corePath(path), analysis::paramsJson(settings().params), &why))
+        dialogs_.warning(this, tr("Paramètres"), tr("Le fichier de paramètres n'a pas été enregistré : %1")
+                                                      .arg(QString::fromStdString(textout::escapeInvalidUtf8(why))),
+                         {tr("OK")}, 0, 0);
+}

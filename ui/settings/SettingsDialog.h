@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Traitement > Paramètres...": the detection settings of each picture, "same settings for both
+// pictures", the smallest grain counted, the scale and the separation of touching grains. It
+// edits a copy; the window takes settings() when the dialog is accepted.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "ui/settings/SettingsStore.h"
+
+class ModalDialogs;
+class QCheckBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs, QWidget* parent = nullptr);
+
+    void setSettings(const UiSettings& settings);
+    // What the widgets hold; the scale only when scaleValid().
+    UiSettings settings() const;
+    // An empty scale (pixels) or a positive number ("," or "." as decimal mark).
+    bool scaleValid() const;
+
+    struct PictureBoxes {
+        QGroupBox* group;
+        QSpinBox* threshold;
+        QSpinBox* element;
+        QSpinBox* levelOffset;
+        QCheckBox* dilate;
+    };
+    std::array<PictureBoxes, 2> pictures{};
+    QCheckBox* sameForBoth;
+    QSpinBox* minGrain;
+    QLineEdit* scale;
+    QCheckBox* split;
+    QLabel* defaultsNote;
+    QPushButton* restoreDefaults;
+    QPushButton* saveParamsFile;
+    QDialogButtonBox* buttons;
+
+public slots:
+    // Writes the settings as a parameter file (graniva-cli --params reads it) where the user
+    // chooses; a failure is reported with the file and the reason.
+    void saveAsParamsFile();
+
+private:
+    PictureBoxes buildPicture(int picture);
+    void followSame();
+    void checkScale();
+
+    ModalDialogs& dialogs_;
+};

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings/SettingsStore.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace {
+
+QSettings openSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("graniva"), QStringLiteral("graniva"));
+}
+
+QString group(int picture)
+{
+    return QStringLiteral("picture%1/").arg(picture);
+}
+
+chain::ChainParams readPicture(const QSettings& s, int picture)
+{
+    const chain::ChainParams defaults = chain::workerParams(picture);
+    chain::ChainParams p = defaults;
+    const QString g = group(picture);
+    p.topHatThreshold = s.value(g + QStringLiteral("tophat_threshold"), defaults.topHatThreshold).toUInt();
+    p.element = s.value(g + QStringLiteral("element"), defaults.element).toInt();
+    p.levelOffset = s.value(g + QStringLiteral("level_offset"), defaults.levelOffset).toInt();
+    p.dilate = s.value(g + QStringLiteral("dilate"), defaults.dilate).toBool();
+    p.split = s.value(g + QStringLiteral("split"), defaults.split).toBool();
+    p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
+    // A file edited by hand may hold what the chain cannot run with.
+    return analysis::invalidParams(p).empty() && p.topHatThreshold <= 255 ? p : defaults;
+}
+
+void writePicture(QSettings& s, const chain::ChainParams& p)
+{
+    const QString g = group(p.worker);
+    s.setValue(g + QStringLiteral("tophat_threshold"), p.topHatThreshold);
+    s.setValue(g + QStringLiteral("element"), p.element);
+    s.setValue(g + QStringLiteral("level_offset"), p.levelOffset);
+    s.setValue(g + QStringLiteral("dilate"), p.dilate);
+    s.setValue(g + QStringLiteral("split"), p.split);
+    s.setValue(g + QStringLiteral("min_grain_px"), p.minGrainPx);
+}
+
+} // namespace
+
+UiSettings normalised(UiSettings settings)
+{
+    if (settings.sameForBoth) {
+        chain::ChainParams second = settings.params.pictures[0];
+        second.worker = 2;
+        settings.params.pictures[1] = second;
+    }
+    return settings;
+}
+
+UiSettings loadSettings()
+{
+    const QSettings s = openSettings();
+    UiSettings settings;
+    settings.params.pictures = {readPicture(s, 1), readPicture(s, 2)};
+    bool ok = false;
+    const double scale = s.value(QStringLiteral("scale_mm_per_px")).toDouble(&ok);
+    if (ok && scale > 0)
+        settings.params.scaleMmPerPx = scale;
+    settings.sameForBoth = s.value(QStringLiteral("same_for_both"), false).toBool();
+    return normalised(settings);
+}
+
+void storeSettings(const UiSettings& settings)
+{
+    QSettings s = openSettings();
+    const UiSettings n = normalised(settings);
+    writePicture(s, n.params.pictures[0]);
+    writePicture(s, n.params.pictures[1]);
+    if (n.params.scaleMmPerPx)
+        s.setValue(QStringLiteral("scale_mm_per_px"), *n.params.scaleMmPerPx);
+    else
+        s.remove(QStringLiteral("scale_mm_per_px"));
+    s.setValue(QStringLiteral("same_for_both"), n.sameForBoth);
+    s.sync();
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The analysis settings the window runs with, kept between sessions in QSettings (an INI file
+// of organisation and application "graniva"; tests point QSettings::setPath at a folder of
+// their own).
+#pragma once
+
+#include "analysis/results/ParamsFile.h"
+
+struct UiSettings {
+    analysis::AnalysisParams params;
+    // Picture 2 takes picture 1's values (its worker number stays its own).
+    bool sameForBoth = false;
+
+    bool operator==(const UiSettings&) const = default;
+};
+
+// Picture 2's table made a copy of picture 1's when `sameForBoth`.
+UiSettings normalised(UiSettings settings);
+
+// What is stored, or the defaults for whatever is missing or invalid.
+UiSettings loadSettings();
+void storeSettings(const UiSettings& settings);

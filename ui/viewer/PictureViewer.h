@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture viewer: one picture at any zoom (wheel about the cursor, drag to pan, fit, 1:1),
+// with the pixel under the cursor and its value. For a result picture it also draws the grain
+// outlines over the grey picture (opacity slider) and shows the row of the per-grain table of
+// the grain clicked.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "analysis/measure/Grains.h"
+
+class QCheckBox;
+class QComboBox;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class PicturePyramid;
+class TiledPictureItem;
+class ZoomView;
+
+class PictureViewer : public QDialog {
+    Q_OBJECT
+public:
+    explicit PictureViewer(QWidget* parent = nullptr);
+    ~PictureViewer() override;
+
+    // The viewer held in `viewer`, made (a window of `parent`, gone when closed) if there is none.
+    static PictureViewer* reuse(QPointer<PictureViewer>& viewer, QWidget* parent);
+
+    // A plain picture (a preview, a histogram).
+    void showPicture(const QImage& picture, const QString& title);
+
+    // One analysed picture: its grey picture and its region picture (same size), its grains
+    // and the scale, if any, for the table's millimetre columns. `regionsUnder` puts the
+    // region picture under the outlines instead of the grey one.
+    void showResult(const QImage& grey, const QImage& regions, std::vector<analysis::Grain> grains,
+                    std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title);
+
+    // The window title, asked for again whenever the interface language changes; showPicture()
+    // and showResult() set a fixed title.
+    void followTitle(std::function<QString()> title);
+
+    ZoomView* view() const { return view_; }
+    QSlider* opacitySlider() const { return opacity_; }
+    QTableWidget* grainTable() const { return table_; }
+    QLabel* pixelLabel() const { return pixelLabel_; }
+    TiledPictureItem* pictureItem() const { return picture_; }
+    TiledPictureItem* outlineItem() const { return outlines_; }
+
+    // The picture's size, in pixels.
+    QSize pictureSize() const;
+    // What the readout says for picture pixel `pixel`.
+    QString describePixel(QPoint pixel) const;
+    // Selects the grain at picture pixel `pixel`, as a click there does; its id, or none.
+    std::optional<int> selectGrainAt(QPoint pixel);
+    std::optional<int> selectedGrainId() const;
+
+    // Bytes the viewer holds besides the pictures it was given.
+    qint64 extraBytes() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildWidgets();
+    void retranslate();
+    void setBase(bool regions);
+    void clearSelection();
+    void showGrainRow(const analysis::Grain& grain);
+    void onHover(QPointF scenePos);
+    void onClick(QPointF scenePos);
+    void updateZoomLabel(double zoom);
+
+    QGraphicsScene* scene_;
+    ZoomView* view_;
+    QPushButton* fitButton_;
+    QLabel* opacityLabel_;
+    std::function<QString()> title_;
+    QLabel* zoomLabel_;
+    QLabel* pixelLabel_;
+    QWidget* overlayControls_;
+    QCheckBox* showOutlines_;
+    QSlider* opacity_;
+    QComboBox* baseChoice_;
+    QLabel* grainHint_;
+    QTableWidget* table_;
+
+    TiledPictureItem* picture_ = nullptr;
+    TiledPictureItem* outlines_ = nullptr;
+    QGraphicsPixmapItem* selection_ = nullptr;
+    QGraphicsRectItem* selectionBox_ = nullptr;
+
+    QImage plain_;          // a plain picture
+    QImage grey_, regions_; // a result's two pictures
+    bool result_ = false;
+    std::shared_ptr<PicturePyramid> plainPyramid_, greyPyramid_, regionsPyramid_, outlinePyramid_;
+    std::vector<analysis::Grain> grains_;
+    std::optional<double> scale_;
+    std::optional<int> selected_;
+};

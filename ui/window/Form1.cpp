@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/Form1.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "ui/icons/MimeSourceFactory.h"
+#include "ui/window/StageProgress.h"
+#include "ui/base/ModalDialogs.h"
+#include "ui/window/Texts.h"
+#include "ui/results/dialog.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
+
+namespace {
+
+// The one place where the actions get their pictures from the embedded icon collection.
+QPixmap actionPixmap(const char* name)
+{
+    return fromMimeSource(QString::fromLatin1(name));
+}
+
+QIcon actionIcon(const char* name)
+{
+    const QPixmap pixmap = actionPixmap(name);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+struct PaletteRow {
+    QPalette::ColorRole role;
+    QRgb active, inactive, disabled;
+};
+
+constexpr QRgb rgb(int r, int g, int b)
+{
+    return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b);
+}
+
+constexpr QRgb kBlack = rgb(0, 0, 0);
+constexpr QRgb kWhite = rgb(255, 255, 255);
+
+// The statistics area's palette, per role: active, inactive, disabled.
+const PaletteRow kStatPalette[] = {
+    {QPalette::WindowText, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::Button, rgb(236, 233, 216), rgb(236, 233, 216), rgb(236, 233, 216)},
+    {QPalette::Light, kWhite, kWhite, kWhite},
+    {QPalette::Midlight, rgb(241, 239, 226), rgb(241, 239, 226), rgb(245, 244, 235)},
+    {QPalette::Dark, rgb(172, 168, 153), rgb(172, 168, 153), rgb(172, 168, 153)},
+    {QPalette::Mid, rgb(157, 155, 143), rgb(157, 155, 143), rgb(157, 155, 143)},
+    {QPalette::Text, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::BrightText, kWhite, kWhite, kWhite},
+    {QPalette::ButtonText, kBlack, kBlack, rgb(118, 116, 108)},
+    {QPalette::Base, rgb(236, 233, 215), rgb(236, 233, 215), rgb(236, 233, 215)},
+    {QPalette::Window, rgb(236, 233, 216), rgb(236, 233, 216), rgb(236, 233, 216)},
+    {QPalette::Shadow, rgb(113, 111, 100), rgb(113, 111, 100), kBlack},
+    {QPalette::Highlight, rgb(49, 106, 197), rgb(236, 233, 216), rgb(49, 106, 197)},
+    {QPalette::HighlightedText, kWhite, kBlack, kWhite},
+    {QPalette::Link, rgb(0, 0, 255), rgb(0, 0, 255), rgb(0, 0, 255)},
+    {QPalette::LinkVisited, rgb(255, 0, 255), rgb(255, 0, 255), rgb(255, 0, 255)},
+};
+
+QPalette statPalette()
+{
+    QPalette pal;
+    for (const PaletteRow& row : kStatPalette) {
+        pal.setColor(QPalette::Active, row.role, QColor::fromRgb(row.active));
+        pal.setColor(QPalette::Inactive, row.role, QColor::fromRgb(row.inactive));
+        pal.setColor(QPalette::Disabled, row.role, QColor::fromRgb(row.disabled));
+    }
+    return pal;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
+    : QMainWindow(parent, fl), modalDialogs(&realModalDialogs())
+{
+    (void)statusBar();
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Form1"));
+    buildWidgets();
+    buildActions();
+    buildMenus();
+    french();
+    resize(QSize(532, 522).expandedTo(minimumSizeHint()));
+    // The previews get their size now, before start-up scales the pictures for them.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    connectActions();
+
+    semImg1 = new QSemaphore(1);
+    semImg2 = new QSemaphore(1);
+    // Intended: the one trace line the program prints at start-up.
+    std::cout << "avial 0=" << semImg1->available() << std::endl;
+
+    threadImg1 = new ThreadImg1(this);
+    threadImg2 = new ThreadImg2(this);
+    connectProgress();
+    settings = loadSettings();
+
+    init();
+}
+
+void Form1::buildWidgets()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("qt_central_widget"));
+    setCentralWidget(central);
+
+    // The designed sizes are where the layout starts; everything grows with the window.
+    pix2 = new PictureLabel(central, QSize(491, 111));
+    pix2->setObjectName(QStringLiteral("pix2"));
+
+    stats = new QGroupBox(central);
+    stats->setObjectName(QStringLiteral("stats"));
+
+    statText = new QTextEdit(stats);
+    statText->setObjectName(QStringLiteral("statText"));
+    statText->setPalette(statPalette());
+    statText->setFrameShape(QFrame::NoFrame);
+    statText->setFrameShadow(QFrame::Plain);
+    statText->setMinimumHeight(60);
+    auto* inStats = new QVBoxLayout(stats);
+    inStats->setContentsMargins(10, 4, 9, 9);
+    inStats->addWidget(statText);
+
+    pix1 = new PictureLabel(central, QSize(491, 111));
+    pix1->setObjectName(QStringLiteral("pix1"));
+
+    const auto caption = [central](const char* objectName, const QString& text) {
+        auto* label = new QLabel(text, central);
+        label->setObjectName(QString::fromLatin1(objectName));
+        return label;
+    };
+    pix1Caption = caption("pix1Caption", tr("Image avant pluies"));
+    pix2Caption = caption("pix2Caption", tr("Image après pluies"));
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(20, 4, 21, 8);
+    column->setSpacing(2);
+    column->addWidget(pix1Caption);
+    column->addWidget(pix1, 1);
+    column->addSpacing(10);
+    column->addWidget(pix2Caption);
+    column->addWidget(pix2, 1);
+    column->addSpacing(10);
+    column->addWidget(stats, 1);
+
+    connect(pix1, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(0); });
+    connect(pix2, &PictureLabel::doubleClicked, this, [this] { openPreviewViewer(1); });
+}
+
+void Form1::buildActions()
+{
+    const auto makeAction = [this](const char* objectName, const char* icon) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(objectName));
+        if (icon)
+            action->setIcon(actionIcon(icon));
+        return action;
+    };
+    fileOpenAction = makeAction("fileOpenAction", "fileopen");
+    fileSaveAction = makeAction("fileSaveAction", "filesave");
+    fileSaveAsAction = makeAction("fileSaveAsAction", "filesave");
+    filePrintAction = makeAction("filePrintAction", "print");
+    fileExitAction = makeAction("fileExitAction", nullptr);
+    frenchAction = makeAction("frenchAction", nullptr);
+    englishAction = makeAction("englishAction", nullptr);
+    helpContentsAction = makeAction("helpContentsAction", nullptr);
+    helpIndexAction = makeAction("helpIndexAction", nullptr);
+    helpAboutAction = makeAction("helpAboutAction", nullptr);
+    traitementProcederAction = makeAction("traitementProcederAction", nullptr);
+    traitementIntermdiairesAction = makeAction("traitementIntermdiairesAction", nullptr);
+    traitementSettingsAction = makeAction("traitementSettingsAction", nullptr);
+}
+
+void Form1::buildMenus()
+{
+    MenuBar = new QMenuBar(this);
+    MenuBar->setObjectName(QStringLiteral("MenuBar"));
+    setMenuBar(MenuBar);
+
+    fileMenu = new QMenu(this);
+    fileMenu->addAction(fileOpenAction);
+    fileMenu->addAction(fileSaveAction);
+    fileMenu->addAction(fileSaveAsAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(filePrintAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(fileExitAction);
+    menuItems_[1] = MenuBar->addMenu(fileMenu);
+
+    traitementMenu = new QMenu(this);
+    traitementMenu->addAction(traitementProcederAction);
+    traitementMenu->addAction(traitementIntermdiairesAction);
+    traitementMenu->addSeparator();
+    traitementMenu->addAction(traitementSettingsAction);
+    menuItems_[2] = MenuBar->addMenu(traitementMenu);
+
+    helpMenu = new QMenu(this);
+    helpMenu->addAction(helpContentsAction);
+    helpMenu->addAction(helpIndexAction);
+    helpMenu->addSeparator();
+    helpMenu->addAction(helpAboutAction);
+    menuItems_[3] = MenuBar->addMenu(helpMenu);
+
+    languageMenu = new QMenu(this);
+    languageMenu->addAction(frenchAction);
+    languageMenu->addAction(englishAction);
+    menuItems_[4] = MenuBar->addMenu(languageMenu);
+}
+
+void Form1::connectProgress()
+{
+    stageProgress = new StageProgress(this);
+    statusBar()->addPermanentWidget(stageProgress);
+    threadImg1->slot.onStage = stageProgress->relay(1);
+    threadImg2->slot.onStage = stageProgress->relay(2);
+    // Told from inside the runs, not through QThread::finished: the window may delete a worker
+    // as soon as wait() returns, and Qt's own emission would still be reading it.
+    threadImg1->slot.onFinished = stageProgress->relayFinished(1);
+    threadImg2->slot.onFinished = stageProgress->relayFinished(2);
+}
+
+void Form1::connectActions()
+{
+    connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
+    connect(fileSaveAction, &QAction::triggered, this, &Form1::fileSave);
+    connect(fileSaveAsAction, &QAction::triggered, this, &Form1::fileSaveAs);
+    connect(filePrintAction, &QAction::triggered, this, &Form1::filePrint);
+    connect(fileExitAction, &QAction::triggered, this, &Form1::fileExit);
+    connect(frenchAction, &QAction::triggered, this, &Form1::french);
+    connect(englishAction, &QAction::triggered, this, &Form1::english);
+    connect(helpIndexAction, &QAction::triggered, this, &Form1::helpIndex);
+    connect(helpContentsAction, &QAction::triggered, this, &Form1::helpContents);
+    connect(helpAboutAction, &QAction::triggered, this, &Form1::helpAbout);
+    connect(traitementProcederAction, &QAction::triggered, this,
+            &Form1::traitementProcederAction_activated);
+    connect(traitementSettingsAction, &QAction::triggered, this, &Form1::traitementSettings);
+    // "Intermedaire" (spelled so on purpose) saves the intermediate pictures.
+    connect(traitementIntermdiairesAction, &QAction::triggered, this, &Form1::traitementIntermediaires);
+}
+
+Form1::~Form1()
+{
+    // The program never destroys its window while the workers run; a window destroyed earlier
+    // (in tests) lets them finish first, since they use its tokens.
+    threadImg1->wait();
+    markTakeOver(threadImg1); // the sanitizer cannot see Qt's own hand-over in wait()
+    threadImg2->wait();
+    markTakeOver(threadImg2);
+    delete threadImg1;
+    delete threadImg2;
+    delete semImg1;
+    delete semImg2;
+}
+
+QAction* Form1::findMenuItem(int id) const
+{
+    if (id < 1 || id > 4)
+        return nullptr;
+    QAction* item = menuItems_[static_cast<size_t>(id)];
+    return item && MenuBar->actions().contains(item) ? item : nullptr;
+}
+
+
+void Form1::fileExit()
+{
+    std::exit(0);
+}
+
+void Form1::languageChange()
+{
+    french();
+}
