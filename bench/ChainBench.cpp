@@ -113,9 +113,9 @@ const Pair& pair()
 
 void granivaOne(const std::string& path, int worker)
 {
-    const chain::ChainResult r = chain::runFile(path, chain::workerParams(worker));
+    const analysis::chain::ChainResult r = analysis::chain::runFile(path, analysis::chain::workerParams(worker));
     std::string error;
-    if (!r.ok || !chain::writeResults(r, runfiles::workerFiles(worker, (pair().dir / "res").string()), &error)) {
+    if (!r.ok || !analysis::chain::writeResults(r, analysis::rundir::workerFiles(worker, (pair().dir / "res").string()), &error)) {
         std::fprintf(stderr, "graniva chain failed: %s %s\n", r.error.c_str(), error.c_str());
         std::abort();
     }

@@ -35,10 +35,10 @@ const ImgCouleur& picture(unsigned grains)
 void runChain(benchmark::State& state, bool measure)
 {
     const ImgCouleur& p = picture(3000);
-    chain::ChainOptions options;
+    analysis::chain::ChainOptions options;
     options.measure = measure;
     for (auto _ : state) {
-        chain::ChainResult r = chain::run(p, chain::firstWorker(), options);
+        analysis::chain::ChainResult r = analysis::chain::run(p, analysis::chain::firstWorker(), options);
         benchmark::DoNotOptimize(r.stat.total);
     }
 }
@@ -48,13 +48,13 @@ void BM_Chain_Unmeasured(benchmark::State& state) { runChain(state, false); }
 BENCHMARK(BM_Chain_Measured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Chain_Unmeasured)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-const std::vector<analysis::Grain>& manyGrains()
+const std::vector<analysis::measure::Grain>& manyGrains()
 {
     // A 12 MP picture of 60000 drawn grains takes minutes to draw; the grains of one of 20000,
     // repeated, make a table as long.
-    static const std::vector<analysis::Grain> grains = [] {
-        const std::vector<analysis::Grain> found = chain::run(picture(20000), chain::firstWorker()).grains;
-        std::vector<analysis::Grain> table;
+    static const std::vector<analysis::measure::Grain> grains = [] {
+        const std::vector<analysis::measure::Grain> found = analysis::chain::run(picture(20000), analysis::chain::firstWorker()).grains;
+        std::vector<analysis::measure::Grain> table;
         while (!found.empty() && table.size() < 60000)
             table.insert(table.end(), found.begin(), found.end());
         return table;
@@ -64,15 +64,15 @@ const std::vector<analysis::Grain>& manyGrains()
 
 void BM_GrainsCsv_Write(benchmark::State& state)
 {
-    const std::vector<analysis::Grain>& grains = manyGrains();
+    const std::vector<analysis::measure::Grain>& grains = manyGrains();
     const std::string path = (std::filesystem::temp_directory_path() / "graniva-bench-grains.csv").string();
     for (auto _ : state) {
         std::string error;
-        if (!runfiles::writeFileAtomic(path, analysis::grainsCsv(grains, 0.1), &error))
+        if (!analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(grains, 0.1), &error))
             state.SkipWithError(error.c_str());
     }
     state.counters["grains"] = static_cast<double>(grains.size());
-    runfiles::removeFile(path);
+    analysis::rundir::removeFile(path);
 }
 BENCHMARK(BM_GrainsCsv_Write)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

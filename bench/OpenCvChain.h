@@ -20,7 +20,7 @@
 
 inline void opencvChain(const std::string& path, int worker, const std::string& outDir, bool pictures = true)
 {
-    const chain::ChainParams& params = chain::workerParams(worker);
+    const analysis::chain::ChainParams& params = analysis::chain::workerParams(worker);
     const std::string out = outDir + "/";
     const cv::Mat bgr = cv::imread(path, cv::IMREAD_COLOR);
     cv::Mat sum16;

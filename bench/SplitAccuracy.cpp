@@ -49,7 +49,7 @@ Figures measureMask(GreyImage mask)
     Stat stat;
     std::vector<RegionMoments> moments;
     ImgCouleur::Colorisation(mask, stat, &moments);
-    const analysis::Distribution d = analysis::distributionOf(analysis::measureGrains(moments), kMinGrainPixels);
+    const analysis::measure::Distribution d = analysis::measure::distributionOf(analysis::measure::measureGrains(moments), kMinGrainPixels);
     return {static_cast<double>(d.count), d.d50BAxis().value_or(0)};
 }
 
@@ -60,7 +60,7 @@ Figures measureTruth(const std::vector<synth::Grain>& grains)
         if (g.pixels >= kMinGrainPixels)
             axes.push_back(g.minorAxis);
     std::sort(axes.begin(), axes.end());
-    return {static_cast<double>(axes.size()), axes.empty() ? 0 : analysis::percentile(axes, 50)};
+    return {static_cast<double>(axes.size()), axes.empty() ? 0 : analysis::measure::percentile(axes, 50)};
 }
 
 // Every grain pixel and nothing else: the grains are drawn at grey 123 and above, the ground at
@@ -151,11 +151,11 @@ Row measure(const synth::Result& picture, const Settings& s, bool ideal, ApartCo
     if (ideal) {
         mask = idealMask(picture.picture);
     } else {
-        chain::ChainOptions keep;
+        analysis::chain::ChainOptions keep;
         keep.keepStages = true;
-        mask = chain::run(picture.picture, chain::firstWorker(), keep).stages->mask;
+        mask = analysis::chain::run(picture.picture, analysis::chain::firstWorker(), keep).stages->mask;
         const std::clock_t start = std::clock(); // timed again without the stage copies
-        row.chainRegions = chain::run(picture.picture, chain::firstWorker()).stat.getNbRegion();
+        row.chainRegions = analysis::chain::run(picture.picture, analysis::chain::firstWorker()).stat.getNbRegion();
         row.chainSeconds = seconds(start);
     }
     row.plain = measureMask(mask);

@@ -70,25 +70,25 @@ const ImgCouleur& picture(int which)
 const GreyImage& mask(int which)
 {
     static const GreyImage masks[2] = {[] {
-                                           chain::ChainOptions keep;
+                                           analysis::chain::ChainOptions keep;
                                            keep.keepStages = true;
-                                           return chain::run(picture(0), chain::firstWorker(), keep).stages->mask;
+                                           return analysis::chain::run(picture(0), analysis::chain::firstWorker(), keep).stages->mask;
                                        }(),
                                        [] {
-                                           chain::ChainOptions keep;
+                                           analysis::chain::ChainOptions keep;
                                            keep.keepStages = true;
-                                           return chain::run(picture(1), chain::firstWorker(), keep).stages->mask;
+                                           return analysis::chain::run(picture(1), analysis::chain::firstWorker(), keep).stages->mask;
                                        }()};
     return masks[which];
 }
 
 void chainOn(benchmark::State& state, int which, bool split)
 {
-    chain::ChainParams params = chain::firstWorker();
+    analysis::chain::ChainParams params = analysis::chain::firstWorker();
     params.split = split;
     int regions = 0;
     for (auto _ : state) {
-        regions = chain::run(picture(which), params).stat.getNbRegion();
+        regions = analysis::chain::run(picture(which), params).stat.getNbRegion();
         benchmark::DoNotOptimize(regions);
     }
     state.counters["regions"] = regions;
@@ -112,16 +112,16 @@ Alternated alternated[2];
 
 void alternateOn(benchmark::State& state, int which)
 {
-    chain::ChainParams off = chain::firstWorker(), on = off;
+    analysis::chain::ChainParams off = analysis::chain::firstWorker(), on = off;
     on.split = true;
     Alternated& sums = alternated[which];
     sums = {};
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(chain::run(picture(which), off).stat.getNbRegion());
+        benchmark::DoNotOptimize(analysis::chain::run(picture(which), off).stat.getNbRegion());
         const auto middle = Clock::now();
-        benchmark::DoNotOptimize(chain::run(picture(which), on).stat.getNbRegion());
+        benchmark::DoNotOptimize(analysis::chain::run(picture(which), on).stat.getNbRegion());
         const auto end = Clock::now();
         sums.without += std::chrono::duration<double>(middle - start).count();
         sums.with += std::chrono::duration<double>(end - middle).count();

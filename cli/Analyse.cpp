@@ -21,7 +21,7 @@ struct AnalyseOptions {
     bool json = false;
     std::string outDir, stagesDir, grainsDir;
     std::optional<unsigned> seed;
-    analysis::Language language = analysis::Language::French;
+    analysis::results::Language language = analysis::results::Language::French;
     ParamsOptions params;
     std::vector<std::string> positional;
 };
@@ -59,7 +59,7 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
             const std::string v = valueOf(args, i);
             if (v != "fr" && v != "en")
                 throw UsageError{"--lang takes fr or en"};
-            o.language = v == "en" ? analysis::Language::English : analysis::Language::French;
+            o.language = v == "en" ? analysis::results::Language::English : analysis::results::Language::French;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
         } else {
@@ -73,10 +73,10 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
 
 // A project file, or the two pictures given directly. One picture alone is a usage error: read
 // as a project, its bytes would be taken for paths.
-analysis::ProjectPictures picturesOf(const std::vector<std::string>& positional)
+analysis::rundir::ProjectPictures picturesOf(const std::vector<std::string>& positional)
 {
     if (positional.size() == 2) {
-        analysis::ProjectPictures p;
+        analysis::rundir::ProjectPictures p;
         p.paths = {positional[0], positional[1]};
         return p;
     }
@@ -84,7 +84,7 @@ analysis::ProjectPictures picturesOf(const std::vector<std::string>& positional)
     if (readPictureSize(positional[0].c_str(), w, h))
         throw UsageError{"analyse takes a project file or two pictures; '" + positional[0] +
                          "' is a picture: give the picture after rain too"};
-    return analysis::readProject(positional[0]);
+    return analysis::rundir::readProject(positional[0]);
 }
 
 // Writes one kind of output for both pictures into `dir`; false (reported) on any failure.
@@ -105,27 +105,27 @@ bool writeBoth(const std::string& dir, Write write)
     return ok;
 }
 
-bool writeFiles(const AnalyseOptions& o, const std::array<chain::ChainResult, 2>& runs,
-                const analysis::PairResult& pair)
+bool writeFiles(const AnalyseOptions& o, const std::array<analysis::chain::ChainResult, 2>& runs,
+                const analysis::results::PairResult& pair)
 {
     bool ok = true;
     if (!o.outDir.empty())
         ok &= writeBoth(o.outDir, [&](int k, std::string& error) {
-            return chain::writeResults(runs[k], runfiles::workerFiles(k + 1, o.outDir), &error);
+            return analysis::chain::writeResults(runs[k], analysis::rundir::workerFiles(k + 1, o.outDir), &error);
         });
     if (!o.stagesDir.empty())
         ok &= writeBoth(o.stagesDir, [&](int k, std::string& error) {
-            return analysis::writeStageFiles(runs[k], k + 1, o.stagesDir, error);
+            return analysis::results::writeStageFiles(runs[k], k + 1, o.stagesDir, error);
         });
     if (!o.grainsDir.empty())
         ok &= writeBoth(o.grainsDir, [&](int k, std::string& error) {
-            const analysis::PictureResult& r = pair.pictures[k];
-            const std::string path = o.grainsDir + "/" + analysis::grainsCsvName(k + 1);
+            const analysis::results::PictureResult& r = pair.pictures[k];
+            const std::string path = o.grainsDir + "/" + analysis::results::grainsCsvName(k + 1);
             if (!r.ok()) { // no table for a picture that was not read, not even an old one
-                runfiles::removeFile(path);
+                analysis::rundir::removeFile(path);
                 return true;
             }
-            return runfiles::writeFileAtomic(path, analysis::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
+            return analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
         });
     return ok;
 }
@@ -135,15 +135,15 @@ bool writeFiles(const AnalyseOptions& o, const std::array<chain::ChainResult, 2>
 int analyseCommand(const std::vector<std::string>& args)
 {
     const AnalyseOptions o = parseOptions(args);
-    const analysis::AnalysisParams params = o.params.resolve();
-    const analysis::ProjectPictures input = picturesOf(o.positional);
+    const analysis::results::AnalysisParams params = o.params.resolve();
+    const analysis::rundir::ProjectPictures input = picturesOf(o.positional);
 
-    std::array<chain::ChainResult, 2> runs = analysis::runPair(input, params, {!o.stagesDir.empty(), o.seed});
+    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed});
     const bool read = runs[0].ok && runs[1].ok;
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
-    const analysis::PairResult pair = analysis::pairResultOf(runs, params);
+    const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);
     const bool written = writeFiles(o, runs, pair);
-    const std::string out = o.json ? analysis::resultJson(pair) : analysis::reportText(pair, o.language);
+    const std::string out = o.json ? analysis::results::resultJson(pair) : analysis::results::reportText(pair, o.language);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return read && written ? kOk : kFailed;
 }

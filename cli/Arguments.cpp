@@ -56,7 +56,7 @@ bool parsePositive(const std::string& text, double& value)
 
 void printError(const std::string& message)
 {
-    std::fprintf(stderr, "graniva-cli: %s\n", textout::escapeInvalidUtf8(message).c_str());
+    std::fprintf(stderr, "graniva-cli: %s\n", analysis::io::escapeInvalidUtf8(message).c_str());
 }
 
 bool makeDirectory(const std::string& dir, std::string& error)

@@ -33,7 +33,7 @@ struct BatchOptions {
     std::string outDir = "batch-out";
     bool outGiven = false;
     unsigned jobs = 0; // 0: the number of cores
-    batch::Shard shard;
+    analysis::batch::Shard shard;
     bool resume = false;
     bool merge = false;
     std::optional<std::uint64_t> memory;
@@ -72,14 +72,14 @@ BatchOptions parseOptions(const std::vector<std::string>& args)
             o.jobs = parseJobs(a.substr(2));
             o.analysisOptionGiven = true;
         } else if (a == "--shard") {
-            if (!batch::parseShard(valueOf(args, i), o.shard))
+            if (!analysis::batch::parseShard(valueOf(args, i), o.shard))
                 throw UsageError{"--shard needs I/N with 1 <= I <= N, for example 2/8"};
             o.analysisOptionGiven = true;
         } else if (a == "--resume") {
             o.resume = o.analysisOptionGiven = true;
         } else if (a == "--memory") {
             std::uint64_t bytes = 0;
-            if (!parseMemorySize(valueOf(args, i), bytes))
+            if (!analysis::batch::parseMemorySize(valueOf(args, i), bytes))
                 throw UsageError{"--memory needs a size such as 2G, 500M or 800K"};
             o.memory = bytes;
             o.analysisOptionGiven = true;
@@ -110,24 +110,24 @@ int mergeCommand(const BatchOptions& o)
 {
     bool anyFailed = false;
     std::string error;
-    if (!batch::mergeShards(o.positional, o.outDir, anyFailed, error)) {
+    if (!analysis::batch::mergeShards(o.positional, o.outDir, anyFailed, error)) {
         printError(error);
         return kFailed;
     }
     std::fprintf(stderr, "merged %zu folders into %s/%s\n", o.positional.size(),
-                 textout::escapeInvalidUtf8(o.outDir).c_str(), batch::kSummaryName);
+                 analysis::io::escapeInvalidUtf8(o.outDir).c_str(), analysis::batch::kSummaryName);
     return anyFailed ? kFailed : kOk;
 }
 
 // The pairs still to do: those of the shard, less those a resumed run finds complete.
-std::vector<std::size_t> pairsToDo(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs,
-                                   const std::vector<std::size_t>& selected, const batch::Settings& settings)
+std::vector<std::size_t> pairsToDo(const BatchOptions& o, const std::vector<analysis::batch::PairEntry>& pairs,
+                                   const std::vector<std::size_t>& selected, const analysis::batch::Settings& settings)
 {
     if (!o.resume)
         return selected;
     std::vector<std::size_t> todo;
     for (const std::size_t i : selected)
-        if (!batch::resultComplete(o.outDir, pairs[i], settings))
+        if (!analysis::batch::resultComplete(o.outDir, pairs[i], settings))
             todo.push_back(i);
     return todo;
 }
@@ -135,8 +135,8 @@ std::vector<std::size_t> pairsToDo(const BatchOptions& o, const std::vector<batc
 // Each worker's buffers: one workspace per picture, kept from pair to pair while the pictures
 // keep their sizes.
 struct Slot {
-    std::array<chain::Workspace, 2> workspaces;
-    PairSize size;
+    std::array<analysis::chain::Workspace, 2> workspaces;
+    analysis::batch::PairSize size;
 };
 
 // Big buffers straight from the system and back to it when freed. The reused ones are kept
@@ -154,46 +154,46 @@ void returnFreedPicturesToTheSystem()
 struct Plan {
     std::vector<std::size_t> selected; // the shard's pairs, by manifest index
     std::vector<std::size_t> todo;     // those not already done
-    std::vector<PairSize> sizes;       // of each pair to do
+    std::vector<analysis::batch::PairSize> sizes;       // of each pair to do
     std::vector<std::uint64_t> costs;  // its memory estimate
 };
 
-Plan planRun(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs, const batch::Settings& settings)
+Plan planRun(const BatchOptions& o, const std::vector<analysis::batch::PairEntry>& pairs, const analysis::batch::Settings& settings)
 {
     Plan plan;
-    plan.selected = batch::shardPairs(pairs.size(), o.shard);
+    plan.selected = analysis::batch::shardPairs(pairs.size(), o.shard);
     plan.todo = pairsToDo(o, pairs, plan.selected, settings);
     for (const std::size_t i : plan.todo) {
-        plan.sizes.push_back(pairSize(pairs[i].pictures));
-        plan.costs.push_back(estimatedBytes(plan.sizes.back(), settings.params));
+        plan.sizes.push_back(analysis::batch::pairSize(pairs[i].pictures));
+        plan.costs.push_back(analysis::batch::estimatedBytes(plan.sizes.back(), settings.params));
     }
     return plan;
 }
 
 // Runs the pairs to do, -j at once within the memory budget, with the progress on standard
 // error. Returns why each pair that failed did.
-std::map<std::size_t, std::string> runPairs(const BatchOptions& o, const std::vector<batch::PairEntry>& pairs,
-                                            const batch::Settings& settings, const Plan& plan)
+std::map<std::size_t, std::string> runPairs(const BatchOptions& o, const std::vector<analysis::batch::PairEntry>& pairs,
+                                            const analysis::batch::Settings& settings, const Plan& plan)
 {
     const unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
-    const std::uint64_t budget = o.memory ? *o.memory : defaultMemoryBudget();
+    const std::uint64_t budget = o.memory ? *o.memory : analysis::batch::defaultMemoryBudget();
     BatchProgress progress(plan.selected.size(), plan.selected.size() - plan.todo.size(),
                            BatchProgress::stderrIsTerminal());
     std::vector<Slot> slots(jobs);
     std::mutex failuresLock;
     std::map<std::size_t, std::string> failures;
-    SchedulerHooks hooks;
+    analysis::batch::SchedulerHooks hooks;
     hooks.work = [&](std::size_t job, unsigned s) {
         const std::size_t i = plan.todo[job];
         Slot& slot = slots[s];
         if (!(slot.size == plan.sizes[job])) { // other sizes: buffers of the old ones would only add up
-            for (chain::Workspace& w : slot.workspaces)
+            for (analysis::chain::Workspace& w : slot.workspaces)
                 w.release();
             slot.size = plan.sizes[job];
         }
-        batch::PairOutcome outcome;
+        analysis::batch::PairOutcome outcome;
         try {
-            outcome = batch::runPair(pairs[i], settings, o.outDir, &slot.workspaces);
+            outcome = analysis::batch::runPair(pairs[i], settings, o.outDir, &slot.workspaces);
         } catch (const std::exception& e) {
             outcome.error = std::string("the pair could not be analysed: ") + e.what();
         }
@@ -204,11 +204,11 @@ std::map<std::size_t, std::string> runPairs(const BatchOptions& o, const std::ve
         progress.finished(pairs[i].name, outcome.error);
     };
     hooks.idle = [&](unsigned s) {
-        for (chain::Workspace& w : slots[s].workspaces)
+        for (analysis::chain::Workspace& w : slots[s].workspaces)
             w.release();
-        slots[s].size = PairSize();
+        slots[s].size = analysis::batch::PairSize();
     };
-    runScheduled(plan.costs, jobs, budget, hooks);
+    analysis::batch::runScheduled(plan.costs, jobs, budget, hooks);
     progress.end();
     return failures;
 }
@@ -216,24 +216,24 @@ std::map<std::size_t, std::string> runPairs(const BatchOptions& o, const std::ve
 int runCommand(const BatchOptions& o)
 {
     returnFreedPicturesToTheSystem();
-    const batch::Settings settings{o.params.resolve(), o.grains};
-    std::vector<batch::PairEntry> pairs;
+    const analysis::batch::Settings settings{o.params.resolve(), o.grains};
+    std::vector<analysis::batch::PairEntry> pairs;
     std::string error;
-    if (!batch::readManifest(o.positional[0], pairs, error) || !makeDirectory(o.outDir, error)) {
+    if (!analysis::batch::readManifest(o.positional[0], pairs, error) || !makeDirectory(o.outDir, error)) {
         printError(error);
         return kFailed;
     }
-    batch::clearRunFiles(o.outDir);
+    analysis::batch::clearRunFiles(o.outDir);
 
     const Plan plan = planRun(o, pairs, settings);
     const std::map<std::size_t, std::string> failures = runPairs(o, pairs, settings, plan);
     bool anyFailed = false;
-    if (!batch::finishRun(o.outDir, pairs, plan.selected, o.shard, settings, failures, anyFailed, error)) {
+    if (!analysis::batch::finishRun(o.outDir, pairs, plan.selected, o.shard, settings, failures, anyFailed, error)) {
         printError(error);
         return kFailed;
     }
     std::fprintf(stderr, "%zu pairs, summary in %s/%s\n", plan.selected.size(),
-                 textout::escapeInvalidUtf8(o.outDir).c_str(), batch::kSummaryName);
+                 analysis::io::escapeInvalidUtf8(o.outDir).c_str(), analysis::batch::kSummaryName);
     return anyFailed ? kFailed : kOk;
 }
 

@@ -68,12 +68,12 @@ void BatchProgress::finished(const std::string& name, const std::string& error)
     ++done_;
     if (!error.empty())
         ++failed_;
-    const std::string safeName = textout::escapeInvalidUtf8(name);
+    const std::string safeName = analysis::io::escapeInvalidUtf8(name);
     if (!terminal_ || !error.empty()) {
         if (terminal_)
             std::fputs("\r\033[K", stderr);
         std::fprintf(stderr, "[%zu/%zu] %s: %s\n", done_, total_, safeName.c_str(),
-                     error.empty() ? "ok" : ("failed: " + textout::escapeInvalidUtf8(error)).c_str());
+                     error.empty() ? "ok" : ("failed: " + analysis::io::escapeInvalidUtf8(error)).c_str());
     }
     if (terminal_)
         drawBar();

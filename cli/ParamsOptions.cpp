@@ -23,17 +23,17 @@ bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
     return true;
 }
 
-analysis::AnalysisParams ParamsOptions::resolve() const
+analysis::results::AnalysisParams ParamsOptions::resolve() const
 {
-    analysis::AnalysisParams params;
+    analysis::results::AnalysisParams params;
     std::string error;
-    if (!paramsFile_.empty() && !analysis::readParamsFile(paramsFile_, params, error))
+    if (!paramsFile_.empty() && !analysis::results::readParamsFile(paramsFile_, params, error))
         throw UsageError{error};
     if (scale_)
         params.scaleMmPerPx = scale_;
-    for (chain::ChainParams& p : params.pictures) {
+    for (analysis::chain::ChainParams& p : params.pictures) {
         p.split = p.split || split_;
-        if (const std::string why = analysis::invalidParams(p); !why.empty())
+        if (const std::string why = analysis::results::invalidParams(p); !why.empty())
             throw UsageError{why};
     }
     return params;

@@ -19,7 +19,7 @@ public:
 
     // The parameters: the file's (or the defaults), then --scale and --split. Throws UsageError
     // for a parameter file that cannot be read or holds a bad value.
-    analysis::AnalysisParams resolve() const;
+    analysis::results::AnalysisParams resolve() const;
 
 private:
     std::string paramsFile_;

@@ -93,11 +93,11 @@ int synthCommand(const std::vector<std::string>& args)
         printError(error);
         return kFailed;
     }
-    if (!truthPath.empty() && !runfiles::writeFileAtomic(truthPath, synth::truthCsv(r.grains), &error)) {
+    if (!truthPath.empty() && !analysis::rundir::writeFileAtomic(truthPath, synth::truthCsv(r.grains), &error)) {
         printError(error);
         return kFailed;
     }
-    if (!axesPath.empty() && !runfiles::writeFileAtomic(axesPath, synth::grainTruthCsv(r.grains), &error)) {
+    if (!axesPath.empty() && !analysis::rundir::writeFileAtomic(axesPath, synth::grainTruthCsv(r.grains), &error)) {
         printError(error);
         return kFailed;
     }

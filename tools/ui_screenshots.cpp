@@ -81,12 +81,12 @@ QPixmap screenAround(QWidget* window, QMenu* menu)
 }
 
 // A grain of some size near the middle of the picture, and one of its pixels.
-std::optional<QPoint> grainNearMiddle(const analysis::PictureResult& picture, QSize size)
+std::optional<QPoint> grainNearMiddle(const analysis::results::PictureResult& picture, QSize size)
 {
     const QPointF middle(size.width() / 2.0, size.height() / 2.0);
     std::optional<QPoint> best;
     double bestDistance = 1e18;
-    for (const analysis::Grain& g : picture.grains) {
+    for (const analysis::measure::Grain& g : picture.grains) {
         if (g.area < 150)
             continue;
         const QPoint p(static_cast<int>(g.centroidX + 0.5), static_cast<int>(g.centroidY + 0.5));

@@ -10,7 +10,7 @@
 #include "analysis/rundir/RunFiles.h"
 #include "image/FileIO.h"
 
-namespace batch {
+namespace analysis::batch {
 
 namespace fs = std::filesystem;
 
@@ -42,18 +42,18 @@ bool readCsvManifest(const std::string& path, std::vector<PairEntry>& pairs, std
         error = why;
         return false;
     }
-    std::vector<csv::ParsedRecord> records;
-    if (!csv::parse(text, records, why)) {
+    std::vector<analysis::io::csv::ParsedRecord> records;
+    if (!analysis::io::csv::parse(text, records, why)) {
         error = "'" + path + "' " + why;
         return false;
     }
-    if (records.empty() || records[0].fields != csv::Record{"name", "before", "after"}) {
+    if (records.empty() || records[0].fields != analysis::io::csv::Record{"name", "before", "after"}) {
         error = "'" + path + "' does not start with the header name,before,after";
         return false;
     }
     const std::string prefix = folderPrefix(path);
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const csv::ParsedRecord& rec = records[r];
+        const analysis::io::csv::ParsedRecord& rec = records[r];
         if (rec.fields.size() != 3) {
             error = "'" + path + "' line " + std::to_string(rec.line) + ": " + std::to_string(rec.fields.size()) +
                     " fields instead of 3 (name,before,after)";
@@ -94,7 +94,7 @@ bool readFolderManifest(const std::string& path, std::vector<PairEntry>& pairs, 
     for (const std::string& file : names) {
         PairEntry e;
         e.name = file.substr(0, file.size() - 4);
-        e.pictures = analysis::readProject(dir + file);
+        e.pictures = analysis::rundir::readProject(dir + file);
         e.before = e.pictures.paths[0];
         e.after = e.pictures.paths[1];
         pairs.push_back(std::move(e));
@@ -147,4 +147,4 @@ std::string pairFolderName(const std::string& name)
     return out;
 }
 
-} // namespace batch
+} // namespace analysis::batch

@@ -8,12 +8,12 @@
 
 #include "analysis/rundir/Project.h"
 
-namespace batch {
+namespace analysis::batch {
 
 struct PairEntry {
     std::string name;
     std::string before, after;           // as the manifest gives them
-    analysis::ProjectPictures pictures;  // the paths to open, or why a picture has none
+    analysis::rundir::ProjectPictures pictures;  // the paths to open, or why a picture has none
 };
 
 // False, with a message naming the manifest, when it cannot be read or is malformed: a wrong
@@ -31,4 +31,4 @@ inline constexpr const char* kSummaryName = "summary.csv";
 inline constexpr const char* kIndexName = "batch.json";
 inline constexpr const char* kResultName = "result.json";
 
-} // namespace batch
+} // namespace analysis::batch

@@ -8,7 +8,7 @@
 #include "image/FileIO.h"
 #include "image/PictureDecoder.h"
 
-namespace cli {
+namespace analysis::batch {
 
 namespace {
 
@@ -43,7 +43,7 @@ double bytesPerPixel(const std::string& path)
 
 } // namespace
 
-PairSize pairSize(const analysis::ProjectPictures& pictures)
+PairSize pairSize(const analysis::rundir::ProjectPictures& pictures)
 {
     PairSize size;
     for (std::size_t k = 0; k < 2; ++k) {
@@ -56,7 +56,7 @@ PairSize pairSize(const analysis::ProjectPictures& pictures)
     return size;
 }
 
-std::uint64_t estimatedBytes(const PairSize& size, const analysis::AnalysisParams& params)
+std::uint64_t estimatedBytes(const PairSize& size, const analysis::results::AnalysisParams& params)
 {
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)
@@ -71,4 +71,4 @@ std::uint64_t defaultMemoryBudget()
     return total ? total / 2 : std::uint64_t{1} << 30;
 }
 
-} // namespace cli
+} // namespace analysis::batch

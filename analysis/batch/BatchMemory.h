@@ -9,7 +9,7 @@
 #include "analysis/results/ParamsFile.h"
 #include "analysis/rundir/Project.h"
 
-namespace cli {
+namespace analysis::batch {
 
 struct PairSize {
     std::array<std::uint64_t, 2> pixels{}; // 0: no picture, or no size in its header
@@ -17,13 +17,13 @@ struct PairSize {
     bool operator==(const PairSize&) const = default;
 };
 
-PairSize pairSize(const analysis::ProjectPictures& pictures);
+PairSize pairSize(const analysis::rundir::ProjectPictures& pictures);
 
 // Peak bytes of a pair analysed as batch analyses it (both pictures at once, buffers reused)
 // with these parameters.
-std::uint64_t estimatedBytes(const PairSize& size, const analysis::AnalysisParams& params);
+std::uint64_t estimatedBytes(const PairSize& size, const analysis::results::AnalysisParams& params);
 
 // Half the machine's memory (1 GiB when it cannot be told).
 std::uint64_t defaultMemoryBudget();
 
-} // namespace cli
+} // namespace analysis::batch

@@ -13,7 +13,7 @@
 #include "analysis/io/TextOut.h"
 #include "image/FileIO.h"
 
-namespace batch {
+namespace analysis::batch {
 
 namespace fs = std::filesystem;
 
@@ -30,8 +30,8 @@ std::string inFolder(const std::string& folder, const std::string& name)
 // the pair to be done again, and the temporary files a killed run may have left.
 void clearPairFolder(const std::string& folder)
 {
-    runfiles::removeFile(inFolder(folder, kResultName));
-    runfiles::sweepTemporaryFiles(folder);
+    analysis::rundir::removeFile(inFolder(folder, kResultName));
+    analysis::rundir::sweepTemporaryFiles(folder);
 }
 
 bool makeFolder(const std::string& folder, std::string& error)
@@ -45,25 +45,25 @@ bool makeFolder(const std::string& folder, std::string& error)
     return true;
 }
 
-std::string joinErrors(const analysis::PairResult& pair)
+std::string joinErrors(const analysis::results::PairResult& pair)
 {
     std::string errors;
-    for (const analysis::PictureResult& p : pair.pictures)
+    for (const analysis::results::PictureResult& p : pair.pictures)
         if (!p.ok())
             errors += (errors.empty() ? "" : "; ") + p.problem->detail;
     return errors;
 }
 
-bool writeGrainTables(const std::string& folder, const analysis::PairResult& pair, bool grains, std::string& error)
+bool writeGrainTables(const std::string& folder, const analysis::results::PairResult& pair, bool grains, std::string& error)
 {
     for (int k = 0; k < 2; ++k) {
-        const analysis::PictureResult& r = pair.pictures[static_cast<std::size_t>(k)];
-        const std::string path = inFolder(folder, analysis::grainsCsvName(k + 1));
+        const analysis::results::PictureResult& r = pair.pictures[static_cast<std::size_t>(k)];
+        const std::string path = inFolder(folder, analysis::results::grainsCsvName(k + 1));
         if (!grains || !r.ok()) { // no table but this run's, not even an old one
-            runfiles::removeFile(path);
+            analysis::rundir::removeFile(path);
             continue;
         }
-        if (!runfiles::writeFileAtomic(path, analysis::grainsCsv(r.grains, pair.scaleMmPerPx), &error))
+        if (!analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error))
             return false;
     }
     return true;
@@ -107,13 +107,13 @@ bool resultComplete(const std::string& outDir, const PairEntry& pair, const Sett
         const Json& p = pictures[k];
         const Json& path = member(p, "path");
         const Json& error = member(p, "error");
-        const Json expected = Json::parse(analysis::pictureParamsJson(settings.params.pictures[k], false));
-        if (!path.is_string() || path.get<std::string>() != textout::escapeInvalidUtf8(pair.pictures.paths[k]) ||
+        const Json expected = Json::parse(analysis::results::pictureParamsJson(settings.params.pictures[k], false));
+        if (!path.is_string() || path.get<std::string>() != analysis::io::escapeInvalidUtf8(pair.pictures.paths[k]) ||
             !(error.is_null() || error.is_string()) || member(p, "parameters") != expected)
             return false;
         std::error_code ec;
         if (settings.grains && error.is_null() &&
-            !fs::is_regular_file(fs::u8path(inFolder(folder, analysis::grainsCsvName(static_cast<int>(k) + 1))), ec))
+            !fs::is_regular_file(fs::u8path(inFolder(folder, analysis::results::grainsCsvName(static_cast<int>(k) + 1))), ec))
             return false;
     }
     if (text)
@@ -122,7 +122,7 @@ bool resultComplete(const std::string& outDir, const PairEntry& pair, const Sett
 }
 
 PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,
-                    std::array<chain::Workspace, 2>* workspaces)
+                    std::array<analysis::chain::Workspace, 2>* workspaces)
 {
     PairOutcome outcome;
     const std::string folder = pairFolder(outDir, pair);
@@ -130,19 +130,19 @@ PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::
         return outcome;
     clearPairFolder(folder);
 
-    analysis::PairOptions options;
+    analysis::results::PairOptions options;
     options.paintRegions = false; // a batch writes no pictures
     if (workspaces)
         options.workspaces = {&(*workspaces)[0], &(*workspaces)[1]};
-    std::array<chain::ChainResult, 2> runs = analysis::runPair(pair.pictures, settings.params, options);
-    const analysis::PairResult result = analysis::pairResultOf(runs, settings.params);
+    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(pair.pictures, settings.params, options);
+    const analysis::results::PairResult result = analysis::results::pairResultOf(runs, settings.params);
     if (workspaces)
         for (std::size_t k = 0; k < 2; ++k)
             (*workspaces)[k].recycle(runs[k]);
 
     std::string error;
     if (!writeGrainTables(folder, result, settings.grains, error) ||
-        !runfiles::writeFileAtomic(inFolder(folder, kResultName), analysis::resultJson(result), &error)) {
+        !analysis::rundir::writeFileAtomic(inFolder(folder, kResultName), analysis::results::resultJson(result), &error)) {
         outcome.error = error;
         return outcome;
     }
@@ -151,4 +151,4 @@ PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::
     return outcome;
 }
 
-} // namespace batch
+} // namespace analysis::batch

@@ -11,10 +11,10 @@
 #include "analysis/chain/ChainWorkspace.h"
 #include "analysis/results/ParamsFile.h"
 
-namespace batch {
+namespace analysis::batch {
 
 struct Settings {
-    analysis::AnalysisParams params;
+    analysis::results::AnalysisParams params;
     bool grains = false; // write grains1.csv and grains2.csv
 };
 
@@ -36,6 +36,6 @@ struct PairOutcome {
 // folder: the old result.json and any temporary file left by a killed run go first, then the
 // grain tables (or none), then result.json. The workspaces, when given, lend their buffers.
 PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,
-                    std::array<chain::Workspace, 2>* workspaces = nullptr);
+                    std::array<analysis::chain::Workspace, 2>* workspaces = nullptr);
 
-} // namespace batch
+} // namespace analysis::batch

@@ -3,7 +3,7 @@
 
 #include "analysis/batch/BatchSummary.h"
 
-namespace batch {
+namespace analysis::batch {
 
 std::vector<std::size_t> shardPairs(std::size_t pairCount, const Shard& shard)
 {
@@ -19,7 +19,7 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
                bool& anyFailed, std::string& error)
 {
     RunIndex index{pairs.size(), manifestDigest(pairs), shard, selected};
-    std::vector<csv::Record> rows;
+    std::vector<analysis::io::csv::Record> rows;
     anyFailed = false;
     for (const std::size_t i : selected) {
         std::string text;
@@ -32,4 +32,4 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
     return writeRunFiles(outDir, index, rows, error);
 }
 
-} // namespace batch
+} // namespace analysis::batch

@@ -13,7 +13,7 @@
 #include "analysis/batch/BatchPair.h"
 #include "analysis/batch/BatchShard.h"
 
-namespace batch {
+namespace analysis::batch {
 
 // The manifest indexes of the pairs of `shard`, in manifest order.
 std::vector<std::size_t> shardPairs(std::size_t pairCount, const Shard& shard);
@@ -25,4 +25,4 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
                const Shard& shard, const Settings& settings, const std::map<std::size_t, std::string>& failures,
                bool& anyFailed, std::string& error);
 
-} // namespace batch
+} // namespace analysis::batch

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace cli {
+namespace analysis::batch {
 
 namespace {
 
@@ -89,4 +89,4 @@ SchedulerStats runScheduled(const std::vector<std::uint64_t>& costs, unsigned sl
     return queue.stats();
 }
 
-} // namespace cli
+} // namespace analysis::batch

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace cli {
+namespace analysis::batch {
 
 struct SchedulerHooks {
     // Runs job `job` in worker `slot` (0 .. slots - 1); called from the workers' threads.
@@ -27,4 +27,4 @@ struct SchedulerStats {
 SchedulerStats runScheduled(const std::vector<std::uint64_t>& costs, unsigned slots, std::uint64_t budget,
                             const SchedulerHooks& hooks);
 
-} // namespace cli
+} // namespace analysis::batch

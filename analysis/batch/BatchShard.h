@@ -11,7 +11,7 @@
 #include "analysis/batch/BatchManifest.h"
 #include "analysis/io/Csv.h"
 
-namespace batch {
+namespace analysis::batch {
 
 struct Shard {
     std::size_t index = 1; // 1-based
@@ -42,7 +42,7 @@ bool parseIndex(const std::string& json, RunIndex& index);
 void clearRunFiles(const std::string& outDir);
 
 // Writes batch.json, then summary.csv (header and `rows`), atomically.
-bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<csv::Record>& rows,
+bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<analysis::io::csv::Record>& rows,
                    std::string& error);
 
 // Joins shard folders (any order) into outDir/summary.csv in manifest order, with a batch.json
@@ -52,4 +52,4 @@ bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::
 bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& outDir, bool& anyFailed,
                  std::string& error);
 
-} // namespace batch
+} // namespace analysis::batch

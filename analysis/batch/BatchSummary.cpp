@@ -5,7 +5,7 @@
 
 #include "analysis/io/TextOut.h"
 
-namespace batch {
+namespace analysis::batch {
 
 namespace {
 
@@ -33,10 +33,10 @@ std::string integerCell(const Json& value)
 std::string d50Cell(const Json& picture)
 {
     const Json& d50 = member(member(member(picture, "distribution"), "b_axis"), "D50");
-    return d50.is_number() ? textout::fixed3(d50.get<double>()) : std::string();
+    return d50.is_number() ? analysis::io::fixed3(d50.get<double>()) : std::string();
 }
 
-void addPicture(csv::Record& row, const Json& picture)
+void addPicture(analysis::io::csv::Record& row, const Json& picture)
 {
     const bool read = picture.is_object() && member(picture, "error").is_null();
     for (const char* key : kPictureFigures)
@@ -60,10 +60,10 @@ std::string errorsOf(const Json& pictures)
 
 } // namespace
 
-const csv::Record& summaryColumns()
+const analysis::io::csv::Record& summaryColumns()
 {
-    static const csv::Record columns = [] {
-        csv::Record c{"name", "before", "after", "error"};
+    static const analysis::io::csv::Record columns = [] {
+        analysis::io::csv::Record c{"name", "before", "after", "error"};
         for (const char* k : {"1", "2"}) {
             for (const char* f : kPictureFigures)
                 c.push_back(std::string(f) + "_" + k);
@@ -76,9 +76,9 @@ const csv::Record& summaryColumns()
     return columns;
 }
 
-csv::Record summaryRecord(const PairEntry& pair, const std::string* resultJson, const std::string& failure)
+analysis::io::csv::Record summaryRecord(const PairEntry& pair, const std::string* resultJson, const std::string& failure)
 {
-    csv::Record row{pair.name, pair.before, pair.after};
+    analysis::io::csv::Record row{pair.name, pair.before, pair.after};
     Json result;
     if (resultJson)
         result = Json::parse(*resultJson, nullptr, false);
@@ -96,4 +96,4 @@ csv::Record summaryRecord(const PairEntry& pair, const std::string* resultJson, 
     return row;
 }
 
-} // namespace batch
+} // namespace analysis::batch

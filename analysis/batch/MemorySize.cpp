@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace cli {
+namespace analysis::batch {
 
 bool parseMemorySize(const std::string& text, std::uint64_t& bytes)
 {
@@ -67,4 +67,4 @@ std::uint64_t machineMemory()
 #endif
 }
 
-} // namespace cli
+} // namespace analysis::batch

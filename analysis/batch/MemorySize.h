@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cli {
+namespace analysis::batch {
 
 // "2G", "500M", "1.5G", "800K", "1T" (powers of 1024; an optional trailing "B" or "iB") or a
 // number of bytes. False for anything else, and for zero.
@@ -14,4 +14,4 @@ bool parseMemorySize(const std::string& text, std::uint64_t& bytes);
 // The machine's physical memory in bytes, or 0 when it cannot be told.
 std::uint64_t machineMemory();
 
-} // namespace cli
+} // namespace analysis::batch

@@ -3,7 +3,7 @@
 // from the one after rain, and what a user may change.
 #pragma once
 
-namespace chain {
+namespace analysis::chain {
 
 struct ChainParams {
     int worker = 1;                // 1 or 2: which picture (result files, line of cur_proj)
@@ -23,4 +23,4 @@ const ChainParams& firstWorker();
 const ChainParams& secondWorker();
 const ChainParams& workerParams(int worker); // throws std::invalid_argument unless 1 or 2
 
-} // namespace chain
+} // namespace analysis::chain

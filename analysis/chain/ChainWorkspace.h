@@ -12,7 +12,7 @@
 #include "morpho/Labelling.h"
 #include "morpho/RegionMoments.h"
 
-namespace chain {
+namespace analysis::chain {
 
 struct Workspace {
     GreyImage grey;      // the decoded picture, lent to the result
@@ -29,4 +29,4 @@ struct Workspace {
     void release();
 };
 
-} // namespace chain
+} // namespace analysis::chain

@@ -13,7 +13,7 @@
 #include "morpho/Labelling.h"
 #include "morpho/RegionMoments.h"
 
-namespace chain {
+namespace analysis::chain {
 
 namespace {
 
@@ -178,8 +178,8 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     labelRegions(mask, result, options.measure ? &moments : nullptr, options, buffers);
     if (options.measure) {
         announce(options, Stage::Measuring);
-        result.grains = analysis::measureGrains(moments);
-        result.distribution = analysis::distributionOf(result.grains, params.minGrainPx);
+        result.grains = analysis::measure::measureGrains(moments);
+        result.distribution = analysis::measure::distributionOf(result.grains, params.minGrainPx);
     }
 
     result.population = populationOf(result.stat);
@@ -214,9 +214,9 @@ const ChainParams& workerParams(int worker)
     throw std::invalid_argument("worker must be 1 or 2");
 }
 
-runfiles::Report ChainResult::report() const
+analysis::rundir::Report ChainResult::report() const
 {
-    return runfiles::Report{stat.getNbRegion(), stat.getBigger(), stat.getRayMax(), stat.moyenne()};
+    return analysis::rundir::Report{stat.getNbRegion(), stat.getBigger(), stat.getRayMax(), stat.moyenne()};
 }
 
 ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options)
@@ -271,16 +271,16 @@ GreyImage populationPictureOf(const Population& population)
     return std::move(*mirrored);
 }
 
-bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files, std::string* error)
+bool writeResults(const ChainResult& result, const analysis::rundir::WorkerFiles& files, std::string* error)
 {
-    using runfiles::writeAtomicWith;
+    using analysis::rundir::writeAtomicWith;
     if (!result.ok) {
         for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
-            runfiles::removeFile(*f);
-        return runfiles::writeErrorFile(files.error, result.error, error);
+            analysis::rundir::removeFile(*f);
+        return analysis::rundir::writeErrorFile(files.error, result.error, error);
     }
     const bool ok =
-        runfiles::writeReport(files.report, result.report(), error) &&
+        analysis::rundir::writeReport(files.report, result.report(), error) &&
         writeAtomicWith(
             files.grey, [&](const char* tmp, std::string& why) { return result.grey.save(tmp, "PGM", &why); },
             error) &&
@@ -295,8 +295,8 @@ bool writeResults(const ChainResult& result, const runfiles::WorkerFiles& files,
     // picture beside pictures of another. Leave none, so the reader says the results are missing.
     if (!ok)
         for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
-            runfiles::removeFile(*f);
-    runfiles::removeFile(files.error);
+            analysis::rundir::removeFile(*f);
+    analysis::rundir::removeFile(files.error);
     return ok;
 }
 
@@ -316,7 +316,7 @@ void Workspace::release()
 bool runWorker(const ChainParams& params, const std::string& runDir, std::string* error,
                const ChainOptions& options, ChainResult* figures)
 {
-    const runfiles::WorkerFiles files = runfiles::workerFiles(params.worker, runDir);
+    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(params.worker, runDir);
     std::string dir = runDir;
     if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
         dir += '/';
@@ -326,7 +326,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     std::string why;
     ChainResult result;
     result.params = params;
-    if (!runfiles::readLine(curProj, params.worker, path, &why)) {
+    if (!analysis::rundir::readLine(curProj, params.worker, path, &why)) {
         result.error = why;
     } else if (path.empty()) {
         result.error = "no picture named on line " + std::to_string(params.worker) + " of '" + curProj + "'";
@@ -345,4 +345,4 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
     return written;
 }
 
-} // namespace chain
+} // namespace analysis::chain

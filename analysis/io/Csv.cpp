@@ -3,7 +3,7 @@
 
 #include "analysis/io/TextOut.h"
 
-namespace csv {
+namespace analysis::io::csv {
 
 namespace {
 
@@ -105,7 +105,7 @@ bool parse(std::string_view text, std::vector<ParsedRecord>& records, std::strin
 
 std::string field(std::string_view text)
 {
-    const std::string safe = textout::escapeInvalidUtf8(text);
+    const std::string safe = analysis::io::escapeInvalidUtf8(text);
     if (safe.find_first_of(",\"\r\n") == std::string::npos)
         return safe;
     std::string out = "\"";
@@ -128,4 +128,4 @@ std::string line(const Record& fields)
     return out + "\n";
 }
 
-} // namespace csv
+} // namespace analysis::io::csv

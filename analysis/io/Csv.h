@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace csv {
+namespace analysis::io::csv {
 
 using Record = std::vector<std::string>;
 
@@ -27,4 +27,4 @@ std::string field(std::string_view text);
 // The fields joined by commas, then LF.
 std::string line(const Record& fields);
 
-} // namespace csv
+} // namespace analysis::io::csv

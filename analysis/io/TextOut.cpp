@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace textout {
+namespace analysis::io {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::string shortest(double value)
     return std::string(buf, r.ptr);
 }
 
-} // namespace textout
+} // namespace analysis::io

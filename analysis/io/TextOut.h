@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace textout {
+namespace analysis::io {
 
 bool isValidUtf8(std::string_view bytes);
 
@@ -32,4 +32,4 @@ std::string fixed3(double value);
 // The shortest text that reads back as the same double.
 std::string shortest(double value);
 
-} // namespace textout
+} // namespace analysis::io

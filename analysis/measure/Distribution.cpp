@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace analysis {
+namespace analysis::measure {
 
 namespace {
 
@@ -72,4 +72,4 @@ Percentiles scaled(const Percentiles& values, double factor)
     return out;
 }
 
-} // namespace analysis
+} // namespace analysis::measure

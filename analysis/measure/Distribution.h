@@ -9,7 +9,7 @@
 
 #include "analysis/measure/Grains.h"
 
-namespace analysis {
+namespace analysis::measure {
 
 // The percentiles reported, in this order, with their keys ("D10" ...).
 inline constexpr std::array<int, 7> kPercentiles = {10, 16, 25, 50, 75, 84, 90};
@@ -36,4 +36,4 @@ Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx);
 // Every percentile times `factor` (pixels to millimetres).
 Percentiles scaled(const Percentiles& values, double factor);
 
-} // namespace analysis
+} // namespace analysis::measure

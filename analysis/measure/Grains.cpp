@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace analysis {
+namespace analysis::measure {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::vector<Grain> measureGrains(const std::vector<RegionMoments>& moments)
     return grains;
 }
 
-} // namespace analysis
+} // namespace analysis::measure

@@ -8,7 +8,7 @@
 
 #include "morpho/RegionMoments.h"
 
-namespace analysis {
+namespace analysis::measure {
 
 struct Grain {
     int id = 0;                  // 1, 2, ... in the order of the region's first pixel
@@ -25,4 +25,4 @@ struct Grain {
 Grain measureGrain(const RegionMoments& moments, int id);
 std::vector<Grain> measureGrains(const std::vector<RegionMoments>& moments);
 
-} // namespace analysis
+} // namespace analysis::measure

@@ -5,7 +5,7 @@
 
 #include "analysis/io/TextOut.h"
 
-namespace analysis {
+namespace analysis::results {
 
 namespace {
 
@@ -18,7 +18,7 @@ void appendInteger(std::string& out, long long v)
 
 void appendFixed(std::string& out, double v)
 {
-    out += textout::fixed3(v);
+    out += analysis::io::fixed3(v);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ std::string grainsCsvHeader(bool scaled)
     return h + "\n";
 }
 
-void appendGrainRow(std::string& out, const Grain& g, std::optional<double> scale)
+void appendGrainRow(std::string& out, const measure::Grain& g, std::optional<double> scale)
 {
     const auto integer = [&](long long v) {
         appendInteger(out, v);
@@ -66,11 +66,11 @@ void appendGrainRow(std::string& out, const Grain& g, std::optional<double> scal
     out += '\n';
 }
 
-std::string grainsCsv(const std::vector<Grain>& grains, std::optional<double> scale)
+std::string grainsCsv(const std::vector<measure::Grain>& grains, std::optional<double> scale)
 {
     std::string out = grainsCsvHeader(scale.has_value());
     out.reserve(out.size() + grains.size() * 96);
-    for (const Grain& g : grains)
+    for (const measure::Grain& g : grains)
         appendGrainRow(out, g, scale);
     return out;
 }
@@ -80,4 +80,4 @@ std::string grainsCsvName(int picture)
     return picture == 2 ? "grains2.csv" : "grains1.csv";
 }
 
-} // namespace analysis
+} // namespace analysis::results

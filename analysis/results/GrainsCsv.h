@@ -10,14 +10,14 @@
 
 #include "analysis/measure/Grains.h"
 
-namespace analysis {
+namespace analysis::results {
 
 std::string grainsCsvHeader(bool scaled);
 // One row, its line end included.
-void appendGrainRow(std::string& out, const Grain& grain, std::optional<double> scaleMmPerPx);
-std::string grainsCsv(const std::vector<Grain>& grains, std::optional<double> scaleMmPerPx);
+void appendGrainRow(std::string& out, const measure::Grain& grain, std::optional<double> scaleMmPerPx);
+std::string grainsCsv(const std::vector<measure::Grain>& grains, std::optional<double> scaleMmPerPx);
 
 // The file names in an output folder, for picture 1 or 2.
 std::string grainsCsvName(int picture);
 
-} // namespace analysis
+} // namespace analysis::results

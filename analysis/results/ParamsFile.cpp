@@ -10,7 +10,7 @@
 #include "analysis/io/TextOut.h"
 #include "image/FileIO.h"
 
-namespace analysis {
+namespace analysis::results {
 
 namespace {
 
@@ -41,7 +41,7 @@ int intAt(const Json& object, const char* key, const std::string& where, int fal
     return it->get<int>();
 }
 
-chain::ChainParams pictureParams(const Json& object, int picture)
+analysis::chain::ChainParams pictureParams(const Json& object, int picture)
 {
     const std::string where = "pictures[" + std::to_string(picture - 1) + "].";
     if (!object.is_object())
@@ -50,9 +50,9 @@ chain::ChainParams pictureParams(const Json& object, int picture)
                                         "dilate",           "split",   "min_grain_px"};
     for (const auto& item : object.items())
         if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known))
-            throw ParamsError{where + textout::escapeInvalidUtf8(item.key()) + ": unknown key"};
+            throw ParamsError{where + analysis::io::escapeInvalidUtf8(item.key()) + ": unknown key"};
 
-    chain::ChainParams p = chain::workerParams(picture);
+    analysis::chain::ChainParams p = analysis::chain::workerParams(picture);
     const int threshold = intAt(object, "tophat_threshold", where, static_cast<int>(p.topHatThreshold));
     if (threshold < 0)
         throw ParamsError{where + "tophat_threshold: must not be negative"};
@@ -83,7 +83,7 @@ AnalysisParams paramsOf(const Json& root)
         throw ParamsError{"the file must hold a JSON object"};
     for (const auto& item : root.items())
         if (item.key() != "pictures" && item.key() != "scale_mm_per_px")
-            throw ParamsError{textout::escapeInvalidUtf8(item.key()) + ": unknown key"};
+            throw ParamsError{analysis::io::escapeInvalidUtf8(item.key()) + ": unknown key"};
     AnalysisParams params;
     if (const auto it = root.find("pictures"); it != root.end()) {
         if (!it->is_array() || it->size() > 2)
@@ -97,7 +97,7 @@ AnalysisParams paramsOf(const Json& root)
 
 } // namespace
 
-std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
+std::string pictureParamsJson(const analysis::chain::ChainParams& p, bool spaced)
 {
     const char* const colon = spaced ? ": " : ":";
     const char* const comma = spaced ? ", " : ",";
@@ -122,7 +122,7 @@ std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
     return out + "}";
 }
 
-std::string invalidParams(const chain::ChainParams& p)
+std::string invalidParams(const analysis::chain::ChainParams& p)
 {
     if (p.element <= 0 || p.element % 2 == 0)
         return "element: an odd positive size is needed";
@@ -160,7 +160,7 @@ std::string paramsJson(const AnalysisParams& params)
 {
     return "{\n  \"pictures\": [\n    " + pictureParamsJson(params.pictures[0], true) + ",\n    " + pictureParamsJson(params.pictures[1], true) +
            "\n  ],\n  \"scale_mm_per_px\": " +
-           (params.scaleMmPerPx ? textout::shortest(*params.scaleMmPerPx) : std::string("null")) + "\n}\n";
+           (params.scaleMmPerPx ? analysis::io::shortest(*params.scaleMmPerPx) : std::string("null")) + "\n}\n";
 }
 
-} // namespace analysis
+} // namespace analysis::results

@@ -9,10 +9,10 @@
 
 #include "analysis/chain/ChainParams.h"
 
-namespace analysis {
+namespace analysis::results {
 
 struct AnalysisParams {
-    std::array<chain::ChainParams, 2> pictures{chain::firstWorker(), chain::secondWorker()};
+    std::array<analysis::chain::ChainParams, 2> pictures{analysis::chain::firstWorker(), analysis::chain::secondWorker()};
     std::optional<double> scaleMmPerPx; // none: figures in pixels
 
     bool operator==(const AnalysisParams&) const = default;
@@ -30,9 +30,9 @@ std::string paramsJson(const AnalysisParams& params);
 
 // One picture's parameters as a JSON object, keys in file order; `spaced` puts a space after
 // each colon and comma.
-std::string pictureParamsJson(const chain::ChainParams& params, bool spaced);
+std::string pictureParamsJson(const analysis::chain::ChainParams& params, bool spaced);
 
 // The checks parseParams applies to one picture's values; empty when they are valid.
-std::string invalidParams(const chain::ChainParams& params);
+std::string invalidParams(const analysis::chain::ChainParams& params);
 
-} // namespace analysis
+} // namespace analysis::results

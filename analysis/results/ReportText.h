@@ -9,7 +9,7 @@
 
 #include "analysis/results/Results.h"
 
-namespace analysis {
+namespace analysis::results {
 
 enum class Language { French, English };
 
@@ -29,4 +29,4 @@ std::string separatorLine();
 // reason is escaped.
 std::string reportText(const PairResult& pair, Language language);
 
-} // namespace analysis
+} // namespace analysis::results

@@ -6,9 +6,7 @@
 #include "analysis/rundir/RunFiles.h"
 #include "analysis/io/TextOut.h"
 
-namespace analysis {
-
-namespace bundle {
+namespace analysis::results {
 
 std::string greyPngName(int picture)
 {
@@ -19,8 +17,6 @@ std::string regionsPngName(int picture)
 {
     return "regions" + std::to_string(picture) + ".png";
 }
-
-} // namespace bundle
 
 namespace {
 
@@ -72,7 +68,7 @@ const ParamWords kEnglishParams{
     " mm per pixel",
 };
 
-std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWords& w)
+std::string pictureParamsLine(const analysis::chain::ChainParams& p, int k, const ParamWords& w)
 {
     const auto yesNo = [&w](bool b) { return std::string(b ? w.yes : w.no); };
     return w.picture[k] + (w.threshold + std::to_string(p.topHatThreshold)) + w.element + std::to_string(p.element) +
@@ -84,10 +80,10 @@ std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWor
 
 std::vector<std::string> bundleFileNames()
 {
-    return {bundle::kReportText,     bundle::kResultJson,     grainsCsvName(1),       grainsCsvName(2),
-            bundle::kParams,         bundle::greyPngName(1),  bundle::regionsPngName(1), bundle::greyPngName(2),
-            bundle::regionsPngName(2), bundle::kHistogramPng, bundle::kHistogramPdf, bundle::kCurvesPng,
-            bundle::kCurvesPdf,      bundle::kReportPdf};
+    return {analysis::results::kReportText,     analysis::results::kResultJson,     grainsCsvName(1),       grainsCsvName(2),
+            analysis::results::kParams,         analysis::results::greyPngName(1),  analysis::results::regionsPngName(1), analysis::results::greyPngName(2),
+            analysis::results::regionsPngName(2), analysis::results::kHistogramPng, analysis::results::kHistogramPdf, analysis::results::kCurvesPng,
+            analysis::results::kCurvesPdf,      analysis::results::kReportPdf};
 }
 
 AnalysisParams paramsOfPair(const PairResult& pair)
@@ -101,7 +97,7 @@ AnalysisParams paramsOfPair(const PairResult& pair)
 std::vector<ReportLine> parameterLines(const AnalysisParams& params, Language language)
 {
     const ParamWords& w = language == Language::English ? kEnglishParams : kFrenchParams;
-    const std::string scale = params.scaleMmPerPx ? textout::shortest(*params.scaleMmPerPx) + w.mmPerPx : w.pixels;
+    const std::string scale = params.scaleMmPerPx ? analysis::io::shortest(*params.scaleMmPerPx) + w.mmPerPx : w.pixels;
     return {{w.title, true},
             {pictureParamsLine(params.pictures[0], 0, w)},
             {pictureParamsLine(params.pictures[1], 1, w)},
@@ -115,13 +111,13 @@ std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language languag
     for (const ReportLine& line : parameterLines(params, language))
         report += line.text + "\n";
 
-    std::vector<BundleFile> files{{bundle::kReportText, report}, {bundle::kResultJson, resultJson(pair)}};
+    std::vector<BundleFile> files{{analysis::results::kReportText, report}, {analysis::results::kResultJson, resultJson(pair)}};
     for (int k = 0; k < 2; ++k) {
         const PictureResult& picture = pair.pictures[static_cast<std::size_t>(k)];
         if (picture.ok())
             files.push_back({grainsCsvName(k + 1), grainsCsv(picture.grains, pair.scaleMmPerPx)});
     }
-    files.push_back({bundle::kParams, paramsJson(params)});
+    files.push_back({analysis::results::kParams, paramsJson(params)});
     return files;
 }
 
@@ -130,7 +126,7 @@ bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string
     std::string path = dir;
     if (!path.empty() && path.back() != '/')
         path += '/';
-    return runfiles::writeFileAtomic(path + file.name, file.bytes, &error);
+    return analysis::rundir::writeFileAtomic(path + file.name, file.bytes, &error);
 }
 
-} // namespace analysis
+} // namespace analysis::results

@@ -11,9 +11,7 @@
 #include "analysis/results/ReportText.h"
 #include "analysis/results/Results.h"
 
-namespace analysis {
-
-namespace bundle {
+namespace analysis::results {
 inline constexpr const char* kReportText = "report.txt";
 inline constexpr const char* kResultJson = "result.json";
 inline constexpr const char* kParams = "params.json";
@@ -25,8 +23,6 @@ inline constexpr const char* kCurvesPdf = "distribution.pdf";
 // Picture 1 (before rain) or 2 (after rain): its grey picture and its region picture.
 std::string greyPngName(int picture);
 std::string regionsPngName(int picture);
-} // namespace bundle
-
 struct BundleFile {
     std::string name;
     std::string bytes;
@@ -49,4 +45,4 @@ std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language languag
 // Writes one file into `dir` atomically; on failure `error` names the file and the reason.
 bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string& error);
 
-} // namespace analysis
+} // namespace analysis::results

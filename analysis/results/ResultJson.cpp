@@ -4,7 +4,7 @@
 #include "analysis/results/ParamsFile.h"
 #include "analysis/io/TextOut.h"
 
-namespace analysis {
+namespace analysis::results {
 
 namespace {
 
@@ -24,22 +24,22 @@ std::string jsonArray(const Container& values, Format format)
 
 std::string optionalNumber(const std::optional<double>& v)
 {
-    return v ? textout::fixed3(*v) : "null";
+    return v ? analysis::io::fixed3(*v) : "null";
 }
 
-std::string percentilesJson(const std::optional<Percentiles>& values, double factor)
+std::string percentilesJson(const std::optional<measure::Percentiles>& values, double factor)
 {
     std::string out = "{";
-    for (std::size_t k = 0; k < kPercentiles.size(); ++k) {
+    for (std::size_t k = 0; k < measure::kPercentiles.size(); ++k) {
         if (k)
             out += ',';
-        out += "\"D" + std::to_string(kPercentiles[k]) + "\":" +
-               (values ? textout::fixed3((*values)[k] * factor) : std::string("null"));
+        out += "\"D" + std::to_string(measure::kPercentiles[k]) + "\":" +
+               (values ? analysis::io::fixed3((*values)[k] * factor) : std::string("null"));
     }
     return out + "}";
 }
 
-std::string distributionJson(const Distribution& d, const std::optional<double>& scale)
+std::string distributionJson(const measure::Distribution& d, const std::optional<double>& scale)
 {
     std::string out = "{\"count\":" + std::to_string(d.count) + ",\"excluded\":" + std::to_string(d.excluded) +
                       ",\"min_grain_px\":" + std::to_string(d.minGrainPx) +
@@ -53,19 +53,19 @@ std::string distributionJson(const Distribution& d, const std::optional<double>&
 
 std::string pictureJson(const PictureResult& r, const std::optional<double>& scale)
 {
-    std::string out = "{\"path\":" + textout::jsonString(r.path) + ",\"error\":";
+    std::string out = "{\"path\":" + analysis::io::jsonString(r.path) + ",\"error\":";
     if (!r.ok()) // an unread picture has no figures: never a 0 that looks like a result
-        return out + textout::jsonString(r.problem->detail) +
+        return out + analysis::io::jsonString(r.problem->detail) +
                ",\"regions\":null,\"biggest\":null,\"smallest\":null,\"radius\":null,\"mean\":null,"
                "\"threshold\":null,\"histogram\":null,\"areas\":null,\"parameters\":" +
                pictureParamsJson(r.params, false) + ",\"distribution\":null}";
-    const runfiles::Report& rep = r.report;
+    const analysis::rundir::Report& rep = r.report;
     const auto integer = [](auto v) { return std::to_string(v); };
     out += "null,\"regions\":" + integer(rep.regions) + ",\"biggest\":" + integer(rep.biggest) +
            ",\"smallest\":" + integer(r.smallest) + ",\"radius\":" + integer(rep.radius) +
            ",\"mean\":" + integer(rep.mean) + ",\"threshold\":" + integer(r.threshold) +
            ",\"histogram\":" + jsonArray(r.histogram, integer) +
-           ",\"areas\":" + jsonArray(r.grains, [](const Grain& g) { return std::to_string(g.area); });
+           ",\"areas\":" + jsonArray(r.grains, [](const measure::Grain& g) { return std::to_string(g.area); });
     return out + ",\"parameters\":" + pictureParamsJson(r.params, false) +
            ",\"distribution\":" + distributionJson(r.distribution, scale) + "}";
 }
@@ -84,7 +84,7 @@ std::string resultJson(const PairResult& pair)
            pictureJson(pair.pictures[1], pair.scaleMmPerPx) + "],\"evolution\":{\"population\":" +
            ratioJson(e.population) + ",\"biggest\":" + ratioJson(e.biggest) + ",\"mean\":" + ratioJson(e.mean) +
            ",\"D50_b_axis\":" + ratioJson(e.d50BAxis) + "},\"scale_mm_per_px\":" +
-           (pair.scaleMmPerPx ? textout::shortest(*pair.scaleMmPerPx) : std::string("null")) + "}\n";
+           (pair.scaleMmPerPx ? analysis::io::shortest(*pair.scaleMmPerPx) : std::string("null")) + "}\n";
 }
 
-} // namespace analysis
+} // namespace analysis::results

@@ -6,7 +6,7 @@
 
 #include "analysis/results/Results.h"
 
-namespace analysis {
+namespace analysis::results {
 
 // One line, compact, ending in '\n'. Keys of each picture: path, error, regions, biggest,
 // smallest, radius, mean, threshold, histogram, areas (every grain's pixel count in grain
@@ -14,4 +14,4 @@ namespace analysis {
 // scale_mm_per_px. A picture without figures has null figures and its error.
 std::string resultJson(const PairResult& pair);
 
-} // namespace analysis
+} // namespace analysis::results

@@ -15,7 +15,7 @@
 #include "analysis/measure/Grains.h"
 #include "analysis/rundir/RunFiles.h"
 
-namespace analysis {
+namespace analysis::results {
 
 // Why a picture has no figures.
 struct Problem {
@@ -31,21 +31,21 @@ struct Problem {
 struct PictureResult {
     std::string path;
     std::optional<Problem> problem; // set: nothing below is meaningful
-    runfiles::Report report;        // regions, biggest, radius, mean
+    analysis::rundir::Report report;        // regions, biggest, radius, mean
     int smallest = 0;
     int threshold = 0;              // the level t actually used
-    chain::Population histogram{};
-    std::vector<Grain> grains;
-    Distribution distribution;
-    chain::ChainParams params;
+    analysis::chain::Population histogram{};
+    std::vector<measure::Grain> grains;
+    measure::Distribution distribution;
+    analysis::chain::ChainParams params;
 
     bool ok() const { return !problem; }
 };
 
 // The figures of a chain run (its grains are moved out).
-PictureResult pictureResult(chain::ChainResult&& run);
+PictureResult pictureResult(analysis::chain::ChainResult&& run);
 // A picture that has no figures.
-PictureResult failedPicture(const std::string& path, Problem problem, const chain::ChainParams& params);
+PictureResult failedPicture(const std::string& path, Problem problem, const analysis::chain::ChainParams& params);
 
 // after / before x 100, truncated toward zero, in 64 bits (21 / 5 gives 420); none when before is 0.
 std::optional<long long> evolutionPercent(double after, double before);
@@ -71,4 +71,4 @@ struct PairResult {
 
 PairResult pairResult(std::array<PictureResult, 2> pictures, std::optional<double> scaleMmPerPx);
 
-} // namespace analysis
+} // namespace analysis::results

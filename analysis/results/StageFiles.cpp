@@ -5,7 +5,7 @@
 
 #include "analysis/rundir/RunFiles.h"
 
-namespace analysis {
+namespace analysis::results {
 
 namespace {
 
@@ -31,22 +31,22 @@ std::vector<std::string> stageFileNames(int picture)
     return names;
 }
 
-bool writeStageFiles(const chain::ChainResult& run, int picture, const std::string& dir, std::string& error)
+bool writeStageFiles(const analysis::chain::ChainResult& run, int picture, const std::string& dir, std::string& error)
 {
     if (!run.ok || !run.stages)
         return true;
-    const chain::Stages& s = *run.stages;
+    const analysis::chain::Stages& s = *run.stages;
     const GreyImage* const greys[] = {&s.grey, &s.stretched, &s.tophat, &s.maskTopHat, &s.maskLevel, &s.mask};
     const std::string p = prefix(dir, picture);
     for (std::size_t i = 0; i < std::size(greys); ++i) {
         const GreyImage* image = greys[i];
-        if (!runfiles::writeAtomicWith(
+        if (!analysis::rundir::writeAtomicWith(
                 p + kGreyStages[i], [image](const char* tmp, std::string& why) { return image->save(tmp, "PGM", &why); },
                 &error))
             return false;
     }
-    return runfiles::writeAtomicWith(
+    return analysis::rundir::writeAtomicWith(
         p + kRegions, [&s](const char* tmp, std::string& why) { return s.regions.savePPM(tmp, &why); }, &error);
 }
 
-} // namespace analysis
+} // namespace analysis::results

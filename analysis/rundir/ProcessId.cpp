@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace processid {
+namespace analysis::rundir::processid {
 
 #ifdef _WIN32
 
@@ -52,4 +52,4 @@ bool runs(unsigned long pid)
 
 #endif
 
-} // namespace processid
+} // namespace analysis::rundir::processid

@@ -2,7 +2,7 @@
 // Process ids, for temporary file names that say which process wrote them.
 #pragma once
 
-namespace processid {
+namespace analysis::rundir::processid {
 
 // This process's id.
 unsigned long current();
@@ -11,4 +11,4 @@ unsigned long current();
 // longer names a process gives false; so does 0.
 bool runs(unsigned long pid);
 
-} // namespace processid
+} // namespace analysis::rundir::processid

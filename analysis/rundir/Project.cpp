@@ -7,13 +7,13 @@
 #include "analysis/io/TextOut.h"
 #include "image/PictureDecoder.h"
 
-namespace analysis {
+namespace analysis::rundir {
 
 std::string projectLinePath(const std::string& line)
 {
 #ifdef _WIN32
-    if (!textout::isValidUtf8(line))
-        return textout::latin1ToUtf8(line);
+    if (!analysis::io::isValidUtf8(line))
+        return analysis::io::latin1ToUtf8(line);
 #endif
     return line;
 }
@@ -46,7 +46,7 @@ ProjectPictures readProject(const std::string& projectPath)
     ProjectPictures project;
     std::vector<std::string> lines;
     std::string why = pictureNotProject(projectPath);
-    if (why.empty() && runfiles::readLines(projectPath, lines, &why))
+    if (why.empty() && analysis::rundir::readLines(projectPath, lines, &why))
         why = binaryNotProject(projectPath, lines);
     if (!why.empty()) {
         project.errors = {why, why};
@@ -65,4 +65,4 @@ ProjectPictures readProject(const std::string& projectPath)
     return project;
 }
 
-} // namespace analysis
+} // namespace analysis::rundir

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-namespace analysis {
+namespace analysis::rundir {
 
 struct ProjectPictures {
     std::array<std::string, 2> paths;  // as UTF-8 where the platform needs it (see readProject)
@@ -27,4 +27,4 @@ ProjectPictures readProject(const std::string& projectPath);
 // The path of line `lineNo` as the platform opens it (see readProject).
 std::string projectLinePath(const std::string& line);
 
-} // namespace analysis
+} // namespace analysis::rundir

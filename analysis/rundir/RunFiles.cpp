@@ -14,7 +14,7 @@
 #include "analysis/rundir/ProcessId.h"
 #include "image/FileIO.h"
 
-namespace runfiles {
+namespace analysis::rundir {
 
 namespace fs = std::filesystem;
 
@@ -33,7 +33,7 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 std::string temporaryName(const std::string& path)
 {
     static std::atomic<unsigned long long> counter{0};
-    return path + std::string(kTemporaryTag) + std::to_string(processid::current()) + "-" +
+    return path + std::string(kTemporaryTag) + std::to_string(analysis::rundir::processid::current()) + "-" +
            std::to_string(counter.fetch_add(1)) + std::string(kTemporaryEnd);
 }
 
@@ -277,7 +277,7 @@ int sweepTemporaryFiles(const std::string& dir)
     fs::directory_iterator it(fs::u8path(dir), ec);
     if (ec)
         return 0;
-    const unsigned long self = processid::current();
+    const unsigned long self = analysis::rundir::processid::current();
     int removed = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
@@ -287,7 +287,7 @@ int sweepTemporaryFiles(const std::string& dir)
         if (!it->is_regular_file(typeError) || !temporaryWriter(fileName(it->path()), pid))
             continue;
         const bool ours = pid == self;
-        if (!ours && pid <= 0xFFFFFFFFull && processid::runs(static_cast<unsigned long>(pid)))
+        if (!ours && pid <= 0xFFFFFFFFull && analysis::rundir::processid::runs(static_cast<unsigned long>(pid)))
             continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError))
@@ -296,4 +296,4 @@ int sweepTemporaryFiles(const std::string& dir)
     return removed;
 }
 
-} // namespace runfiles
+} // namespace analysis::rundir

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace runfiles {
+namespace analysis::rundir {
 
 // The run directory and the current-project file, relative to the working directory.
 inline constexpr const char* kRunDir = "./res/";
@@ -96,4 +96,4 @@ void removeResults(const std::string& dir = kRunDir);
 // process that still runs, is left alone. Returns the number of files removed.
 int sweepTemporaryFiles(const std::string& dir = kRunDir);
 
-} // namespace runfiles
+} // namespace analysis::rundir

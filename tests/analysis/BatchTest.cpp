@@ -39,14 +39,14 @@ std::string synthPicture(const TempDir& dir, const std::string& name, unsigned s
     return path;
 }
 
-batch::PairEntry entry(const std::string& name, const std::string& before, const std::string& after)
+analysis::batch::PairEntry entry(const std::string& name, const std::string& before, const std::string& after)
 {
-    batch::PairEntry e{name, before, after, {}};
+    analysis::batch::PairEntry e{name, before, after, {}};
     e.pictures.paths = {before, after};
     return e;
 }
 
-std::string joined(const csv::Record& r)
+std::string joined(const analysis::io::csv::Record& r)
 {
     std::string out;
     for (const std::string& f : r)
@@ -60,7 +60,7 @@ TEST(BatchCsv, ParsesQuotedFieldsAndWritesThemBack)
 {
     struct Case {
         std::string text;
-        std::vector<csv::Record> records;
+        std::vector<analysis::io::csv::Record> records;
     };
     const std::vector<Case> cases = {
         {"a,b,c\n1,2,3\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
@@ -71,24 +71,24 @@ TEST(BatchCsv, ParsesQuotedFieldsAndWritesThemBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<csv::ParsedRecord> got;
+        std::vector<analysis::io::csv::ParsedRecord> got;
         std::string error;
-        ASSERT_TRUE(csv::parse(c.text, got, error)) << error;
+        ASSERT_TRUE(analysis::io::csv::parse(c.text, got, error)) << error;
         ASSERT_EQ(got.size(), c.records.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
             EXPECT_EQ(got[k].fields, c.records[k]);
             // Written and read again, a record comes back whole.
-            std::vector<csv::ParsedRecord> again;
-            ASSERT_TRUE(csv::parse(csv::line(c.records[k]), again, error));
+            std::vector<analysis::io::csv::ParsedRecord> again;
+            ASSERT_TRUE(analysis::io::csv::parse(analysis::io::csv::line(c.records[k]), again, error));
             ASSERT_EQ(again.size(), 1u);
             EXPECT_EQ(again[0].fields, c.records[k]);
         }
     }
-    EXPECT_EQ(csv::line({"plain", "a,b", "say \"x\"", "bad \xFF byte"}), "plain,\"a,b\",\"say \"\"x\"\"\",bad \\xFF byte\n");
+    EXPECT_EQ(analysis::io::csv::line({"plain", "a,b", "say \"x\"", "bad \xFF byte"}), "plain,\"a,b\",\"say \"\"x\"\"\",bad \\xFF byte\n");
     for (const std::string bad : {"a,\"open\n", "a,\"closed\"x,b\n"}) {
-        std::vector<csv::ParsedRecord> got;
+        std::vector<analysis::io::csv::ParsedRecord> got;
         std::string error;
-        EXPECT_FALSE(csv::parse(bad, got, error)) << bad;
+        EXPECT_FALSE(analysis::io::csv::parse(bad, got, error)) << bad;
         EXPECT_NE(error.find("line"), std::string::npos) << error;
     }
 }
@@ -102,9 +102,9 @@ TEST(BatchManifest, CsvPathsAreRelativeToItsFolder)
                          "plot 1,pics/a.ppm,pics/b.ppm\n"
                          "\"été, 2\",/abs/a.ppm,../b.ppm\r\n"
                          "no after,pics/a.ppm,\n");
-    std::vector<batch::PairEntry> pairs;
+    std::vector<analysis::batch::PairEntry> pairs;
     std::string error;
-    ASSERT_TRUE(batch::readManifest(manifest, pairs, error)) << error;
+    ASSERT_TRUE(analysis::batch::readManifest(manifest, pairs, error)) << error;
     ASSERT_EQ(pairs.size(), 3u);
     const std::string m = dir / "m/";
     EXPECT_EQ(pairs[0].name, "plot 1");
@@ -128,11 +128,11 @@ TEST(BatchManifest, FolderOfProjectsInByteOrder)
     writeBytes(dir / "prj/Z.prj", "pics/c1.ppm\r\npics/c2.ppm\r\n");
     writeBytes(dir / "prj/a b.prj", "pics/a1.ppm\n");
     writeBytes(dir / "prj/notes.txt", "not a pair\n");
-    std::vector<batch::PairEntry> pairs;
+    std::vector<analysis::batch::PairEntry> pairs;
     std::string error;
-    ASSERT_TRUE(batch::readManifest(dir / "prj", pairs, error)) << error;
+    ASSERT_TRUE(analysis::batch::readManifest(dir / "prj", pairs, error)) << error;
     std::vector<std::string> names;
-    for (const batch::PairEntry& p : pairs)
+    for (const analysis::batch::PairEntry& p : pairs)
         names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Z", "a b", "b"})); // capitals first
     // The lines are relative to the working directory, as in every project file.
@@ -162,42 +162,42 @@ TEST(BatchManifest, MalformedManifestsAreRefusedWithTheReason)
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<batch::PairEntry> pairs;
+        std::vector<analysis::batch::PairEntry> pairs;
         std::string error;
-        EXPECT_FALSE(batch::readManifest(dir.write("m.csv", c.text), pairs, error));
+        EXPECT_FALSE(analysis::batch::readManifest(dir.write("m.csv", c.text), pairs, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
-    std::vector<batch::PairEntry> pairs;
+    std::vector<analysis::batch::PairEntry> pairs;
     std::string error;
-    EXPECT_FALSE(batch::readManifest(dir / "absent.csv", pairs, error));
+    EXPECT_FALSE(analysis::batch::readManifest(dir / "absent.csv", pairs, error));
     EXPECT_NE(error.find("absent.csv"), std::string::npos) << error;
 }
 
 TEST(BatchManifest, FolderNames)
 {
-    EXPECT_EQ(batch::pairFolderName("plot 3 / été\\x"), "plot 3 _ été_x");
-    EXPECT_EQ(batch::pairFolderName(std::string("tab\there\nnul") + '\0' + "\x7F"), "tab_here_nul__");
-    EXPECT_EQ(batch::pairFolderName("..a"), "..a");
+    EXPECT_EQ(analysis::batch::pairFolderName("plot 3 / été\\x"), "plot 3 _ été_x");
+    EXPECT_EQ(analysis::batch::pairFolderName(std::string("tab\there\nnul") + '\0' + "\x7F"), "tab_here_nul__");
+    EXPECT_EQ(analysis::batch::pairFolderName("..a"), "..a");
 }
 
 TEST(BatchShard, ParsingAndSelection)
 {
-    batch::Shard s;
+    analysis::batch::Shard s;
     for (const std::string bad : {"", "3", "0/3", "4/3", "1/0", "a/3", "1/3x", "-1/3", "1//3"})
-        EXPECT_FALSE(batch::parseShard(bad, s)) << bad;
-    ASSERT_TRUE(batch::parseShard("2/3", s));
-    EXPECT_EQ(batch::shardPairs(8, s), (std::vector<std::size_t>{1, 4, 7}));
+        EXPECT_FALSE(analysis::batch::parseShard(bad, s)) << bad;
+    ASSERT_TRUE(analysis::batch::parseShard("2/3", s));
+    EXPECT_EQ(analysis::batch::shardPairs(8, s), (std::vector<std::size_t>{1, 4, 7}));
     // The shards of a manifest share its pairs out, each pair to exactly one.
     std::vector<std::size_t> all;
     for (const std::string text : {"1/3", "2/3", "3/3"}) {
-        ASSERT_TRUE(batch::parseShard(text, s));
-        const std::vector<std::size_t> part = batch::shardPairs(10, s);
+        ASSERT_TRUE(analysis::batch::parseShard(text, s));
+        const std::vector<std::size_t> part = analysis::batch::shardPairs(10, s);
         all.insert(all.end(), part.begin(), part.end());
     }
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    ASSERT_TRUE(batch::parseShard("1/1", s));
-    EXPECT_EQ(batch::shardPairs(2, s), (std::vector<std::size_t>{0, 1}));
+    ASSERT_TRUE(analysis::batch::parseShard("1/1", s));
+    EXPECT_EQ(analysis::batch::shardPairs(2, s), (std::vector<std::size_t>{0, 1}));
 }
 
 // The workspace only lends buffers: the same figures as fresh runs, pictures of one size
@@ -207,19 +207,19 @@ TEST(BatchWorkspace, RunsEqualFreshRunsAndReuseTheBuffers)
     TempDir dir;
     const std::string pictures[] = {synthPicture(dir, "a.ppm", 1), synthPicture(dir, "b.ppm", 2),
                                     synthPicture(dir, "c.ppm", 3, 150, 90), synthPicture(dir, "d.ppm", 4)};
-    chain::Workspace ws;
+    analysis::chain::Workspace ws;
     const unsigned char* lastBuffer = nullptr;
     std::size_t lastSize = 0;
     int reused = 0;
     for (int worker : {1, 2})
         for (const std::string& path : pictures) {
             SCOPED_TRACE(path + " worker " + std::to_string(worker));
-            const chain::ChainParams& params = chain::workerParams(worker);
-            const chain::ChainResult fresh = chain::runFile(path, params);
-            chain::ChainOptions options;
+            const analysis::chain::ChainParams& params = analysis::chain::workerParams(worker);
+            const analysis::chain::ChainResult fresh = analysis::chain::runFile(path, params);
+            analysis::chain::ChainOptions options;
             options.workspace = &ws;
             options.paintRegions = worker == 1;
-            chain::ChainResult kept = chain::runFile(path, params, options);
+            analysis::chain::ChainResult kept = analysis::chain::runFile(path, params, options);
             ASSERT_TRUE(kept.ok) << kept.error;
             EXPECT_EQ(kept.threshold, fresh.threshold);
             EXPECT_EQ(kept.report(), fresh.report());
@@ -253,28 +253,28 @@ TEST(BatchPair, ResultIsTheAnalyseJsonAndTheRowItsFigures)
     const std::string a = synthPicture(dir, "a.ppm", 1), b = synthPicture(dir, "b.ppm", 2);
     const std::string out = dir / "out";
     std::filesystem::create_directories(out);
-    batch::Settings settings;
+    analysis::batch::Settings settings;
     settings.grains = true;
     settings.params.scaleMmPerPx = 0.25;
-    std::array<chain::Workspace, 2> ws;
+    std::array<analysis::chain::Workspace, 2> ws;
 
-    const batch::PairEntry good = entry("good pair", a, b);
-    const batch::PairOutcome outcome = batch::runPair(good, settings, out, &ws);
+    const analysis::batch::PairEntry good = entry("good pair", a, b);
+    const analysis::batch::PairOutcome outcome = analysis::batch::runPair(good, settings, out, &ws);
     EXPECT_TRUE(outcome.ok) << outcome.error;
-    std::array<chain::ChainResult, 2> runs = analysis::runPair(good.pictures, settings.params);
-    const std::string expected = analysis::resultJson(analysis::pairResultOf(runs, settings.params));
-    const std::string folder = batch::pairFolder(out, good);
+    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(good.pictures, settings.params);
+    const std::string expected = analysis::results::resultJson(analysis::results::pairResultOf(runs, settings.params));
+    const std::string folder = analysis::batch::pairFolder(out, good);
     EXPECT_EQ(folder, out + "/good pair");
     EXPECT_EQ(readBytes(folder + "/result.json"), expected);
     EXPECT_TRUE(exists(folder + "/grains1.csv"));
     EXPECT_TRUE(exists(folder + "/grains2.csv"));
 
     const Json j = Json::parse(expected);
-    const csv::Record row = batch::summaryRecord(good, &expected, "");
-    ASSERT_EQ(row.size(), batch::summaryColumns().size());
+    const analysis::io::csv::Record row = analysis::batch::summaryRecord(good, &expected, "");
+    ASSERT_EQ(row.size(), analysis::batch::summaryColumns().size());
     std::map<std::string, std::string> cell;
     for (std::size_t k = 0; k < row.size(); ++k)
-        cell[batch::summaryColumns()[k]] = row[k];
+        cell[analysis::batch::summaryColumns()[k]] = row[k];
     EXPECT_EQ(cell["error"], "");
     for (int k = 0; k < 2; ++k) {
         const Json& p = j["pictures"][k];
@@ -289,20 +289,20 @@ TEST(BatchPair, ResultIsTheAnalyseJsonAndTheRowItsFigures)
 
     // A picture that is not there: the pair fails, its folder still has the JSON with the error,
     // no grain table, and its row has the error and empty figures.
-    const batch::PairEntry missing = entry("missing", a, dir / "gone.ppm");
-    const batch::PairOutcome failed = batch::runPair(missing, settings, out, &ws);
+    const analysis::batch::PairEntry missing = entry("missing", a, dir / "gone.ppm");
+    const analysis::batch::PairOutcome failed = analysis::batch::runPair(missing, settings, out, &ws);
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(failed.error.find("gone.ppm"), std::string::npos) << failed.error;
-    const std::string text = readBytes(batch::pairFolder(out, missing) + "/result.json");
+    const std::string text = readBytes(analysis::batch::pairFolder(out, missing) + "/result.json");
     EXPECT_TRUE(Json::parse(text)["pictures"][1]["error"].is_string());
-    EXPECT_TRUE(exists(batch::pairFolder(out, missing) + "/grains1.csv"));
-    EXPECT_FALSE(exists(batch::pairFolder(out, missing) + "/grains2.csv"));
-    const csv::Record bad = batch::summaryRecord(missing, &text, "");
+    EXPECT_TRUE(exists(analysis::batch::pairFolder(out, missing) + "/grains1.csv"));
+    EXPECT_FALSE(exists(analysis::batch::pairFolder(out, missing) + "/grains2.csv"));
+    const analysis::io::csv::Record bad = analysis::batch::summaryRecord(missing, &text, "");
     EXPECT_NE(bad[3].find("gone.ppm"), std::string::npos);
     EXPECT_NE(bad[4], "");                                 // regions_1
     EXPECT_EQ(joined({bad.begin() + 10, bad.end()}), "||||||||||"); // picture 2 and the evolution
     // No result at all: the row carries the failure.
-    EXPECT_EQ(batch::summaryRecord(missing, nullptr, "cannot write")[3], "cannot write");
+    EXPECT_EQ(analysis::batch::summaryRecord(missing, nullptr, "cannot write")[3], "cannot write");
 }
 
 TEST(BatchPair, CompleteMeansWholeAndMadeWithTheseSettings)
@@ -310,41 +310,41 @@ TEST(BatchPair, CompleteMeansWholeAndMadeWithTheseSettings)
     TempDir dir;
     const std::string out = dir / "out";
     std::filesystem::create_directories(out);
-    const batch::PairEntry pair = entry("p", synthPicture(dir, "a.ppm", 1), synthPicture(dir, "b.ppm", 2));
-    batch::Settings settings;
+    const analysis::batch::PairEntry pair = entry("p", synthPicture(dir, "a.ppm", 1), synthPicture(dir, "b.ppm", 2));
+    analysis::batch::Settings settings;
     settings.grains = true;
-    ASSERT_TRUE(batch::runPair(pair, settings, out).ok);
-    const std::string result = batch::pairFolder(out, pair) + "/result.json";
+    ASSERT_TRUE(analysis::batch::runPair(pair, settings, out).ok);
+    const std::string result = analysis::batch::pairFolder(out, pair) + "/result.json";
     const std::string whole = readBytes(result);
 
     std::string text;
-    EXPECT_TRUE(batch::resultComplete(out, pair, settings, &text));
+    EXPECT_TRUE(analysis::batch::resultComplete(out, pair, settings, &text));
     EXPECT_EQ(text, whole);
 
     struct Case {
         const char* name;
-        std::function<void(batch::Settings&, batch::PairEntry&)> change;
+        std::function<void(analysis::batch::Settings&, analysis::batch::PairEntry&)> change;
     };
     const std::vector<Case> cases = {
-        {"other scale", [](batch::Settings& s, batch::PairEntry&) { s.params.scaleMmPerPx = 0.1; }},
-        {"other threshold", [](batch::Settings& s, batch::PairEntry&) { s.params.pictures[1].topHatThreshold = 61; }},
-        {"other picture", [](batch::Settings&, batch::PairEntry& p) { p.pictures.paths[0] += "x"; }},
+        {"other scale", [](analysis::batch::Settings& s, analysis::batch::PairEntry&) { s.params.scaleMmPerPx = 0.1; }},
+        {"other threshold", [](analysis::batch::Settings& s, analysis::batch::PairEntry&) { s.params.pictures[1].topHatThreshold = 61; }},
+        {"other picture", [](analysis::batch::Settings&, analysis::batch::PairEntry& p) { p.pictures.paths[0] += "x"; }},
     };
     for (const Case& c : cases) {
-        batch::Settings s = settings;
-        batch::PairEntry p = pair;
+        analysis::batch::Settings s = settings;
+        analysis::batch::PairEntry p = pair;
         c.change(s, p);
-        EXPECT_FALSE(batch::resultComplete(out, p, s)) << c.name;
+        EXPECT_FALSE(analysis::batch::resultComplete(out, p, s)) << c.name;
     }
     writeBytes(result, whole.substr(0, whole.size() - 1));
-    EXPECT_FALSE(batch::resultComplete(out, pair, settings)) << "without its last byte";
+    EXPECT_FALSE(analysis::batch::resultComplete(out, pair, settings)) << "without its last byte";
     writeBytes(result, whole.substr(0, whole.size() / 2) + "\n");
-    EXPECT_FALSE(batch::resultComplete(out, pair, settings)) << "cut in half";
+    EXPECT_FALSE(analysis::batch::resultComplete(out, pair, settings)) << "cut in half";
     writeBytes(result, whole);
-    std::filesystem::remove(batch::pairFolder(out, pair) + "/grains2.csv");
-    EXPECT_FALSE(batch::resultComplete(out, pair, settings)) << "a grain table missing";
+    std::filesystem::remove(analysis::batch::pairFolder(out, pair) + "/grains2.csv");
+    EXPECT_FALSE(analysis::batch::resultComplete(out, pair, settings)) << "a grain table missing";
     settings.grains = false;
-    EXPECT_TRUE(batch::resultComplete(out, pair, settings)) << "tables not asked for";
+    EXPECT_TRUE(analysis::batch::resultComplete(out, pair, settings)) << "tables not asked for";
 }
 
 // Shards run apart and merged give the summary of the whole run, byte for byte; a merge that
@@ -353,19 +353,19 @@ TEST(BatchShard, MergedShardsEqualTheWholeRun)
 {
     TempDir dir;
     const std::string a = synthPicture(dir, "a.ppm", 1), b = synthPicture(dir, "b.ppm", 2);
-    std::vector<batch::PairEntry> pairs;
+    std::vector<analysis::batch::PairEntry> pairs;
     for (int k = 0; k < 7; ++k)
         pairs.push_back(entry("pair " + std::to_string(k), k % 2 ? a : b, k % 3 ? b : a));
     pairs.push_back(entry("broken", a, dir / "none.ppm"));
-    const batch::Settings settings;
-    const auto run = [&](const std::string& out, const batch::Shard& shard) {
+    const analysis::batch::Settings settings;
+    const auto run = [&](const std::string& out, const analysis::batch::Shard& shard) {
         std::filesystem::create_directories(out);
-        const std::vector<std::size_t> selected = batch::shardPairs(pairs.size(), shard);
+        const std::vector<std::size_t> selected = analysis::batch::shardPairs(pairs.size(), shard);
         for (const std::size_t i : selected)
-            batch::runPair(pairs[i], settings, out);
+            analysis::batch::runPair(pairs[i], settings, out);
         bool anyFailed = false;
         std::string error;
-        EXPECT_TRUE(batch::finishRun(out, pairs, selected, shard, settings, {}, anyFailed, error)) << error;
+        EXPECT_TRUE(analysis::batch::finishRun(out, pairs, selected, shard, settings, {}, anyFailed, error)) << error;
         return anyFailed;
     };
     EXPECT_TRUE(run(dir / "whole", {1, 1}));
@@ -375,14 +375,14 @@ TEST(BatchShard, MergedShardsEqualTheWholeRun)
 
     bool anyFailed = false;
     std::string error;
-    ASSERT_TRUE(batch::mergeShards({dir / "s3", dir / "s1", dir / "s2"}, dir / "merged", anyFailed, error)) << error;
+    ASSERT_TRUE(analysis::batch::mergeShards({dir / "s3", dir / "s1", dir / "s2"}, dir / "merged", anyFailed, error)) << error;
     EXPECT_TRUE(anyFailed);
     EXPECT_EQ(readBytes(dir / "merged/summary.csv"), readBytes(dir / "whole/summary.csv"));
     EXPECT_EQ(readBytes(dir / "merged/batch.json"), readBytes(dir / "whole/batch.json"));
-    std::vector<csv::ParsedRecord> rows;
-    ASSERT_TRUE(csv::parse(readBytes(dir / "whole/summary.csv"), rows, error));
+    std::vector<analysis::io::csv::ParsedRecord> rows;
+    ASSERT_TRUE(analysis::io::csv::parse(readBytes(dir / "whole/summary.csv"), rows, error));
     ASSERT_EQ(rows.size(), pairs.size() + 1);
-    EXPECT_EQ(rows[0].fields, batch::summaryColumns());
+    EXPECT_EQ(rows[0].fields, analysis::batch::summaryColumns());
     for (std::size_t k = 0; k < pairs.size(); ++k)
         EXPECT_EQ(rows[k + 1].fields[0], pairs[k].name);
 
@@ -392,11 +392,11 @@ TEST(BatchShard, MergedShardsEqualTheWholeRun)
         std::string reason;
     };
     // A shard of another manifest: the same pictures under other names.
-    std::vector<batch::PairEntry> others = pairs;
+    std::vector<analysis::batch::PairEntry> others = pairs;
     others[0].name = "renamed";
     std::filesystem::create_directories(dir / "other");
     bool ignored = false;
-    ASSERT_TRUE(batch::finishRun(dir / "other", others, batch::shardPairs(8, {1, 3}), {1, 3}, settings, {}, ignored, error));
+    ASSERT_TRUE(analysis::batch::finishRun(dir / "other", others, analysis::batch::shardPairs(8, {1, 3}), {1, 3}, settings, {}, ignored, error));
     std::filesystem::create_directories(dir / "unfinished");
     const std::vector<Case> cases = {
         {"a shard missing", {dir / "s1", dir / "s3"}, "3 pairs of the manifest are in no folder (pair 2, 5, 8)"},
@@ -405,7 +405,7 @@ TEST(BatchShard, MergedShardsEqualTheWholeRun)
         {"an unfinished run", {dir / "s1", dir / "s2", dir / "unfinished"}, "no finished batch run"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(batch::mergeShards(c.folders, dir / "bad", anyFailed, error)) << c.name;
+        EXPECT_FALSE(analysis::batch::mergeShards(c.folders, dir / "bad", anyFailed, error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
     EXPECT_FALSE(exists(dir / "bad/summary.csv"));

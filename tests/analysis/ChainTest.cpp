@@ -54,7 +54,7 @@ TEST(Chain, IsolatedSynthGrainsAreFoundOneRegionEach)
         ASSERT_GT(truth.grains.size(), 20u);
         for (int worker : {1, 2}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " worker " + std::to_string(worker));
-            const chain::ChainResult r = chain::run(truth.picture, chain::workerParams(worker));
+            const analysis::chain::ChainResult r = analysis::chain::run(truth.picture, analysis::chain::workerParams(worker));
             ASSERT_TRUE(r.ok);
             EXPECT_EQ(r.stat.getNbRegion(), static_cast<int>(truth.grains.size()));
             // Each grain's centre lies in a region of its own colour.
@@ -83,7 +83,7 @@ TEST(Chain, TouchingGrainsMergeButTheCountStaysNearTheTruth)
     const synth::Result truth = synth::make(o);
     ASSERT_LT(truth.groups, static_cast<int>(truth.grains.size())) << "the fixture must have touching grains";
     for (int worker : {1, 2}) {
-        const chain::ChainResult r = chain::run(truth.picture, chain::workerParams(worker));
+        const analysis::chain::ChainResult r = analysis::chain::run(truth.picture, analysis::chain::workerParams(worker));
         EXPECT_GE(r.stat.getNbRegion(), truth.groups * 9 / 10) << "worker " << worker;
         EXPECT_LE(r.stat.getNbRegion(), static_cast<int>(truth.grains.size())) << "worker " << worker;
     }
@@ -106,9 +106,9 @@ TEST(Chain, TopHatThresholdIsStrictlyAbove)
         ImgCouleur p = flat(80, 80, 255);
         fillRect(p, 20, 20, 30, 30, 0);
         fillRect(p, 33, 33, 3, 2, c.spot);
-        chain::ChainOptions keep;
+        analysis::chain::ChainOptions keep;
         keep.keepStages = true;
-        const chain::ChainResult r = chain::run(p, chain::workerParams(c.worker), keep);
+        const analysis::chain::ChainResult r = analysis::chain::run(p, analysis::chain::workerParams(c.worker), keep);
         ASSERT_EQ(at(r.stages->stretched, 34, 33), c.spot) << "the stretch must be the identity here";
         ASSERT_EQ(at(r.stages->tophat, 34, 33), c.spot);
         EXPECT_EQ(at(r.stages->maskLevel, 34, 33), 0);
@@ -134,9 +134,9 @@ TEST(Chain, LevelThresholdIsModeForFirstAndModeMinusFiveForSecond)
         fillRect(p, 14, 24, 15, 15, c.atT);
         fillRect(p, 34, 24, 15, 15, c.atT + 1);
         fillRect(p, 90, 30, 16, 16, 255);
-        chain::ChainOptions keep;
+        analysis::chain::ChainOptions keep;
         keep.keepStages = true;
-        const chain::ChainResult r = chain::run(p, chain::workerParams(c.worker), keep);
+        const analysis::chain::ChainResult r = analysis::chain::run(p, analysis::chain::workerParams(c.worker), keep);
         EXPECT_EQ(r.threshold, c.atT);
         EXPECT_EQ(at(r.stages->maskLevel, 21, 31), 0);
         EXPECT_EQ(at(r.stages->maskLevel, 41, 31), 255);
@@ -151,9 +151,9 @@ TEST(Chain, SecondWorkersThresholdIsClampedAtZero)
     fillRect(p, 10, 10, 4, 4, 1);
     fillRect(p, 20, 20, 4, 4, 0);
     put(p, 0, 0, 255);
-    const chain::ChainResult r = chain::run(p, chain::secondWorker());
+    const analysis::chain::ChainResult r = analysis::chain::run(p, analysis::chain::secondWorker());
     EXPECT_EQ(r.threshold, 0);
-    const chain::ChainResult first = chain::run(p, chain::firstWorker());
+    const analysis::chain::ChainResult first = analysis::chain::run(p, analysis::chain::firstWorker());
     EXPECT_EQ(first.threshold, 2);
 }
 
@@ -170,8 +170,8 @@ TEST(Chain, ThresholdsAtOrPast255KeepNothing)
     };
     for (const Case c : {Case{0, 300, 1}, Case{254, 300, 1}, Case{255, 300, 0}, Case{300, 255, 0}, Case{256, 256, 0}}) {
         SCOPED_TRACE("top-hat " + std::to_string(c.topHat) + " offset " + std::to_string(c.offset));
-        const chain::ChainParams params{2, c.topHat, c.offset, false};
-        const chain::ChainResult r = chain::run(p, params);
+        const analysis::chain::ChainParams params{2, c.topHat, c.offset, false};
+        const analysis::chain::ChainResult r = analysis::chain::run(p, params);
         EXPECT_EQ(r.threshold, std::min(c.offset, 255)); // the level actually used
         EXPECT_EQ(r.stat.getNbRegion(), c.regions);
     }
@@ -184,8 +184,8 @@ TEST(Chain, OnlyTheFirstWorkerShrinksTheLevelMask)
     ImgCouleur p = flat(80, 60, 100);
     fillRect(p, 10, 10, 30, 30, 0);
     fillRect(p, 17, 17, 15, 15, 120);
-    const chain::ChainResult one = chain::run(p, chain::firstWorker());
-    const chain::ChainResult two = chain::run(p, chain::secondWorker());
+    const analysis::chain::ChainResult one = analysis::chain::run(p, analysis::chain::firstWorker());
+    const analysis::chain::ChainResult two = analysis::chain::run(p, analysis::chain::secondWorker());
     ASSERT_EQ(one.stat.getNbRegion(), 1);
     EXPECT_EQ(one.stat.getBigger(), 13 * 13);
     // Worker 2 also keeps the ground at the mode (it is above s - 5), found first in row order.
@@ -195,9 +195,9 @@ TEST(Chain, OnlyTheFirstWorkerShrinksTheLevelMask)
 
 TEST(Chain, NothingDetectedGivesTheEmptyReport)
 {
-    const chain::ChainResult r = chain::run(flat(30, 30, 77), chain::firstWorker());
+    const analysis::chain::ChainResult r = analysis::chain::run(flat(30, 30, 77), analysis::chain::firstWorker());
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.report(), (runfiles::Report{0, 0, 1, 0}));
+    EXPECT_EQ(r.report(), (analysis::rundir::Report{0, 0, 1, 0}));
     for (std::size_t i = 0; i < r.populationPicture.pixelCount(); ++i)
         ASSERT_EQ(r.populationPicture.data[i], 0) << "pixel " << i;
     EXPECT_EQ(r.regions.width, 30);
@@ -213,19 +213,19 @@ TEST(Population, BinEdges)
                          Case{15001, 15}, Case{400000, 15}}) {
         Stat s;
         s.addRegion(region(c.pixels));
-        const chain::Population p = chain::populationOf(s);
-        for (int k = 1; k <= chain::kBins; ++k)
+        const analysis::chain::Population p = analysis::chain::populationOf(s);
+        for (int k = 1; k <= analysis::chain::kBins; ++k)
             EXPECT_EQ(p[static_cast<std::size_t>(k - 1)], k == c.bin ? 1u : 0u) << c.pixels << " pixels, bin " << k;
     }
 }
 
 TEST(Population, BarsStandOnTheBottomRowInColumnsFifteenApart)
 {
-    chain::Population counts{};
+    analysis::chain::Population counts{};
     counts[0] = 1;   // bin 1: 10 pixels high in column 15
     counts[4] = 25;  // bin 5: 250 pixels in column 75
     counts[14] = 26; // bin 15: full height in column 225
-    const GreyImage pic = chain::populationPictureOf(counts);
+    const GreyImage pic = analysis::chain::populationPictureOf(counts);
     ASSERT_EQ(pic.width, 256);
     ASSERT_EQ(pic.height, 256);
     auto columnHeight = [&](int x) {
@@ -271,7 +271,7 @@ TEST(Synth, SameSeedSamePictureOtherSeedOther)
 // The progress callback: each stage once, in the order the run goes through them.
 TEST(ChainProgress, StagesComeInOrder)
 {
-    using chain::Stage;
+    using analysis::chain::Stage;
     TempDir dir;
     synth::Options o;
     o.width = 160;
@@ -299,16 +299,16 @@ TEST(ChainProgress, StagesComeInOrder)
         SCOPED_TRACE(c.name);
         dir.write("cur_proj", c.curProj);
         std::vector<Stage> seen;
-        chain::ChainOptions options;
+        analysis::chain::ChainOptions options;
         options.measure = c.measure;
         options.progress = [&seen](Stage s) { seen.push_back(s); };
-        chain::runWorker(chain::firstWorker(), run, nullptr, options);
+        analysis::chain::runWorker(analysis::chain::firstWorker(), run, nullptr, options);
         EXPECT_EQ(seen, c.expected);
     }
     // Straight from memory, there is nothing to read or write.
     std::vector<Stage> seen;
-    chain::ChainOptions options;
+    analysis::chain::ChainOptions options;
     options.progress = [&seen](Stage s) { seen.push_back(s); };
-    chain::run(synth::make(o).picture, chain::secondWorker(), options);
+    analysis::chain::run(synth::make(o).picture, analysis::chain::secondWorker(), options);
     EXPECT_EQ(seen, (std::vector<Stage>{Stage::Filtering, Stage::Labelling, Stage::Measuring}));
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-analysis::Grain grain(std::int64_t area, double minor, double diameter)
+analysis::measure::Grain grain(std::int64_t area, double minor, double diameter)
 {
-    analysis::Grain g;
+    analysis::measure::Grain g;
     g.area = area;
     g.minorAxis = minor;
     g.equivDiameter = diameter;
@@ -29,16 +29,16 @@ TEST(Distribution, PercentileInterpolatesBetweenOrderStatistics)
                           Case{{2, 4}, 84, 3.68}, Case{{1, 2, 3, 4, 10}, 50, 3}, Case{{1, 2, 3, 4, 10}, 90, 7.6},
                           Case{{1, 2, 3, 4, 10}, 10, 1.4}, Case{{1, 2, 3, 4, 10}, 84, 4 + 0.36 * 6}}) {
         SCOPED_TRACE(std::to_string(c.sorted.size()) + " values, p " + std::to_string(c.p));
-        EXPECT_NEAR(analysis::percentile(c.sorted, c.p), c.want, 1e-12);
+        EXPECT_NEAR(analysis::measure::percentile(c.sorted, c.p), c.want, 1e-12);
     }
 }
 
 TEST(Distribution, CountsGrainsFromTheSmallestSizeOn)
 {
     // Unsorted input; areas 19 and 5 are below min_grain_px 20 and only counted as excluded.
-    const std::vector<analysis::Grain> grains = {grain(40, 8, 9), grain(19, 1, 1), grain(20, 2, 3),
+    const std::vector<analysis::measure::Grain> grains = {grain(40, 8, 9), grain(19, 1, 1), grain(20, 2, 3),
                                                  grain(5, 1, 1), grain(100, 4, 12)};
-    const analysis::Distribution d = analysis::distributionOf(grains, 20);
+    const analysis::measure::Distribution d = analysis::measure::distributionOf(grains, 20);
     EXPECT_EQ(d.count, 3);
     EXPECT_EQ(d.excluded, 2);
     EXPECT_EQ(d.minGrainPx, 20);
@@ -52,8 +52,8 @@ TEST(Distribution, CountsGrainsFromTheSmallestSizeOn)
 
 TEST(Distribution, NoGrainGivesNullFigures)
 {
-    for (const auto& grains : {std::vector<analysis::Grain>{}, std::vector<analysis::Grain>{grain(3, 1, 1)}}) {
-        const analysis::Distribution d = analysis::distributionOf(grains, 20);
+    for (const auto& grains : {std::vector<analysis::measure::Grain>{}, std::vector<analysis::measure::Grain>{grain(3, 1, 1)}}) {
+        const analysis::measure::Distribution d = analysis::measure::distributionOf(grains, 20);
         EXPECT_EQ(d.count, 0);
         EXPECT_EQ(d.excluded, static_cast<int>(grains.size()));
         EXPECT_FALSE(d.bAxis);
@@ -65,8 +65,8 @@ TEST(Distribution, NoGrainGivesNullFigures)
 
 TEST(Distribution, ScaleMultipliesEveryPercentile)
 {
-    const analysis::Percentiles px = {1, 2, 3, 4, 5, 6, 7};
-    const analysis::Percentiles mm = analysis::scaled(px, 0.25);
+    const analysis::measure::Percentiles px = {1, 2, 3, 4, 5, 6, 7};
+    const analysis::measure::Percentiles mm = analysis::measure::scaled(px, 0.25);
     for (std::size_t k = 0; k < px.size(); ++k)
         EXPECT_DOUBLE_EQ(mm[k], px[k] * 0.25);
 }

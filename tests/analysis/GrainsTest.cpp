@@ -27,19 +27,19 @@ GreyImage mask(const std::vector<std::string>& rows)
     return m;
 }
 
-std::vector<analysis::Grain> measure(GreyImage m)
+std::vector<analysis::measure::Grain> measure(GreyImage m)
 {
     Stat stat;
     std::vector<RegionMoments> moments;
     ImgCouleur::Colorisation(m, stat, &moments);
     EXPECT_EQ(moments.size(), stat.regions.size());
-    return analysis::measureGrains(moments);
+    return analysis::measure::measureGrains(moments);
 }
 
 // Every column from the pixel list, the plain way: centred sums in double.
-analysis::Grain bruteForce(const GreyImage& m, const std::vector<std::pair<int, int>>& pixels)
+analysis::measure::Grain bruteForce(const GreyImage& m, const std::vector<std::pair<int, int>>& pixels)
 {
-    analysis::Grain g;
+    analysis::measure::Grain g;
     const double n = static_cast<double>(pixels.size());
     g.area = static_cast<std::int64_t>(pixels.size());
     int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
@@ -89,7 +89,7 @@ std::vector<std::pair<int, int>> pixelsOf(const GreyImage& m)
     return out;
 }
 
-void expectGrain(const analysis::Grain& got, const analysis::Grain& want)
+void expectGrain(const analysis::measure::Grain& got, const analysis::measure::Grain& want)
 {
     EXPECT_EQ(got.area, want.area);
     EXPECT_NEAR(got.centroidX, want.centroidX, 1e-9);
@@ -105,10 +105,10 @@ void expectGrain(const analysis::Grain& got, const analysis::Grain& want)
     EXPECT_NEAR(got.orientationDeg, want.orientationDeg, 1e-3);
 }
 
-analysis::Grain expected(std::int64_t area, double cx, double cy, std::array<std::uint32_t, 4> box,
+analysis::measure::Grain expected(std::int64_t area, double cx, double cy, std::array<std::uint32_t, 4> box,
                          std::int64_t perimeter, double major, double minor, double orientation)
 {
-    analysis::Grain g;
+    analysis::measure::Grain g;
     g.area = area;
     g.centroidX = cx;
     g.centroidY = cy;
@@ -129,7 +129,7 @@ TEST(Grains, HandDerivedFixtures)
     struct Case {
         const char* name;
         std::vector<std::string> rows;
-        analysis::Grain want;
+        analysis::measure::Grain want;
     };
     // Second moments with each pixel a unit square: a run of n pixels has variance (n^2 - 1)/12
     // plus the square's own 1/12, i.e. n^2/12.
@@ -154,7 +154,7 @@ TEST(Grains, HandDerivedFixtures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<analysis::Grain> grains = measure(mask(c.rows));
+        const std::vector<analysis::measure::Grain> grains = measure(mask(c.rows));
         ASSERT_EQ(grains.size(), 1u);
         EXPECT_EQ(grains[0].id, 1);
         expectGrain(grains[0], c.want);
@@ -166,7 +166,7 @@ TEST(Grains, SinglePixelsAreDroppedAndIdsFollowTheFirstPixel)
 {
     // The lone pixel at the top is not a grain; the grains are numbered by their first pixel in
     // row order, as the areas of the JSON list them.
-    const std::vector<analysis::Grain> grains =
+    const std::vector<analysis::measure::Grain> grains =
         measure(mask({"....#....", ".......##", "##.......", "##.....#.", ".......#."}));
     ASSERT_EQ(grains.size(), 3u);
     EXPECT_EQ(grains[0].id, 1);
@@ -185,8 +185,8 @@ TEST(Grains, OrientationSigns)
     // mirror image going up to the right at the opposite one.
     const std::vector<std::string> downRight = {"##....", ".##...", "..##..", "...##.", "....##"};
     std::vector<std::string> upRight(downRight.rbegin(), downRight.rend());
-    const analysis::Grain down = measure(mask(downRight)).at(0);
-    const analysis::Grain up = measure(mask(upRight)).at(0);
+    const analysis::measure::Grain down = measure(mask(downRight)).at(0);
+    const analysis::measure::Grain up = measure(mask(upRight)).at(0);
     EXPECT_GT(down.orientationDeg, 30);
     EXPECT_LT(down.orientationDeg, 60);
     EXPECT_NEAR(up.orientationDeg, -down.orientationDeg, 1e-9);
@@ -210,7 +210,7 @@ TEST(Grains, DiagonalEllipsesMatchBruteForce)
                 if (u * u / (a * a) + v * v / (b * b) <= 1)
                     m.data[static_cast<std::size_t>(y) * w + x] = 255;
             }
-        const std::vector<analysis::Grain> grains = measure(m);
+        const std::vector<analysis::measure::Grain> grains = measure(m);
         ASSERT_EQ(grains.size(), 1u);
         expectGrain(grains[0], bruteForce(m, pixelsOf(m)));
         EXPECT_NEAR(grains[0].orientationDeg, angle, 1.0);
@@ -232,7 +232,7 @@ TEST(Grains, ChainMeasuresInPictureCoordinatesAtTheBorderMargin)
     };
     spot(2, 2);
     spot(1, 20);
-    const chain::ChainResult r = chain::run(p, chain::secondWorker());
+    const analysis::chain::ChainResult r = analysis::chain::run(p, analysis::chain::secondWorker());
     ASSERT_EQ(r.grains.size(), 2u);
     EXPECT_EQ(r.grains[0].area, 12);
     EXPECT_EQ(r.grains[0].bboxX, 2u);

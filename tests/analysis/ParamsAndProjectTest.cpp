@@ -10,10 +10,10 @@ namespace {
 
 TEST(ParamsFile, DefaultsAreTheTwoWorkersTablesAndRoundTrip)
 {
-    analysis::AnalysisParams params;
-    EXPECT_EQ(params.pictures[0], chain::firstWorker());
-    EXPECT_EQ(params.pictures[1], chain::secondWorker());
-    EXPECT_EQ(analysis::paramsJson(params),
+    analysis::results::AnalysisParams params;
+    EXPECT_EQ(params.pictures[0], analysis::chain::firstWorker());
+    EXPECT_EQ(params.pictures[1], analysis::chain::secondWorker());
+    EXPECT_EQ(analysis::results::paramsJson(params),
               "{\n  \"pictures\": [\n"
               "    {\"tophat_threshold\": 50, \"element\": 13, \"level_offset\": 0, \"dilate\": true, \"split\": false, \"min_grain_px\": 20},\n"
               "    {\"tophat_threshold\": 60, \"element\": 13, \"level_offset\": -5, \"dilate\": false, \"split\": false, \"min_grain_px\": 20}\n"
@@ -24,25 +24,25 @@ TEST(ParamsFile, DefaultsAreTheTwoWorkersTablesAndRoundTrip)
     params.pictures[0].element = 7;
     params.pictures[0].minGrainPx = 0;
     params.scaleMmPerPx = 0.125;
-    analysis::AnalysisParams back;
+    analysis::results::AnalysisParams back;
     std::string error;
-    ASSERT_TRUE(analysis::parseParams(analysis::paramsJson(params), back, error)) << error;
+    ASSERT_TRUE(analysis::results::parseParams(analysis::results::paramsJson(params), back, error)) << error;
     EXPECT_EQ(back, params);
 }
 
 TEST(ParamsFile, MissingKeysKeepThatPicturesDefaults)
 {
-    analysis::AnalysisParams p;
+    analysis::results::AnalysisParams p;
     std::string error;
-    ASSERT_TRUE(analysis::parseParams(R"({"pictures": [{"element": 9}, {"dilate": true}]})", p, error)) << error;
+    ASSERT_TRUE(analysis::results::parseParams(R"({"pictures": [{"element": 9}, {"dilate": true}]})", p, error)) << error;
     EXPECT_EQ(p.pictures[0].element, 9);
     EXPECT_EQ(p.pictures[0].topHatThreshold, 50u);
     EXPECT_EQ(p.pictures[1].topHatThreshold, 60u) << "picture 2 keeps its own table";
     EXPECT_EQ(p.pictures[1].levelOffset, -5);
     EXPECT_TRUE(p.pictures[1].dilate);
     EXPECT_EQ(p.pictures[1].worker, 2);
-    ASSERT_TRUE(analysis::parseParams("{}", p, error)) << error;
-    EXPECT_EQ(p, analysis::AnalysisParams());
+    ASSERT_TRUE(analysis::results::parseParams("{}", p, error)) << error;
+    EXPECT_EQ(p, analysis::results::AnalysisParams());
 }
 
 TEST(ParamsFile, BadValuesNameTheirKey)
@@ -68,11 +68,11 @@ TEST(ParamsFile, BadValuesNameTheirKey)
                           Case{R"([1, 2])", "object"},
                           Case{R"({"pictures": [{"element": 13})", "not valid JSON"}}) {
         SCOPED_TRACE(c.json);
-        analysis::AnalysisParams p;
+        analysis::results::AnalysisParams p;
         p.scaleMmPerPx = 3;
-        const analysis::AnalysisParams before = p;
+        const analysis::results::AnalysisParams before = p;
         std::string error;
-        EXPECT_FALSE(analysis::parseParams(c.json, p, error));
+        EXPECT_FALSE(analysis::results::parseParams(c.json, p, error));
         EXPECT_NE(error.find(c.mention), std::string::npos) << error;
         EXPECT_EQ(p, before) << "nothing changes on failure";
     }
@@ -81,12 +81,12 @@ TEST(ParamsFile, BadValuesNameTheirKey)
 TEST(ParamsFile, FileErrorsNameTheFile)
 {
     TempDir dir;
-    analysis::AnalysisParams p;
+    analysis::results::AnalysisParams p;
     std::string error;
-    EXPECT_FALSE(analysis::readParamsFile(dir / "none.json", p, error));
+    EXPECT_FALSE(analysis::results::readParamsFile(dir / "none.json", p, error));
     EXPECT_NE(error.find("none.json"), std::string::npos) << error;
     const std::string bad = dir.write("bad.json", "{\"pictures\": [{\"element\": 4}]}");
-    EXPECT_FALSE(analysis::readParamsFile(bad, p, error));
+    EXPECT_FALSE(analysis::results::readParamsFile(bad, p, error));
     EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("element"), std::string::npos) << error;
 }
@@ -119,7 +119,7 @@ TEST(Project, LinesAndTheirErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write("p.prj", c.bytes);
-        const analysis::ProjectPictures p = analysis::readProject(path);
+        const analysis::rundir::ProjectPictures p = analysis::rundir::readProject(path);
         for (std::size_t k = 0; k < 2; ++k) {
             EXPECT_EQ(p.paths[k], c.paths[k]);
             if (*c.errors[k]) {
@@ -131,7 +131,7 @@ TEST(Project, LinesAndTheirErrors)
         }
         EXPECT_EQ(p.complete(), !*c.errors[0] && !*c.errors[1]);
     }
-    const analysis::ProjectPictures missing = analysis::readProject(dir / "none.prj");
+    const analysis::rundir::ProjectPictures missing = analysis::rundir::readProject(dir / "none.prj");
     EXPECT_FALSE(missing.complete());
     EXPECT_NE(missing.errors[0].find("none.prj"), std::string::npos) << missing.errors[0];
 }

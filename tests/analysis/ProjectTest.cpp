@@ -43,7 +43,7 @@ TEST(Project, LinesArePathsAsBytesAndAFileThatIsNoProjectIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write("p.prj", c.bytes);
-        const analysis::ProjectPictures p = analysis::readProject(path);
+        const analysis::rundir::ProjectPictures p = analysis::rundir::readProject(path);
         if (c.error.empty()) {
             EXPECT_TRUE(p.complete()) << p.errors[0] << p.errors[1];
             EXPECT_EQ(p.paths[0], c.path1);
@@ -55,7 +55,7 @@ TEST(Project, LinesArePathsAsBytesAndAFileThatIsNoProjectIsRefused)
             EXPECT_NE(first.find(path), std::string::npos) << "the project file is named: " << first;
         }
     }
-    const analysis::ProjectPictures missing = analysis::readProject(dir / "none.prj");
+    const analysis::rundir::ProjectPictures missing = analysis::rundir::readProject(dir / "none.prj");
     EXPECT_NE(missing.errors[0].find("none.prj"), std::string::npos) << missing.errors[0];
 }
 

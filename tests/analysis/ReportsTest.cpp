@@ -29,10 +29,10 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
-    static analysis::PairResult analyse(const std::string& project, const analysis::AnalysisParams& params = {})
+    static analysis::results::PairResult analyse(const std::string& project, const analysis::results::AnalysisParams& params = {})
     {
-        std::array<chain::ChainResult, 2> runs = analysis::runPair(analysis::readProject(project), params, {false, 1});
-        return analysis::pairResultOf(runs, params);
+        std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(analysis::rundir::readProject(project), params, {false, 1});
+        return analysis::results::pairResultOf(runs, params);
     }
 
 private:
@@ -43,13 +43,13 @@ TEST_F(SampleProjects, FrenchTextAndJsonKeepTheirBytes)
 {
     for (const char* name : {"proj1", "proj2"}) {
         SCOPED_TRACE(name);
-        const analysis::PairResult pair = analyse(std::string("VX_project/") + name + ".prj");
+        const analysis::results::PairResult pair = analyse(std::string("VX_project/") + name + ".prj");
         const std::string golden = std::string("tests/analysis/golden/") + name;
-        EXPECT_EQ(analysis::reportText(pair, analysis::Language::French), readBytes(golden + ".fr.txt"));
+        EXPECT_EQ(analysis::results::reportText(pair, analysis::results::Language::French), readBytes(golden + ".fr.txt"));
 
         // The JSON keeps every key it had, in order, with the same values; the additions come
         // after them.
-        OrderedJson now = OrderedJson::parse(analysis::resultJson(pair));
+        OrderedJson now = OrderedJson::parse(analysis::results::resultJson(pair));
         for (auto& picture : now["pictures"]) {
             EXPECT_TRUE(picture.contains("parameters"));
             EXPECT_TRUE(picture.contains("distribution"));
@@ -65,16 +65,16 @@ TEST_F(SampleProjects, FrenchTextAndJsonKeepTheirBytes)
 
 TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
 {
-    analysis::AnalysisParams params;
+    analysis::results::AnalysisParams params;
     params.scaleMmPerPx = 0.1;
-    const analysis::PairResult pair = analyse("VX_project/proj1.prj", params);
-    const OrderedJson j = OrderedJson::parse(analysis::resultJson(pair));
+    const analysis::results::PairResult pair = analyse("VX_project/proj1.prj", params);
+    const OrderedJson j = OrderedJson::parse(analysis::results::resultJson(pair));
     EXPECT_EQ(j["scale_mm_per_px"].get<double>(), 0.1);
     const OrderedJson& first = j["pictures"][0];
     EXPECT_EQ(first["parameters"].dump(), R"({"tophat_threshold":50,"element":13,"level_offset":0,"dilate":true,"split":false,"min_grain_px":20})");
     EXPECT_EQ(j["pictures"][1]["parameters"]["level_offset"], -5);
     const OrderedJson& d = first["distribution"];
-    const analysis::Distribution& want = pair.pictures[0].distribution;
+    const analysis::measure::Distribution& want = pair.pictures[0].distribution;
     EXPECT_EQ(d["count"], want.count);
     EXPECT_EQ(d["excluded"], want.excluded);
     EXPECT_EQ(d["count"].get<int>() + d["excluded"].get<int>(), first["regions"].get<int>());
@@ -87,7 +87,7 @@ TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
     EXPECT_NEAR(d["equiv_diameter_mm"]["D84"].get<double>(), (*want.equivDiameter)[5] * 0.1, 0.0005);
     EXPECT_NEAR(d["sorting"].get<double>(), *want.sorting, 0.0005);
     // Three decimals on the wire.
-    const std::string text = analysis::resultJson(pair);
+    const std::string text = analysis::results::resultJson(pair);
     const std::size_t at = text.find("\"D50\":");
     ASSERT_NE(at, std::string::npos);
     const std::string figure = text.substr(at + 6, text.find_first_of(",}", at) - at - 6);
@@ -99,8 +99,8 @@ TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
 
 TEST_F(SampleProjects, EnglishReportSaysTheSameFigures)
 {
-    const analysis::PairResult pair = analyse("VX_project/proj1.prj");
-    const std::string en = analysis::reportText(pair, analysis::Language::English);
+    const analysis::results::PairResult pair = analyse("VX_project/proj1.prj");
+    const std::string en = analysis::results::reportText(pair, analysis::results::Language::English);
     for (const std::string line : {"Before erosion by rain: \n", "Total number of grains detected: 1002\n",
                                    "After erosion by rain: \n", "Total number of grains detected: 462\n",
                                    "Evolution of the grain population: 46\n", "Evolution of the largest grain: 100\n",
@@ -110,21 +110,21 @@ TEST_F(SampleProjects, EnglishReportSaysTheSameFigures)
         EXPECT_EQ(en.find(french), std::string::npos) << "no French left: " << french;
 }
 
-analysis::PictureResult figures(int regions, int biggest, int mean)
+analysis::results::PictureResult figures(int regions, int biggest, int mean)
 {
-    analysis::PictureResult r;
+    analysis::results::PictureResult r;
     r.report = {regions, biggest, 1, mean};
     return r;
 }
 
 TEST(Reports, EvolutionGapsAndHugeRatios)
 {
-    using analysis::Problem;
-    const analysis::PictureResult unread =
-        analysis::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, chain::firstWorker());
+    using analysis::results::Problem;
+    const analysis::results::PictureResult unread =
+        analysis::results::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, analysis::chain::firstWorker());
     struct Case {
         const char* name;
-        analysis::PictureResult before, after;
+        analysis::results::PictureResult before, after;
         const char* populationFr;
         const char* jsonPopulation;
     };
@@ -137,12 +137,12 @@ TEST(Reports, EvolutionGapsAndHugeRatios)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const analysis::PairResult pair = analysis::pairResult({c.before, c.after}, std::nullopt);
-        const std::string fr = analysis::reportText(pair, analysis::Language::French);
+        const analysis::results::PairResult pair = analysis::results::pairResult({c.before, c.after}, std::nullopt);
+        const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);
         EXPECT_NE(fr.find(std::string("Evolution de la population de grains: ") + c.populationFr + "\n"),
                   std::string::npos)
             << fr;
-        const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
+        const nlohmann::json j = nlohmann::json::parse(analysis::results::resultJson(pair));
         EXPECT_EQ(j["evolution"]["population"].dump(), c.jsonPopulation);
         EXPECT_TRUE(j["evolution"]["D50_b_axis"].is_null()) << "no grain was measured";
     }
@@ -150,37 +150,37 @@ TEST(Reports, EvolutionGapsAndHugeRatios)
 
 TEST(Reports, UnreadPictureHasNullFiguresAndItsReason)
 {
-    using analysis::Problem;
-    const analysis::PictureResult unread = analysis::failedPicture(
-        "gone.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'gone.ppm': No such file"}, chain::secondWorker());
-    const analysis::PairResult pair = analysis::pairResult({figures(3, 4, 5), unread}, 0.5);
-    const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
+    using analysis::results::Problem;
+    const analysis::results::PictureResult unread = analysis::results::failedPicture(
+        "gone.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'gone.ppm': No such file"}, analysis::chain::secondWorker());
+    const analysis::results::PairResult pair = analysis::results::pairResult({figures(3, 4, 5), unread}, 0.5);
+    const nlohmann::json j = nlohmann::json::parse(analysis::results::resultJson(pair));
     const nlohmann::json& p = j["pictures"][1];
     EXPECT_EQ(p["error"], "cannot open 'gone.ppm': No such file");
     for (const char* key : {"regions", "biggest", "smallest", "radius", "mean", "threshold", "histogram", "areas",
                             "distribution"})
         EXPECT_TRUE(p[key].is_null()) << key;
     EXPECT_EQ(p["parameters"]["tophat_threshold"], 60) << "the parameters are still known";
-    const std::string fr = analysis::reportText(pair, analysis::Language::French);
+    const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);
     EXPECT_NE(fr.find("Après erosion par la pluie: \nImage illisible : cannot open 'gone.ppm': No such file\n"),
               std::string::npos)
         << fr;
-    const std::string en = analysis::reportText(pair, analysis::Language::English);
+    const std::string en = analysis::results::reportText(pair, analysis::results::Language::English);
     EXPECT_NE(en.find("Unreadable picture: cannot open"), std::string::npos) << en;
 }
 
 TEST(Reports, InvalidUtf8IsEscapedEverywhere)
 {
-    using analysis::Problem;
+    using analysis::results::Problem;
     const std::string latin1 = "caf\xE9/gr\xE8s.ppm"; // a Latin-1 file name
-    const analysis::PictureResult unread = analysis::failedPicture(
-        latin1, {Problem::Kind::UnreadablePicture, "cannot open '" + latin1 + "'"}, chain::firstWorker());
-    const analysis::PairResult pair = analysis::pairResult({unread, figures(1, 2, 3)}, std::nullopt);
-    const std::string json = analysis::resultJson(pair);
+    const analysis::results::PictureResult unread = analysis::results::failedPicture(
+        latin1, {Problem::Kind::UnreadablePicture, "cannot open '" + latin1 + "'"}, analysis::chain::firstWorker());
+    const analysis::results::PairResult pair = analysis::results::pairResult({unread, figures(1, 2, 3)}, std::nullopt);
+    const std::string json = analysis::results::resultJson(pair);
     const nlohmann::json j = nlohmann::json::parse(json); // throws on invalid UTF-8
     EXPECT_EQ(j["pictures"][0]["path"], "caf\\xE9/gr\\xE8s.ppm");
-    const std::string fr = analysis::reportText(pair, analysis::Language::French);
-    EXPECT_TRUE(textout::isValidUtf8(fr));
+    const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);
+    EXPECT_TRUE(analysis::io::isValidUtf8(fr));
     EXPECT_NE(fr.find("cannot open 'caf\\xE9/gr\\xE8s.ppm'"), std::string::npos) << fr;
 }
 
@@ -194,16 +194,16 @@ TEST(Reports, Utf8Escaping)
                           Case{"\xED\xA0\x80", "\\xED\\xA0\\x80"},                           // surrogate
                           Case{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, Case{"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
                           Case{std::string("a\0b", 3), std::string("a\0b", 3)}}) {
-        EXPECT_EQ(textout::escapeInvalidUtf8(c.in), c.out);
-        EXPECT_TRUE(textout::isValidUtf8(textout::escapeInvalidUtf8(c.in)));
+        EXPECT_EQ(analysis::io::escapeInvalidUtf8(c.in), c.out);
+        EXPECT_TRUE(analysis::io::isValidUtf8(analysis::io::escapeInvalidUtf8(c.in)));
     }
-    EXPECT_EQ(textout::latin1ToUtf8("gr\xE8s"), "gr\xC3\xA8s");
-    EXPECT_EQ(textout::jsonString(std::string("a\"\\\n\x01", 5)), "\"a\\\"\\\\\\n\\u0001\"");
+    EXPECT_EQ(analysis::io::latin1ToUtf8("gr\xE8s"), "gr\xC3\xA8s");
+    EXPECT_EQ(analysis::io::jsonString(std::string("a\"\\\n\x01", 5)), "\"a\\\"\\\\\\n\\u0001\"");
 }
 
-analysis::Grain sampleGrain()
+analysis::measure::Grain sampleGrain()
 {
-    analysis::Grain g;
+    analysis::measure::Grain g;
     g.id = 7;
     g.area = 12;
     g.centroidX = 3.5;
@@ -221,19 +221,19 @@ TEST(Reports, GrainsCsvFormat)
 {
     const std::string header = "id,area_px,centroid_x,centroid_y,bbox_x,bbox_y,bbox_w,bbox_h,perimeter_px,"
                                 "equiv_diameter_px,major_axis_px,minor_axis_px,orientation_deg";
-    EXPECT_EQ(analysis::grainsCsv({}, std::nullopt), header + "\n") << "header only when there is no grain";
-    EXPECT_EQ(analysis::grainsCsv({sampleGrain()}, std::nullopt),
+    EXPECT_EQ(analysis::results::grainsCsv({}, std::nullopt), header + "\n") << "header only when there is no grain";
+    EXPECT_EQ(analysis::results::grainsCsv({sampleGrain()}, std::nullopt),
               header + "\n7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000\n");
-    EXPECT_EQ(analysis::grainsCsv({sampleGrain()}, 0.5),
+    EXPECT_EQ(analysis::results::grainsCsv({sampleGrain()}, 0.5),
               header + ",area_mm2,equiv_diameter_mm,major_axis_mm,minor_axis_mm\n"
                        "7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,3.000,1.954,2.309,1.732\n");
 }
 
 TEST_F(SampleProjects, GrainsCsvListsTheJsonAreas)
 {
-    const analysis::PairResult pair = analyse("VX_project/proj2.prj");
-    const nlohmann::json j = nlohmann::json::parse(analysis::resultJson(pair));
-    const std::string csv = analysis::grainsCsv(pair.pictures[0].grains, std::nullopt);
+    const analysis::results::PairResult pair = analyse("VX_project/proj2.prj");
+    const nlohmann::json j = nlohmann::json::parse(analysis::results::resultJson(pair));
+    const std::string csv = analysis::results::grainsCsv(pair.pictures[0].grains, std::nullopt);
     std::vector<long long> areas;
     for (std::size_t at = csv.find('\n') + 1; at < csv.size(); at = csv.find('\n', at) + 1) {
         const std::size_t comma = csv.find(',', at);
@@ -246,10 +246,10 @@ TEST_F(SampleProjects, GrainsCsvListsTheJsonAreas)
 
 namespace {
 
-std::vector<std::string> namesOf(const std::vector<analysis::BundleFile>& files)
+std::vector<std::string> namesOf(const std::vector<analysis::results::BundleFile>& files)
 {
     std::vector<std::string> names;
-    for (const analysis::BundleFile& f : files)
+    for (const analysis::results::BundleFile& f : files)
         names.push_back(f.name);
     return names;
 }
@@ -258,34 +258,34 @@ std::vector<std::string> namesOf(const std::vector<analysis::BundleFile>& files)
 
 TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
 {
-    using analysis::Problem;
-    chain::ChainParams changed = chain::secondWorker();
+    using analysis::results::Problem;
+    analysis::chain::ChainParams changed = analysis::chain::secondWorker();
     changed.topHatThreshold = 75;
     changed.levelOffset = -9;
-    analysis::PictureResult after = figures(4, 8, 3);
+    analysis::results::PictureResult after = figures(4, 8, 3);
     after.params = changed;
     after.grains.resize(2);
-    analysis::PictureResult before = figures(2, 6, 3);
-    before.params = chain::firstWorker();
+    analysis::results::PictureResult before = figures(2, 6, 3);
+    before.params = analysis::chain::firstWorker();
     before.grains.resize(1);
-    const analysis::PictureResult unread =
-        analysis::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, changed);
+    const analysis::results::PictureResult unread =
+        analysis::results::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, changed);
     struct Case {
         const char* name;
-        analysis::PictureResult second;
+        analysis::results::PictureResult second;
         std::optional<double> scale;
-        analysis::Language language;
+        analysis::results::Language language;
         std::vector<std::string> files;
         const char* secondLine;
         const char* scaleLine;
     };
     const Case cases[] = {
-        {"both read, in pixels", after, std::nullopt, analysis::Language::French,
+        {"both read, in pixels", after, std::nullopt, analysis::results::Language::French,
          {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
          "Image après pluies: seuil du chapeau haut de forme 75, élément 13, décalage du niveau -9, dilatation non, "
          "grains collés séparés non, plus petit grain compté (en pixels) 20",
          "Echelle: pixels"},
-        {"second unread, scaled, English", unread, 0.25, analysis::Language::English,
+        {"second unread, scaled, English", unread, 0.25, analysis::results::Language::English,
          {"report.txt", "result.json", "grains1.csv", "params.json"},
          "Picture after rain: top-hat threshold 75, element 13, level offset -9, dilation no, touching grains "
          "separated no, smallest grain counted (in pixels) 20",
@@ -293,23 +293,23 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const analysis::PairResult pair = analysis::pairResult({before, c.second}, c.scale);
-        const std::vector<analysis::BundleFile> files = analysis::bundleTextFiles(pair, c.language);
+        const analysis::results::PairResult pair = analysis::results::pairResult({before, c.second}, c.scale);
+        const std::vector<analysis::results::BundleFile> files = analysis::results::bundleTextFiles(pair, c.language);
         EXPECT_EQ(namesOf(files), c.files);
         const std::string report = files[0].bytes;
-        const std::string statistics = analysis::reportText(pair, c.language);
+        const std::string statistics = analysis::results::reportText(pair, c.language);
         ASSERT_EQ(report.substr(0, statistics.size()), statistics) << "the report comes first, unchanged";
         const std::string tail = report.substr(statistics.size());
         EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 5) << tail;
         EXPECT_NE(tail.find(std::string("\n") + c.secondLine + "\n"), std::string::npos) << tail;
         EXPECT_NE(tail.find(std::string("\n") + c.scaleLine + "\n"), std::string::npos) << tail;
-        EXPECT_EQ(files[1].bytes, analysis::resultJson(pair));
+        EXPECT_EQ(files[1].bytes, analysis::results::resultJson(pair));
         EXPECT_EQ(std::count(files[2].bytes.begin(), files[2].bytes.end(), '\n'), 2) << "header and one grain";
 
-        analysis::AnalysisParams read;
+        analysis::results::AnalysisParams read;
         std::string error;
-        ASSERT_TRUE(analysis::parseParams(files.back().bytes, read, error)) << error;
-        EXPECT_EQ(read, analysis::paramsOfPair(pair));
+        ASSERT_TRUE(analysis::results::parseParams(files.back().bytes, read, error)) << error;
+        EXPECT_EQ(read, analysis::results::paramsOfPair(pair));
         EXPECT_EQ(read.pictures[1], changed);
         EXPECT_EQ(read.scaleMmPerPx, c.scale);
     }
@@ -317,18 +317,18 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
 
 TEST(Bundle, FileNamesAreDistinctAndWrittenWhole)
 {
-    std::vector<std::string> names = analysis::bundleFileNames();
+    std::vector<std::string> names = analysis::results::bundleFileNames();
     EXPECT_EQ(names.size(), 14u);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(analysis::writeBundleFile(dir.path().string(), {"report.txt", "abc\n"}, error)) << error;
+    ASSERT_TRUE(analysis::results::writeBundleFile(dir.path().string(), {"report.txt", "abc\n"}, error)) << error;
     std::ifstream in(dir.path() / "report.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abc\n");
     std::filesystem::create_directory(dir.path() / "result.json");
-    EXPECT_FALSE(analysis::writeBundleFile(dir.path().string(), {"result.json", "{}"}, error));
+    EXPECT_FALSE(analysis::results::writeBundleFile(dir.path().string(), {"result.json", "{}"}, error));
     EXPECT_NE(error.find("result.json"), std::string::npos) << error;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_TRUE(entry.path().filename() == "report.txt" || entry.path().filename() == "result.json")

@@ -19,8 +19,8 @@ const std::string kEol = "\n";
 
 TEST(RunFiles, NamesOfBothWorkers)
 {
-    const runfiles::WorkerFiles one = runfiles::workerFiles(1);
-    const runfiles::WorkerFiles two = runfiles::workerFiles(2, "out");
+    const analysis::rundir::WorkerFiles one = analysis::rundir::workerFiles(1);
+    const analysis::rundir::WorkerFiles two = analysis::rundir::workerFiles(2, "out");
     EXPECT_EQ(one.report, "./res/rapport1");
     EXPECT_EQ(one.grey, "./res/sousf0.ppm");
     EXPECT_EQ(one.regions, "./res/sousf2.ppm");
@@ -31,34 +31,34 @@ TEST(RunFiles, NamesOfBothWorkers)
     EXPECT_EQ(two.regions, "out/sousf3.ppm");
     EXPECT_EQ(two.population, "out/imgPop2.ppm");
     EXPECT_EQ(two.error, "out/erreur2");
-    EXPECT_THROW(runfiles::workerFiles(3), std::invalid_argument);
+    EXPECT_THROW(analysis::rundir::workerFiles(3), std::invalid_argument);
 }
 
 TEST(RunFiles, ReportIsFourDecimalLinesExactly)
 {
     TempDir dir;
     const std::string path = dir / "rapport1";
-    ASSERT_TRUE(runfiles::writeReport(path, {37, 5120, 40, 812}));
+    ASSERT_TRUE(analysis::rundir::writeReport(path, {37, 5120, 40, 812}));
     EXPECT_EQ(readBytes(path), "37" + kEol + "5120" + kEol + "40" + kEol + "812" + kEol);
-    runfiles::Report back;
-    ASSERT_TRUE(runfiles::readReport(path, back));
-    EXPECT_EQ(back, (runfiles::Report{37, 5120, 40, 812}));
-    ASSERT_TRUE(runfiles::writeReport(path, {0, 0, 1, 0}));
+    analysis::rundir::Report back;
+    ASSERT_TRUE(analysis::rundir::readReport(path, back));
+    EXPECT_EQ(back, (analysis::rundir::Report{37, 5120, 40, 812}));
+    ASSERT_TRUE(analysis::rundir::writeReport(path, {0, 0, 1, 0}));
     EXPECT_EQ(readBytes(path), "0" + kEol + "0" + kEol + "1" + kEol + "0" + kEol);
 }
 
 TEST(RunFiles, ReportReaderAcceptsCrlfAndRefusesShortOrMissing)
 {
     TempDir dir;
-    runfiles::Report r;
+    analysis::rundir::Report r;
     writeBytes(dir / "crlf", "3\r\n40\r\n3\r\n12\r\n");
-    ASSERT_TRUE(runfiles::readReport(dir / "crlf", r));
-    EXPECT_EQ(r, (runfiles::Report{3, 40, 3, 12}));
+    ASSERT_TRUE(analysis::rundir::readReport(dir / "crlf", r));
+    EXPECT_EQ(r, (analysis::rundir::Report{3, 40, 3, 12}));
     writeBytes(dir / "short", "3\n40\n");
     std::string why;
-    EXPECT_FALSE(runfiles::readReport(dir / "short", r, &why));
+    EXPECT_FALSE(analysis::rundir::readReport(dir / "short", r, &why));
     EXPECT_NE(why.find("short"), std::string::npos) << why;
-    EXPECT_FALSE(runfiles::readReport(dir / "none", r, &why));
+    EXPECT_FALSE(analysis::rundir::readReport(dir / "none", r, &why));
     EXPECT_NE(why.find("none"), std::string::npos) << why;
 }
 
@@ -79,14 +79,14 @@ TEST(RunFiles, LinesAreReadWholeWithLfOrCrlf)
         SCOPED_TRACE(c.name);
         writeBytes(dir / "proj", c.bytes);
         std::string l1, l2;
-        ASSERT_TRUE(runfiles::readLine(dir / "proj", 1, l1));
-        ASSERT_TRUE(runfiles::readLine(dir / "proj", 2, l2));
+        ASSERT_TRUE(analysis::rundir::readLine(dir / "proj", 1, l1));
+        ASSERT_TRUE(analysis::rundir::readLine(dir / "proj", 2, l2));
         EXPECT_EQ(l1, c.line1);
         EXPECT_EQ(l2, c.line2);
     }
     writeBytes(dir / "one", "only.ppm\n");
     std::string l, why;
-    EXPECT_FALSE(runfiles::readLine(dir / "one", 2, l, &why));
+    EXPECT_FALSE(analysis::rundir::readLine(dir / "one", 2, l, &why));
     EXPECT_NE(why.find("no line 2"), std::string::npos) << why;
 }
 
@@ -94,10 +94,10 @@ TEST(RunFiles, CurProjRoundTrip)
 {
     TempDir dir;
     const std::string path = dir / "cur_proj";
-    ASSERT_TRUE(runfiles::writeCurProj(path, {"./VX_project/avant.ppm", std::string(300, 'q')}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(path, {"./VX_project/avant.ppm", std::string(300, 'q')}));
     EXPECT_EQ(readBytes(path), "./VX_project/avant.ppm" + kEol + std::string(300, 'q') + kEol);
     std::string second;
-    ASSERT_TRUE(runfiles::readLine(path, 2, second));
+    ASSERT_TRUE(analysis::rundir::readLine(path, 2, second));
     EXPECT_EQ(second, std::string(300, 'q'));
 }
 
@@ -105,8 +105,8 @@ TEST(RunFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary)
 {
     TempDir dir;
     const std::string path = dir / "f";
-    ASSERT_TRUE(runfiles::writeFileAtomic(path, "old contents that are longer"));
-    ASSERT_TRUE(runfiles::writeFileAtomic(path, "new"));
+    ASSERT_TRUE(analysis::rundir::writeFileAtomic(path, "old contents that are longer"));
+    ASSERT_TRUE(analysis::rundir::writeFileAtomic(path, "new"));
     EXPECT_EQ(readBytes(path), "new");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.str()))
@@ -114,7 +114,7 @@ TEST(RunFiles, AtomicWriteReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ(entries, 1);
     // A writer that fails leaves the old file as it was and no temporary.
     std::string why;
-    EXPECT_FALSE(runfiles::writeAtomicWith(
+    EXPECT_FALSE(analysis::rundir::writeAtomicWith(
         path, [](const char* tmp, std::string& e) { writeBytes(tmp, "half"); e = "disk full"; return false; }, &why));
     EXPECT_EQ(why, "disk full");
     EXPECT_EQ(readBytes(path), "new");
@@ -134,7 +134,7 @@ TEST(RunFiles, RemoveResultsTakesBothWorkersFilesAndNothingElse)
         writeBytes(dir / name, "old");
     for (const std::string& name : others)
         writeBytes(dir / name, "keep");
-    runfiles::removeResults(dir.str());
+    analysis::rundir::removeResults(dir.str());
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.str()))
         left.push_back(e.path().filename().string());
@@ -148,7 +148,7 @@ TEST(RunFiles, MissingDirectoryGivesAClearError)
 {
     TempDir dir;
     std::string why;
-    EXPECT_FALSE(runfiles::writeReport(dir / "no-such-dir/rapport1", {1, 2, 1, 2}, &why));
+    EXPECT_FALSE(analysis::rundir::writeReport(dir / "no-such-dir/rapport1", {1, 2, 1, 2}, &why));
     EXPECT_NE(why.find("no-such-dir/rapport1"), std::string::npos) << why;
     EXPECT_EQ(why.find(".tmp"), std::string::npos) << "the temporary name must not leak: " << why;
 }
@@ -185,12 +185,12 @@ protected:
 
 TEST_F(WorkerRun, ReadPictureLeavesFourFilesMatchingTheChain)
 {
-    ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
     std::string why;
-    ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
     EXPECT_EQ(filesIn(run), (std::vector<std::string>{"cur_proj", "imgPop2.ppm", "rapport2", "sousf1.ppm", "sousf3.ppm"}));
-    const chain::ChainResult direct = chain::runFile(dir / "b.ppm", chain::secondWorker());
-    EXPECT_EQ(readBytes(run + "/rapport2"), runfiles::formatReport(direct.report()));
+    const analysis::chain::ChainResult direct = analysis::chain::runFile(dir / "b.ppm", analysis::chain::secondWorker());
+    EXPECT_EQ(readBytes(run + "/rapport2"), analysis::rundir::formatReport(direct.report()));
     EXPECT_GT(direct.report().regions, 0);
     GreyImage grey;
     ASSERT_TRUE(grey.load((run + "/sousf1.ppm").c_str(), "PGM"));
@@ -216,18 +216,18 @@ TEST_F(WorkerRun, UnreadPictureLeavesOnlyTheErrorFileAndClearsTheOldRun)
                           Case{"one-line project", {dir / "a.ppm"}, "no line 2"}}) {
         SCOPED_TRACE(c.name);
         // A good run first, so stale files exist.
-        ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run));
         ASSERT_TRUE(exists(run + "/rapport2"));
-        ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", c.curProj));
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", c.curProj));
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run));
         EXPECT_EQ(filesIn(run), (std::vector<std::string>{"cur_proj", "erreur2"}));
         std::string reason;
-        ASSERT_TRUE(runfiles::readErrorFile(run + "/erreur2", reason));
+        ASSERT_TRUE(analysis::rundir::readErrorFile(run + "/erreur2", reason));
         EXPECT_NE(reason.find(c.expected), std::string::npos) << reason;
         // And the next good run removes the error file.
-        ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run));
         EXPECT_FALSE(exists(run + "/erreur2"));
         EXPECT_TRUE(exists(run + "/rapport2"));
     }
@@ -235,15 +235,15 @@ TEST_F(WorkerRun, UnreadPictureLeavesOnlyTheErrorFileAndClearsTheOldRun)
 
 TEST_F(WorkerRun, SecondRunLeavesNothingOfTheFirst)
 {
-    ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
-    ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::firstWorker(), run));
     const std::string firstReport = readBytes(run + "/rapport1");
     // Same worker, the other picture (smaller): every file is the new run's.
-    ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "b.ppm", dir / "a.ppm"}));
-    ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run));
-    const chain::ChainResult direct = chain::runFile(dir / "b.ppm", chain::firstWorker());
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "b.ppm", dir / "a.ppm"}));
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::firstWorker(), run));
+    const analysis::chain::ChainResult direct = analysis::chain::runFile(dir / "b.ppm", analysis::chain::firstWorker());
     EXPECT_NE(readBytes(run + "/rapport1"), firstReport) << "the fixture pictures must differ";
-    EXPECT_EQ(readBytes(run + "/rapport1"), runfiles::formatReport(direct.report()));
+    EXPECT_EQ(readBytes(run + "/rapport1"), analysis::rundir::formatReport(direct.report()));
     ImgCouleur regions;
     ASSERT_TRUE(regions.loadPPM((run + "/sousf2.ppm").c_str()));
     for (std::size_t i = 0; i < regions.pixelCount(); ++i)
@@ -254,14 +254,14 @@ TEST_F(WorkerRun, SecondRunLeavesNothingOfTheFirst)
 TEST_F(WorkerRun, MissingOrUnwritableRunDirectoryIsReported)
 {
     std::string why;
-    EXPECT_FALSE(chain::runWorker(chain::firstWorker(), dir / "no-res", &why));
+    EXPECT_FALSE(analysis::chain::runWorker(analysis::chain::firstWorker(), dir / "no-res", &why));
     EXPECT_NE(why.find("no-res"), std::string::npos) << why;
 
     // A result name taken by a non-empty directory cannot be replaced, even by root.
-    ASSERT_TRUE(runfiles::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "/cur_proj", {dir / "a.ppm", dir / "b.ppm"}));
     std::filesystem::create_directories(run + "/rapport1/x");
     why.clear();
-    EXPECT_FALSE(chain::runWorker(chain::firstWorker(), run, &why));
+    EXPECT_FALSE(analysis::chain::runWorker(analysis::chain::firstWorker(), run, &why));
     EXPECT_NE(why.find("rapport1"), std::string::npos) << why;
     EXPECT_EQ(why.find(".tmp"), std::string::npos) << why;
     EXPECT_EQ(filesIn(run), (std::vector<std::string>{"cur_proj", "rapport1"})) << "no temporary left behind";

@@ -30,20 +30,20 @@ TEST(TextOut, EscapesWhatIsNotUtf8AndWhatIsNotPrintable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(textout::escapeInvalidUtf8(c.bytes), c.escaped);
-        EXPECT_EQ(textout::printableLine(c.bytes), c.readable);
-        EXPECT_TRUE(textout::isValidUtf8(textout::printableLine(c.bytes)));
+        EXPECT_EQ(analysis::io::escapeInvalidUtf8(c.bytes), c.escaped);
+        EXPECT_EQ(analysis::io::printableLine(c.bytes), c.readable);
+        EXPECT_TRUE(analysis::io::isValidUtf8(analysis::io::printableLine(c.bytes)));
     }
 }
 
 TEST(TextOut, ALongLineKeepsItsStartAndItsEnd)
 {
     const std::string ellipsis = "\xE2\x80\xA6";
-    EXPECT_EQ(textout::printableLine("abcdefghij", 10), "abcdefghij");
-    EXPECT_EQ(textout::printableLine("abcdefghijk", 10), "abcd" + ellipsis + "ghijk");
+    EXPECT_EQ(analysis::io::printableLine("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(analysis::io::printableLine("abcdefghijk", 10), "abcd" + ellipsis + "ghijk");
     // An escaped byte and a multi-byte character are one character each, never cut.
-    EXPECT_EQ(textout::printableLine("\xFF" "bcdefghij\xC3\xA9", 6), "\\xFFb" + ellipsis + "ij\xC3\xA9");
-    EXPECT_EQ(textout::printableLine("abc", 1), ellipsis);
+    EXPECT_EQ(analysis::io::printableLine("\xFF" "bcdefghij\xC3\xA9", 6), "\\xFFb" + ellipsis + "ij\xC3\xA9");
+    EXPECT_EQ(analysis::io::printableLine("abc", 1), ellipsis);
 }
 
 } // namespace

@@ -79,12 +79,12 @@ CliRun cli(const std::vector<std::string>& args, const std::string& cwd)
     return r;
 }
 
-std::vector<csv::Record> summaryRows(const std::string& path)
+std::vector<analysis::io::csv::Record> summaryRows(const std::string& path)
 {
-    std::vector<csv::ParsedRecord> parsed;
+    std::vector<analysis::io::csv::ParsedRecord> parsed;
     std::string error;
-    EXPECT_TRUE(csv::parse(readBytes(path), parsed, error)) << error;
-    std::vector<csv::Record> rows;
+    EXPECT_TRUE(analysis::io::csv::parse(readBytes(path), parsed, error)) << error;
+    std::vector<analysis::io::csv::Record> rows;
     for (std::size_t k = 1; k < parsed.size(); ++k)
         rows.push_back(parsed[k].fields);
     return rows;
@@ -139,7 +139,7 @@ std::string writeCsvManifest(const TempDir& dir, const std::vector<Pair>& pairs)
     fs::create_directories(dir / "lists");
     std::string text = "name,before,after\n";
     for (const Pair& p : pairs)
-        text += csv::line({p.name, "../pics/" + p.before, "../pics/" + p.after});
+        text += analysis::io::csv::line({p.name, "../pics/" + p.before, "../pics/" + p.after});
     return dir.write("lists/pairs.csv", text);
 }
 
@@ -178,15 +178,15 @@ TEST(BatchCli, SummaryAndFoldersEqualAnalyseForCsvAndFolderManifests)
         EXPECT_EQ(r.ended.status, 1) << r.err; // two pairs fail
         EXPECT_EQ(r.out, "");
 
-        const std::vector<csv::Record> rows = summaryRows(dir / (out + "/summary.csv"));
+        const std::vector<analysis::io::csv::Record> rows = summaryRows(dir / (out + "/summary.csv"));
         ASSERT_EQ(rows.size(), casePairs().size());
-        std::map<std::string, csv::Record> byName;
-        for (const csv::Record& row : rows)
+        std::map<std::string, analysis::io::csv::Record> byName;
+        for (const analysis::io::csv::Record& row : rows)
             byName[row[0]] = row;
         for (const Pair& p : casePairs()) {
             SCOPED_TRACE(p.name);
             ASSERT_TRUE(byName.count(p.name));
-            const csv::Record& row = byName[p.name];
+            const analysis::io::csv::Record& row = byName[p.name];
             EXPECT_EQ(row[1], c.cell(p.before));
             EXPECT_EQ(row[2], c.cell(p.after));
 
@@ -222,9 +222,9 @@ TEST(BatchCli, SummaryAndFoldersEqualAnalyseForCsvAndFolderManifests)
         }
     }
     // The folder manifest takes its pairs in byte order of their file names.
-    const std::vector<csv::Record> folderRows = summaryRows(dir / "out-folder/summary.csv");
+    const std::vector<analysis::io::csv::Record> folderRows = summaryRows(dir / "out-folder/summary.csv");
     std::vector<std::string> names;
-    for (const csv::Record& row : folderRows)
+    for (const analysis::io::csv::Record& row : folderRows)
         names.push_back(row[0]);
     EXPECT_EQ(names, (std::vector<std::string>{"corrupt", "missing", "plot 1", kAccented, "plot 5"}));
 }

@@ -193,7 +193,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
         ++stageFiles;
     EXPECT_EQ(outFiles, 8);
     EXPECT_EQ(stageFiles, 14);
-    EXPECT_EQ(readBytes(dir / "out/rapport1"), runfiles::formatReport(chain::runFile(a, chain::firstWorker()).report()));
+    EXPECT_EQ(readBytes(dir / "out/rapport1"), analysis::rundir::formatReport(analysis::chain::runFile(a, analysis::chain::firstWorker()).report()));
     for (const char* k : {"1", "2"})
         for (const char* s : {"-grey.pgm", "-stretched.pgm", "-tophat.pgm", "-mask-tophat.pgm", "-mask-level.pgm",
                               "-mask.pgm"}) {
@@ -205,7 +205,7 @@ TEST(Cli, OutAndStagesWriteTheirFiles)
     // The level mask as it enters the sum: worker 1's went through the 3x3 minimum filter.
     GreyImage level;
     ASSERT_TRUE(level.load((dir / "st/1-mask-level.pgm").c_str(), "PGM"));
-    const chain::ChainResult direct = chain::runFile(a, chain::firstWorker(), {true, {}, {}});
+    const analysis::chain::ChainResult direct = analysis::chain::runFile(a, analysis::chain::firstWorker(), {true, {}, {}});
     EXPECT_TRUE(std::equal(level.data, level.data + level.pixelCount(), direct.stages->maskLevel.data));
 }
 

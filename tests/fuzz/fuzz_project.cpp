@@ -39,17 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> lines;
     std::string error;
-    FUZZ_CHECK(runfiles::readLines(path, lines, &error));
+    FUZZ_CHECK(analysis::rundir::readLines(path, lines, &error));
     FUZZ_CHECK(lines == modelLines(data, size));
 
     for (int k = 1; k <= static_cast<int>(lines.size()) && k <= 3; ++k) {
         std::string line = "stale";
-        FUZZ_CHECK(runfiles::readLine(path, k, line, &error));
+        FUZZ_CHECK(analysis::rundir::readLine(path, k, line, &error));
         FUZZ_CHECK(line == lines[static_cast<std::size_t>(k - 1)]);
     }
     std::string beyond = "kept";
     error.clear();
-    FUZZ_CHECK(!runfiles::readLine(path, static_cast<int>(lines.size()) + 1, beyond, &error));
+    FUZZ_CHECK(!analysis::rundir::readLine(path, static_cast<int>(lines.size()) + 1, beyond, &error));
     FUZZ_CHECK(beyond == "kept");
     FUZZ_CHECK(error.find(path) != std::string::npos);
 
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (l.empty() || l.back() != '\r')
             paths.push_back(l);
     const std::string out = fuzz::scratchPath2();
-    FUZZ_CHECK(runfiles::writeCurProj(out, paths, &error));
+    FUZZ_CHECK(analysis::rundir::writeCurProj(out, paths, &error));
     std::vector<std::string> back;
-    FUZZ_CHECK(runfiles::readLines(out, back, &error));
+    FUZZ_CHECK(analysis::rundir::readLines(out, back, &error));
     FUZZ_CHECK(back == paths);
     return 0;
 }

@@ -13,18 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string& path = fuzz::writeScratch(data, size);
 
-    const runfiles::Report before{7, 8, 9, 10};
-    runfiles::Report report = before;
+    const analysis::rundir::Report before{7, 8, 9, 10};
+    analysis::rundir::Report report = before;
     std::string error;
-    if (!runfiles::readReport(path, report, &error)) {
+    if (!analysis::rundir::readReport(path, report, &error)) {
         FUZZ_CHECK(report == before);
         FUZZ_CHECK(error.find(path) != std::string::npos);
         return 0;
     }
     const std::string out = fuzz::scratchPath2();
-    FUZZ_CHECK(runfiles::writeReport(out, report, &error));
-    runfiles::Report back{};
-    FUZZ_CHECK(runfiles::readReport(out, back, &error));
+    FUZZ_CHECK(analysis::rundir::writeReport(out, report, &error));
+    analysis::rundir::Report back{};
+    FUZZ_CHECK(analysis::rundir::readReport(out, back, &error));
     FUZZ_CHECK(back == report);
     return 0;
 }

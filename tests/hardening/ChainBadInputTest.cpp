@@ -25,12 +25,12 @@ protected:
         fs::create_directory(run);
         good = dir.write("good.ppm", grainsPpm(64, 0));
         // The earlier good run of both workers.
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, good}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {good, good}));
         std::string why;
-        ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
-        ASSERT_TRUE(readWorkerResults(runfiles::workerFiles(1, run), 64, 64, why)) << why;
-        ASSERT_TRUE(readWorkerResults(runfiles::workerFiles(2, run), 64, 64, why)) << why;
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::firstWorker(), run, &why)) << why;
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
+        ASSERT_TRUE(readWorkerResults(analysis::rundir::workerFiles(1, run), 64, 64, why)) << why;
+        ASSERT_TRUE(readWorkerResults(analysis::rundir::workerFiles(2, run), 64, 64, why)) << why;
     }
 
     // The snapshot of worker 1's files, which a failing worker 2 must not touch.
@@ -45,7 +45,7 @@ protected:
 
     void expectNoResultsOfWorker2() const
     {
-        const runfiles::WorkerFiles f = runfiles::workerFiles(2, run);
+        const analysis::rundir::WorkerFiles f = analysis::rundir::workerFiles(2, run);
         for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
             EXPECT_FALSE(fs::exists(*p)) << *p << " left from the earlier run would pass for this one";
     }
@@ -65,16 +65,16 @@ TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         std::error_code ec;
         const std::string bytesBefore = fs::is_regular_file(fs::u8path(path), ec) ? readBytes(path) : "";
 
-        const chain::ChainResult direct = chain::runFile(path, chain::secondWorker());
+        const analysis::chain::ChainResult direct = analysis::chain::runFile(path, analysis::chain::secondWorker());
         EXPECT_FALSE(direct.ok);
         EXPECT_NE(direct.error.find(path), std::string::npos) << direct.error;
         EXPECT_TRUE(mentionsOneOf(direct.error, c.reasons)) << direct.error;
 
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, path}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {good, path}));
         std::string why;
-        EXPECT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+        EXPECT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
         std::string reason;
-        ASSERT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(2, run).error, reason));
+        ASSERT_TRUE(analysis::rundir::readErrorFile(analysis::rundir::workerFiles(2, run).error, reason));
         EXPECT_EQ(reason, direct.error);
         expectNoResultsOfWorker2();
         EXPECT_EQ(differences(before, firstWorkerFiles()), "");
@@ -87,25 +87,25 @@ TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
 TEST_F(ChainBadInput, UnusualButValidPathsAndFormatsAreRead)
 {
     const std::string spaced = dir.write("avant pluie \xc3\xa9t\xc3\xa9 \xe6\x97\xa5.ppm", grainsPpm(64, 0));
-    const chain::ChainResult reference = chain::runFile(good, chain::secondWorker());
+    const analysis::chain::ChainResult reference = analysis::chain::runFile(good, analysis::chain::secondWorker());
     ASSERT_TRUE(reference.ok) << reference.error;
     ASSERT_GT(reference.stat.getNbRegion(), 0);
     // A Windows-made project: the CR before each LF is not part of the path.
     const std::string crlf = dir.write("crlf.prj", good + "\r\n" + spaced + "\r\n");
     std::string line;
-    ASSERT_TRUE(runfiles::readLine(crlf, 2, line));
+    ASSERT_TRUE(analysis::rundir::readLine(crlf, 2, line));
     EXPECT_EQ(line, spaced);
-    ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, line}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {good, line}));
     std::string why;
-    ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
-    runfiles::Report report;
-    ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(2, run).report, report, &why)) << why;
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
+    analysis::rundir::Report report;
+    ASSERT_TRUE(analysis::rundir::readReport(analysis::rundir::workerFiles(2, run).report, report, &why)) << why;
     EXPECT_EQ(report, reference.report());
-    EXPECT_FALSE(fs::exists(runfiles::workerFiles(2, run).error));
+    EXPECT_FALSE(fs::exists(analysis::rundir::workerFiles(2, run).error));
 
     for (const char* name : {"grains.png", "grains.jpg"}) {
         SCOPED_TRACE(name);
-        const chain::ChainResult r = chain::runFile(kData + "/" + name, chain::firstWorker());
+        const analysis::chain::ChainResult r = analysis::chain::runFile(kData + "/" + name, analysis::chain::firstWorker());
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.grey.width, 96);
         EXPECT_GT(r.stat.getNbRegion(), 0);
@@ -130,14 +130,14 @@ TEST_F(ChainBadInput, ShortOrEmptyProjectLeavesTheWorkerWithoutAPictureAndSaysSo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string why;
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {good, good}));
-        ASSERT_TRUE(chain::runWorker(chain::workerParams(c.worker), run, &why)) << why;
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {good, good}));
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::workerParams(c.worker), run, &why)) << why;
         std::ofstream(fs::u8path(run + "cur_proj"), std::ios::binary | std::ios::trunc) << c.curProj;
 
-        EXPECT_TRUE(chain::runWorker(chain::workerParams(c.worker), run, &why)) << why;
-        const runfiles::WorkerFiles f = runfiles::workerFiles(c.worker, run);
+        EXPECT_TRUE(analysis::chain::runWorker(analysis::chain::workerParams(c.worker), run, &why)) << why;
+        const analysis::rundir::WorkerFiles f = analysis::rundir::workerFiles(c.worker, run);
         std::string reason;
-        ASSERT_TRUE(runfiles::readErrorFile(f.error, reason));
+        ASSERT_TRUE(analysis::rundir::readErrorFile(f.error, reason));
         EXPECT_NE(reason.find("cur_proj"), std::string::npos) << reason;
         EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         EXPECT_FALSE(fs::exists(f.report)) << "a report of the earlier run was left";
@@ -145,22 +145,22 @@ TEST_F(ChainBadInput, ShortOrEmptyProjectLeavesTheWorkerWithoutAPictureAndSaysSo
     // The one-line project still gives worker 1 its picture.
     std::ofstream(fs::u8path(run + "cur_proj"), std::ios::binary | std::ios::trunc) << good;
     std::string why;
-    ASSERT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
-    EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(1, run), 64, 64, why)) << why;
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::firstWorker(), run, &why)) << why;
+    EXPECT_TRUE(readWorkerResults(analysis::rundir::workerFiles(1, run), 64, 64, why)) << why;
 }
 
 TEST_F(ChainBadInput, ALineOfTenThousandCharactersIsOnePath)
 {
     const std::string longPath = dir.file(std::string(10000, 'y'));
-    ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {longPath, good}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {longPath, good}));
     std::string why;
-    EXPECT_TRUE(chain::runWorker(chain::firstWorker(), run, &why)) << why;
+    EXPECT_TRUE(analysis::chain::runWorker(analysis::chain::firstWorker(), run, &why)) << why;
     std::string reason;
-    ASSERT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(1, run).error, reason));
+    ASSERT_TRUE(analysis::rundir::readErrorFile(analysis::rundir::workerFiles(1, run).error, reason));
     EXPECT_NE(reason.find(longPath), std::string::npos) << "the path was cut: " << reason.substr(0, 200);
     // Worker 2 reads line 2, not a remainder of line 1.
-    ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
-    EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(2, run), 64, 64, why)) << why;
+    ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
+    EXPECT_TRUE(readWorkerResults(analysis::rundir::workerFiles(2, run), 64, 64, why)) << why;
 }
 
 } // namespace

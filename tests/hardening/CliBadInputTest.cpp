@@ -67,26 +67,26 @@ protected:
     {
         out = dir.file("out");
         good = dir.write("good.ppm", grainsPpm(64, 0));
-        goodReport = runfiles::formatReport(chain::runFile(good, chain::firstWorker()).report());
+        goodReport = analysis::rundir::formatReport(analysis::chain::runFile(good, analysis::chain::firstWorker()).report());
     }
 
     // Picture 1 was read: its four files are whole and its report is the chain's.
     void expectFirstPictureResults() const
     {
         std::string why;
-        EXPECT_TRUE(readWorkerResults(runfiles::workerFiles(1, out), 64, 64, why)) << why;
-        EXPECT_EQ(readBytes(runfiles::workerFiles(1, out).report), goodReport);
-        EXPECT_FALSE(fs::exists(runfiles::workerFiles(1, out).error));
+        EXPECT_TRUE(readWorkerResults(analysis::rundir::workerFiles(1, out), 64, 64, why)) << why;
+        EXPECT_EQ(readBytes(analysis::rundir::workerFiles(1, out).report), goodReport);
+        EXPECT_FALSE(fs::exists(analysis::rundir::workerFiles(1, out).error));
     }
 
     // Picture 2 was not read: only its error file, which holds `reason`.
     void expectSecondPictureRefused(const std::string& reason) const
     {
-        const runfiles::WorkerFiles f = runfiles::workerFiles(2, out);
+        const analysis::rundir::WorkerFiles f = analysis::rundir::workerFiles(2, out);
         for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
             EXPECT_FALSE(fs::exists(*p)) << *p << " left from an earlier run would pass for this one";
         std::string written;
-        EXPECT_TRUE(runfiles::readErrorFile(f.error, written));
+        EXPECT_TRUE(analysis::rundir::readErrorFile(f.error, written));
         EXPECT_EQ(written, reason);
     }
 
@@ -114,7 +114,7 @@ TEST_F(CliBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         EXPECT_NE(entry.find("\"regions\":null"), std::string::npos) << "figures for an unread picture";
         EXPECT_NE(json.out.find("\"evolution\":{\"population\":null"), std::string::npos);
         expectFirstPictureResults();
-        const chain::ChainResult direct = chain::runFile(path, chain::secondWorker());
+        const analysis::chain::ChainResult direct = analysis::chain::runFile(path, analysis::chain::secondWorker());
         expectSecondPictureRefused(direct.error);
 
         const CliRun text = cli(dir, {"analyse", good, path});
@@ -174,7 +174,7 @@ TEST_F(CliBadInput, BytesThatAreNotUtf8AreEscapedInEveryOutput)
 
     const CliRun json = cli(dir, {"analyse", "--json", damaged, latin1});
     EXPECT_EQ(json.status, 1) << json.err;
-    ASSERT_TRUE(textout::isValidUtf8(json.out));
+    ASSERT_TRUE(analysis::io::isValidUtf8(json.out));
     const nlohmann::json j = nlohmann::json::parse(json.out); // throws on invalid UTF-8
     const std::string error1 = j["pictures"][0]["error"].get<std::string>();
     EXPECT_NE(error1.find("'\\xABDAT'"), std::string::npos) << error1;
@@ -184,7 +184,7 @@ TEST_F(CliBadInput, BytesThatAreNotUtf8AreEscapedInEveryOutput)
 
     const CliRun text = cli(dir, {"analyse", damaged, latin1});
     EXPECT_EQ(text.status, 1);
-    EXPECT_TRUE(textout::isValidUtf8(text.out));
+    EXPECT_TRUE(analysis::io::isValidUtf8(text.out));
     EXPECT_NE(text.out.find("\\xABDAT"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("gr\\xE9s.ppm"), std::string::npos) << text.out;
 }
@@ -216,7 +216,7 @@ TEST_F(CliBadInput, UnwritableOutputDirectoryIsReportedAndTheFiguresStillPrinted
     const CliRun r = cli(dir, {"analyse", "--out", good + "/res", good, good});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(good + "/res"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find(std::to_string(chain::runFile(good, chain::firstWorker()).report().regions)),
+    EXPECT_NE(r.out.find(std::to_string(analysis::chain::runFile(good, analysis::chain::firstWorker()).report().regions)),
               std::string::npos);
     EXPECT_EQ(readBytes(good), grainsPpm(64, 0)) << "the picture was written over";
 }

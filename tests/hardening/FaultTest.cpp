@@ -26,16 +26,16 @@ protected:
         fs::create_directory(run);
         first = dir.write("first.ppm", grainsPpm(64, 0));
         second = dir.write("second.ppm", grainsPpm(80, 1));
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {first, first}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {first, first}));
         std::string why;
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
         earlier = snapshot(run);
-        const chain::ChainResult next = chain::runFile(second, chain::secondWorker());
+        const analysis::chain::ChainResult next = analysis::chain::runFile(second, analysis::chain::secondWorker());
         ASSERT_TRUE(next.ok) << next.error;
-        ASSERT_NE(runfiles::formatReport(next.report()), earlier["rapport2"]) << "choose pictures that differ";
-        ASSERT_NE(next.population, chain::runFile(first, chain::secondWorker()).population);
+        ASSERT_NE(analysis::rundir::formatReport(next.report()), earlier["rapport2"]) << "choose pictures that differ";
+        ASSERT_NE(next.population, analysis::chain::runFile(first, analysis::chain::secondWorker()).population);
         // The next run analyses another picture, so old and new files can be told apart.
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {first, second}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {first, second}));
     }
 
     // Files whose name is not one of the run directory's own: temporary files left behind.
@@ -91,10 +91,10 @@ TEST_F(RunFault, RunDirectoryMadeReadOnlyDuringTheRun)
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root, which writes into read-only directories; the removed "
                         "directory and the directory-named result cover this fault as root";
-    chain::ChainOptions options;
+    analysis::chain::ChainOptions options;
     options.beforeLabelling = [&] { fs::permissions(run, fs::perms::owner_read | fs::perms::owner_exec); };
     std::string why;
-    EXPECT_FALSE(chain::runWorker(chain::secondWorker(), run, &why, options));
+    EXPECT_FALSE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why, options));
     fs::permissions(run, fs::perms::owner_all);
     EXPECT_NE(why.find(run), std::string::npos) << why;
     EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
@@ -105,10 +105,10 @@ TEST_F(RunFault, RunDirectoryMadeReadOnlyDuringTheRun)
 
 TEST_F(RunFault, RunDirectoryRemovedDuringTheRun)
 {
-    chain::ChainOptions options;
+    analysis::chain::ChainOptions options;
     options.beforeLabelling = [&] { fs::remove_all(run); };
     std::string why;
-    EXPECT_FALSE(chain::runWorker(chain::secondWorker(), run, &why, options));
+    EXPECT_FALSE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why, options));
     EXPECT_NE(why.find(run + "rapport2"), std::string::npos) << why;
     EXPECT_NE(why.find("No such file"), std::string::npos) << why;
     EXPECT_FALSE(fs::exists(run)) << "the worker created the run directory again";
@@ -120,18 +120,18 @@ TEST_F(RunFault, ResultNameTakenByADirectory)
     for (const char* name : {"rapport2", "sousf1.ppm", "sousf3.ppm", "imgPop2.ppm"}) {
         SCOPED_TRACE(name);
         std::string why;
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {first, first}));
-        ASSERT_TRUE(chain::runWorker(chain::secondWorker(), run, &why)) << why;
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {first, first}));
+        ASSERT_TRUE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why)) << why;
         for (const char* n : {"rapport2", "sousf1.ppm", "sousf3.ppm", "imgPop2.ppm"})
             ASSERT_TRUE(fromEarlierRun(n)) << n;
-        ASSERT_TRUE(runfiles::writeCurProj(run + "cur_proj", {first, second}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(run + "cur_proj", {first, second}));
 
-        chain::ChainOptions options;
+        analysis::chain::ChainOptions options;
         options.beforeLabelling = [&] {
             fs::remove(run + name);
             fs::create_directories(run + name + "/inside");
         };
-        EXPECT_FALSE(chain::runWorker(chain::secondWorker(), run, &why, options));
+        EXPECT_FALSE(analysis::chain::runWorker(analysis::chain::secondWorker(), run, &why, options));
         EXPECT_NE(why.find(run + name), std::string::npos) << why;
         fs::remove_all(run + name);
         expectNoMixedResults();
@@ -153,13 +153,13 @@ TEST_F(RunFault, WriterKilledAtRandomMomentsNeverLeavesHalfAFile)
         ASSERT_NE(child, -1);
         if (child == 0) {
             // The analysis is done once; the loop only writes, so most kills land in a write.
-            const chain::ChainResult results[2] = {chain::runFile(second, chain::secondWorker()),
-                                                   chain::runFile(big, chain::secondWorker())};
+            const analysis::chain::ChainResult results[2] = {analysis::chain::runFile(second, analysis::chain::secondWorker()),
+                                                   analysis::chain::runFile(big, analysis::chain::secondWorker())};
             // Ready once the set-up's files are replaced a first time: from then on only this
             // writer's files can be there, whatever the machine's speed.
             for (int i = 0;; ++i) {
-                runfiles::writeCurProj(run + "cur_proj", {first, i % 2 ? big : second});
-                chain::writeResults(results[i % 2], runfiles::workerFiles(2, run));
+                analysis::rundir::writeCurProj(run + "cur_proj", {first, i % 2 ? big : second});
+                analysis::chain::writeResults(results[i % 2], analysis::rundir::workerFiles(2, run));
                 const char go = 1;
                 if (i == 0 && ::write(ready[1], &go, 1) != 1)
                     ::_exit(1);
@@ -176,12 +176,12 @@ TEST_F(RunFault, WriterKilledAtRandomMomentsNeverLeavesHalfAFile)
         ASSERT_TRUE(started) << "the writer did not start";
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const runfiles::WorkerFiles f = runfiles::workerFiles(2, run);
+        const analysis::rundir::WorkerFiles f = analysis::rundir::workerFiles(2, run);
         std::string why;
         for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
             ASSERT_TRUE(fs::exists(*p)) << *p; // written once in SetUp, only replaced since
-        runfiles::Report report;
-        EXPECT_TRUE(runfiles::readReport(f.report, report, &why)) << why;
+        analysis::rundir::Report report;
+        EXPECT_TRUE(analysis::rundir::readReport(f.report, report, &why)) << why;
         for (const std::string* p : {&f.grey, &f.population}) {
             GreyImage g;
             EXPECT_TRUE(g.load(p->c_str(), "PGM", &why)) << why;
@@ -191,7 +191,7 @@ TEST_F(RunFault, WriterKilledAtRandomMomentsNeverLeavesHalfAFile)
         EXPECT_TRUE(regions.loadPPM(f.regions.c_str(), &why)) << why;
         EXPECT_TRUE(regions.width == 80 || regions.width == 700) << regions.width;
         std::string cur;
-        EXPECT_TRUE(runfiles::readLine(run + "cur_proj", 2, cur, &why)) << why;
+        EXPECT_TRUE(analysis::rundir::readLine(run + "cur_proj", 2, cur, &why)) << why;
         EXPECT_TRUE(cur == big || cur == second) << cur;
     }
     // Not a pass condition (timing decides it), but it tells whether kills landed mid-write:

@@ -102,10 +102,10 @@ inline std::string grainsPpm(int size, int variant)
 
 // Reads all four result files of a worker completely; false, with the reason, on the first one
 // that is missing or does not parse whole.
-inline bool readWorkerResults(const runfiles::WorkerFiles& files, int width, int height, std::string& why)
+inline bool readWorkerResults(const analysis::rundir::WorkerFiles& files, int width, int height, std::string& why)
 {
-    runfiles::Report report;
-    if (!runfiles::readReport(files.report, report, &why))
+    analysis::rundir::Report report;
+    if (!analysis::rundir::readReport(files.report, report, &why))
         return false;
     GreyImage grey;
     if (!grey.load(files.grey.c_str(), "PGM", &why))

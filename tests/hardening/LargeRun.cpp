@@ -35,14 +35,14 @@ int main(int argc, char** argv)
     for (int worker = 1; worker <= 2; ++worker) {
         QSemaphore& sem = worker == 1 ? sem1 : sem2;
         sem.acquire();
-        runfiles::Report r;
+        analysis::rundir::Report r;
         std::string why;
-        if (runfiles::readReport(runfiles::workerFiles(worker).report, r, &why)) {
+        if (analysis::rundir::readReport(analysis::rundir::workerFiles(worker).report, r, &why)) {
             std::printf("worker %d: %d regions, biggest %d, radius %d, mean %d\n", worker, r.regions, r.biggest,
                         r.radius, r.mean);
         } else {
             std::string reason;
-            runfiles::readErrorFile(runfiles::workerFiles(worker).error, reason);
+            analysis::rundir::readErrorFile(analysis::rundir::workerFiles(worker).error, reason);
             std::printf("worker %d: no report (%s) %s\n", worker, why.c_str(), reason.c_str());
             status = 1;
         }

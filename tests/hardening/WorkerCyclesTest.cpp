@@ -48,7 +48,7 @@ protected:
         pictures[1] = dir.write("b.ppm", grainsPpm(80, 1));
         for (int p = 0; p < 2; ++p)
             for (int w = 1; w <= 2; ++w)
-                expected[p][w - 1] = chain::runFile(pictures[p], chain::workerParams(w)).report();
+                expected[p][w - 1] = analysis::chain::runFile(pictures[p], analysis::chain::workerParams(w)).report();
         ASSERT_NE(expected[0][0], expected[1][0]) << "the two pictures must give different reports";
         ASSERT_NE(expected[0][1], expected[1][1]);
         tokens.semImg1 = &sem1;
@@ -62,22 +62,22 @@ protected:
     {
         sem.acquire();
         markTakeOver(&sem);
-        const runfiles::WorkerFiles f = runfiles::workerFiles(worker);
+        const analysis::rundir::WorkerFiles f = analysis::rundir::workerFiles(worker);
         std::string why;
         const int size = picture == 0 ? 64 : 80;
         EXPECT_TRUE(readWorkerResults(f, size, size, why)) << why;
-        runfiles::Report report;
-        EXPECT_TRUE(runfiles::readReport(f.report, report, &why)) << why;
+        analysis::rundir::Report report;
+        EXPECT_TRUE(analysis::rundir::readReport(f.report, report, &why)) << why;
         EXPECT_EQ(report, expected[picture][worker - 1]) << "worker " << worker << " gave figures of the other picture";
         EXPECT_FALSE(fs::exists(f.error));
         for (const std::string* p : {&f.report, &f.grey, &f.regions, &f.population})
-            runfiles::removeFile(*p);
+            analysis::rundir::removeFile(*p);
     }
 
     void cycle(int round)
     {
         const int first = round % 2, second = 1 - first;
-        ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {pictures[first], pictures[second]}));
+        ASSERT_TRUE(analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {pictures[first], pictures[second]}));
         startWorker(&one, &sem1);
         startWorker(&two, &sem2);
         collect(1, first, sem1);
@@ -99,7 +99,7 @@ protected:
     Scratch dir;
     fs::path previous;
     std::string pictures[2];
-    runfiles::Report expected[2][2];
+    analysis::rundir::Report expected[2][2];
     QSemaphore sem1{1}, sem2{1};
     WorkerTokens tokens;
     ThreadImg1 one{&tokens};
@@ -110,7 +110,7 @@ TEST_F(WorkerCycles, ActionRightAfterAStartWaitsForThatStartsResults)
 {
     // Results of picture b are on disk; each start swaps the pictures, and the action comes
     // at once, before the workers have had time to begin.
-    ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {pictures[1], pictures[0]}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {pictures[1], pictures[0]}));
     startWorker(&one, &sem1);
     startWorker(&two, &sem2);
     sem1.acquire();

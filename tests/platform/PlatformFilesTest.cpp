@@ -157,28 +157,28 @@ TEST(TextRunFiles, AreWrittenWithThePlatformLineEndAndReadBack)
 {
     Scratch s;
     const std::string report = s.file("rapport1");
-    ASSERT_TRUE(runfiles::writeReport(report, {37, 5120, 40, 812}));
+    ASSERT_TRUE(analysis::rundir::writeReport(report, {37, 5120, 40, 812}));
     EXPECT_EQ(readBytes(report), std::string("37") + kEol + "5120" + kEol + "40" + kEol + "812" + kEol);
-    runfiles::Report back;
-    ASSERT_TRUE(runfiles::readReport(report, back));
-    EXPECT_EQ(back, (runfiles::Report{37, 5120, 40, 812}));
+    analysis::rundir::Report back;
+    ASSERT_TRUE(analysis::rundir::readReport(report, back));
+    EXPECT_EQ(back, (analysis::rundir::Report{37, 5120, 40, 812}));
 
     // Spaces are part of a path and must survive the line end being taken away.
     const std::vector<std::string> pictures = {"VX_project/avant pluie.ppm", " after.ppm "};
     const std::string curProj = s.file("cur_proj");
-    ASSERT_TRUE(runfiles::writeCurProj(curProj, pictures));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(curProj, pictures));
     EXPECT_EQ(readBytes(curProj), pictures[0] + kEol + pictures[1] + kEol);
     for (int line = 1; line <= 2; ++line) {
         std::string got;
-        ASSERT_TRUE(runfiles::readLine(curProj, line, got));
+        ASSERT_TRUE(analysis::rundir::readLine(curProj, line, got));
         EXPECT_EQ(got, pictures[static_cast<std::size_t>(line - 1)]);
     }
 
     const std::string errorFile = s.file("erreur2");
-    ASSERT_TRUE(runfiles::writeErrorFile(errorFile, "cannot open 'x.ppm': No such file"));
+    ASSERT_TRUE(analysis::rundir::writeErrorFile(errorFile, "cannot open 'x.ppm': No such file"));
     EXPECT_EQ(readBytes(errorFile), std::string("cannot open 'x.ppm': No such file") + kEol);
     std::string reason;
-    ASSERT_TRUE(runfiles::readErrorFile(errorFile, reason));
+    ASSERT_TRUE(analysis::rundir::readErrorFile(errorFile, reason));
     EXPECT_EQ(reason, "cannot open 'x.ppm': No such file");
 }
 
@@ -202,8 +202,8 @@ TEST(TextRunFiles, ReadEitherLineEnd)
         const std::string prj = s.file("p.prj");
         writeBytes(prj, c.bytes);
         std::string first, second;
-        ASSERT_TRUE(runfiles::readLine(prj, 1, first));
-        ASSERT_TRUE(runfiles::readLine(prj, 2, second));
+        ASSERT_TRUE(analysis::rundir::readLine(prj, 1, first));
+        ASSERT_TRUE(analysis::rundir::readLine(prj, 2, second));
         EXPECT_EQ(first, "a b.ppm");
         EXPECT_EQ(second, "c.ppm");
     }
@@ -211,9 +211,9 @@ TEST(TextRunFiles, ReadEitherLineEnd)
     const std::string report = s.file("rapport2");
     for (const char* bytes : {"3\n10\n1\n5\n", "3\r\n10\r\n1\r\n5\r\n"}) {
         writeBytes(report, bytes);
-        runfiles::Report back;
-        ASSERT_TRUE(runfiles::readReport(report, back)) << bytes;
-        EXPECT_EQ(back, (runfiles::Report{3, 10, 1, 5}));
+        analysis::rundir::Report back;
+        ASSERT_TRUE(analysis::rundir::readReport(report, back)) << bytes;
+        EXPECT_EQ(back, (analysis::rundir::Report{3, 10, 1, 5}));
     }
 }
 
@@ -260,17 +260,17 @@ TEST(ResultFiles, ASecondWriteReplacesTheFirstAndLeavesNoTemporary)
 {
     Scratch s;
     const std::string report = s.file("rapport1");
-    ASSERT_TRUE(runfiles::writeReport(report, {1, 2, 0, 2}));
+    ASSERT_TRUE(analysis::rundir::writeReport(report, {1, 2, 0, 2}));
     std::string why;
-    ASSERT_TRUE(runfiles::writeReport(report, {9, 80, 5, 20}, &why)) << why;
-    runfiles::Report back;
-    ASSERT_TRUE(runfiles::readReport(report, back));
-    EXPECT_EQ(back, (runfiles::Report{9, 80, 5, 20}));
+    ASSERT_TRUE(analysis::rundir::writeReport(report, {9, 80, 5, 20}, &why)) << why;
+    analysis::rundir::Report back;
+    ASSERT_TRUE(analysis::rundir::readReport(report, back));
+    EXPECT_EQ(back, (analysis::rundir::Report{9, 80, 5, 20}));
 
     GreyImage a(2, 2, 10), b(3, 1, 200);
     const std::string pgm = s.file("imgPop1.ppm");
     for (const GreyImage* img : {&a, &b}) {
-        ASSERT_TRUE(runfiles::writeAtomicWith(
+        ASSERT_TRUE(analysis::rundir::writeAtomicWith(
             pgm, [&](const char* tmp, std::string& e) { return img->save(tmp, "PGM", &e); }, &why))
             << why;
     }
@@ -317,16 +317,16 @@ TEST(NonAsciiPaths, EveryFileKindIsWrittenAndReadUnderItsOwnName)
 
     // A project naming that picture, and a report next to it, replaced once.
     const std::string prj = s.file(dirName + "/proj\xC3\xA9.prj");
-    ASSERT_TRUE(runfiles::writeCurProj(prj, {ppm, ppm}, &why)) << why;
+    ASSERT_TRUE(analysis::rundir::writeCurProj(prj, {ppm, ppm}, &why)) << why;
     std::string line;
-    ASSERT_TRUE(runfiles::readLine(prj, 2, line, &why)) << why;
+    ASSERT_TRUE(analysis::rundir::readLine(prj, 2, line, &why)) << why;
     EXPECT_EQ(line, ppm);
     const std::string report = s.file(dirName + "/rapport\xC3\xA9");
-    ASSERT_TRUE(runfiles::writeReport(report, {1, 1, 0, 1}, &why)) << why;
-    ASSERT_TRUE(runfiles::writeReport(report, {4, 3, 2, 1}, &why)) << why;
-    runfiles::Report r;
-    ASSERT_TRUE(runfiles::readReport(report, r, &why)) << why;
-    EXPECT_EQ(r, (runfiles::Report{4, 3, 2, 1}));
+    ASSERT_TRUE(analysis::rundir::writeReport(report, {1, 1, 0, 1}, &why)) << why;
+    ASSERT_TRUE(analysis::rundir::writeReport(report, {4, 3, 2, 1}, &why)) << why;
+    analysis::rundir::Report r;
+    ASSERT_TRUE(analysis::rundir::readReport(report, r, &why)) << why;
+    EXPECT_EQ(r, (analysis::rundir::Report{4, 3, 2, 1}));
 
     // A missing file with such a name is a clean failure that names it.
     ImgCouleur untouched = colour;
@@ -355,14 +355,14 @@ TEST(NonAsciiPaths, ANameThatIsNotUtf8NeverThrows)
     GreyImage grey;
     EXPECT_NO_THROW(ok = grey.load(name.c_str(), "PGM", &why));
     EXPECT_FALSE(ok);
-    runfiles::Report report;
-    EXPECT_NO_THROW(ok = runfiles::readReport(name, report, &why));
+    analysis::rundir::Report report;
+    EXPECT_NO_THROW(ok = analysis::rundir::readReport(name, report, &why));
     EXPECT_FALSE(ok);
-    EXPECT_NO_THROW(runfiles::removeFile(name));
+    EXPECT_NO_THROW(analysis::rundir::removeFile(name));
 
     // Linux takes any bytes as a name; Windows must refuse it with a reason.
     EXPECT_NO_THROW(ok = colour.savePPM(name.c_str(), &why));
-    EXPECT_NO_THROW(ok = ok && runfiles::writeReport(name + "-r", {1, 1, 0, 1}, &why));
+    EXPECT_NO_THROW(ok = ok && analysis::rundir::writeReport(name + "-r", {1, 1, 0, 1}, &why));
 #ifdef _WIN32
     EXPECT_FALSE(ok);
     EXPECT_NE(why.find("UTF-8"), std::string::npos) << why;
@@ -373,12 +373,12 @@ TEST(NonAsciiPaths, ANameThatIsNotUtf8NeverThrows)
 
 TEST(ProcessIds, TellARunningProcessFromAnEndedOne)
 {
-    EXPECT_TRUE(processid::runs(processid::current()));
+    EXPECT_TRUE(analysis::rundir::processid::runs(analysis::rundir::processid::current()));
     const unsigned long other = otherRunningProcess();
     ASSERT_NE(other, 0u);
-    EXPECT_TRUE(processid::runs(other));
-    EXPECT_FALSE(processid::runs(endedProcess()));
-    EXPECT_FALSE(processid::runs(0));
+    EXPECT_TRUE(analysis::rundir::processid::runs(other));
+    EXPECT_FALSE(analysis::rundir::processid::runs(endedProcess()));
+    EXPECT_FALSE(analysis::rundir::processid::runs(0));
 }
 
 // Temporary files carry their writer's id; the window's start-up sweep removes those whose
@@ -388,19 +388,19 @@ TEST(TemporaryFiles, CarryTheWritersIdAndOnlyOursOfEndedWritersAreSwept)
     Scratch s;
     const std::string report = s.file("res/rapport1");
     std::string seen;
-    ASSERT_TRUE(runfiles::writeAtomicWith(report, [&](const char* tmp, std::string&) {
+    ASSERT_TRUE(analysis::rundir::writeAtomicWith(report, [&](const char* tmp, std::string&) {
         seen = tmp;
         writeBytes(tmp, "1\n2\n3\n4\n");
         return true;
     }));
     EXPECT_EQ(readBytes(report), "1\n2\n3\n4\n");
-    const std::string mark = "rapport1.graniva-" + std::to_string(processid::current()) + "-";
+    const std::string mark = "rapport1.graniva-" + std::to_string(analysis::rundir::processid::current()) + "-";
     EXPECT_NE(seen.find(mark), std::string::npos) << seen;
     EXPECT_EQ(seen.substr(seen.size() - 4), ".tmp") << seen;
 
     const std::string gone = std::to_string(endedProcess());
     const std::string running = std::to_string(otherRunningProcess());
-    const std::string self = std::to_string(processid::current());
+    const std::string self = std::to_string(analysis::rundir::processid::current());
     const std::vector<std::string> swept = {
         "sousf2.ppm.graniva-" + gone + "-0.tmp",
         "rapport2.graniva-" + gone + "-17.tmp",
@@ -423,12 +423,12 @@ TEST(TemporaryFiles, CarryTheWritersIdAndOnlyOursOfEndedWritersAreSwept)
         writeBytes(s.file("res/" + name), "kept");
     fs::create_directories(s.dir() / "res" / ("folder.graniva-" + gone + "-2.tmp"));
 
-    EXPECT_EQ(runfiles::sweepTemporaryFiles(utf8(s.dir() / "res")), static_cast<int>(swept.size()));
+    EXPECT_EQ(analysis::rundir::sweepTemporaryFiles(utf8(s.dir() / "res")), static_cast<int>(swept.size()));
     std::vector<std::string> left = namesIn(s.dir() / "res");
     std::sort(left.begin(), left.end());
     std::vector<std::string> expected = kept;
     expected.push_back("folder.graniva-" + gone + "-2.tmp");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
-    EXPECT_EQ(runfiles::sweepTemporaryFiles(utf8(s.dir() / "no-such-dir")), 0);
+    EXPECT_EQ(analysis::rundir::sweepTemporaryFiles(utf8(s.dir() / "no-such-dir")), 0);
 }

@@ -88,9 +88,9 @@ public:
 
     // Text as the program writes it here: each LF becomes the platform's line end (CRLF on
     // Windows), in its files and on its standard output alike.
-    static QByteArray platformText(QByteArray lf) { return lf.replace("\n", runfiles::kLineEnd); }
+    static QByteArray platformText(QByteArray lf) { return lf.replace("\n", analysis::rundir::kLineEnd); }
     // What a program printed, with LF: standard output is in text mode on Windows.
-    static QByteArray lfText(QByteArray printed) { return printed.replace(runfiles::kLineEnd, "\n"); }
+    static QByteArray lfText(QByteArray printed) { return printed.replace(analysis::rundir::kLineEnd, "\n"); }
 
     // The files left in res/, sorted.
     static QStringList runFiles()

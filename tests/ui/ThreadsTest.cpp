@@ -38,7 +38,7 @@ protected:
 TEST_F(Workers, BothRunTogetherAndTheActionWaitsForEach)
 {
     std::filesystem::create_directory("res");
-    ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {kBefore, kAfter}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {kBefore, kAfter}));
     ThreadImg1 one(&tokens);
     ThreadImg2 two(&tokens);
     startWorker(&one, tokens.semImg1);
@@ -50,14 +50,14 @@ TEST_F(Workers, BothRunTogetherAndTheActionWaitsForEach)
     // What the processing action does: take each token, then read that worker's files.
     sem1.acquire();
     markTakeOver(&sem1);
-    runfiles::Report r1;
-    ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(1).report, r1));
-    EXPECT_TRUE(exists(runfiles::workerFiles(1).regions));
+    analysis::rundir::Report r1;
+    ASSERT_TRUE(analysis::rundir::readReport(analysis::rundir::workerFiles(1).report, r1));
+    EXPECT_TRUE(exists(analysis::rundir::workerFiles(1).regions));
     sem2.acquire();
     markTakeOver(&sem2);
-    runfiles::Report r2;
-    ASSERT_TRUE(runfiles::readReport(runfiles::workerFiles(2).report, r2));
-    EXPECT_TRUE(exists(runfiles::workerFiles(2).population));
+    analysis::rundir::Report r2;
+    ASSERT_TRUE(analysis::rundir::readReport(analysis::rundir::workerFiles(2).report, r2));
+    EXPECT_TRUE(exists(analysis::rundir::workerFiles(2).population));
     sem1.release();
     sem2.release();
     ASSERT_TRUE(one.wait(60000));
@@ -67,15 +67,15 @@ TEST_F(Workers, BothRunTogetherAndTheActionWaitsForEach)
     EXPECT_EQ(sem1.available(), 1);
     EXPECT_EQ(sem2.available(), 1);
 
-    EXPECT_EQ(r1, chain::runFile(kBefore, chain::firstWorker()).report());
-    EXPECT_EQ(r2, chain::runFile(kAfter, chain::secondWorker()).report());
+    EXPECT_EQ(r1, analysis::chain::runFile(kBefore, analysis::chain::firstWorker()).report());
+    EXPECT_EQ(r2, analysis::chain::runFile(kAfter, analysis::chain::secondWorker()).report());
     EXPECT_GT(r1.regions, 0);
 }
 
 TEST_F(Workers, RestartWhileRunningWaitsAndTokensStayBalanced)
 {
     std::filesystem::create_directory("res");
-    ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {kBefore, kAfter}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {kBefore, kAfter}));
     ThreadImg1 one(&tokens);
     ThreadImg2 two(&tokens);
     for (int round = 0; round < 3; ++round) {
@@ -88,8 +88,8 @@ TEST_F(Workers, RestartWhileRunningWaitsAndTokensStayBalanced)
     markTakeOver(&two);
     EXPECT_EQ(sem1.available(), 1);
     EXPECT_EQ(sem2.available(), 1);
-    EXPECT_TRUE(exists(runfiles::workerFiles(1).report));
-    EXPECT_TRUE(exists(runfiles::workerFiles(2).report));
+    EXPECT_TRUE(exists(analysis::rundir::workerFiles(1).report));
+    EXPECT_TRUE(exists(analysis::rundir::workerFiles(2).report));
 }
 
 TEST_F(Workers, TokensComeBackWithoutRunDirectoryOrPicture)
@@ -107,14 +107,14 @@ TEST_F(Workers, TokensComeBackWithoutRunDirectoryOrPicture)
     EXPECT_FALSE(exists("res"));
 
     std::filesystem::create_directory("res");
-    ASSERT_TRUE(runfiles::writeCurProj(runfiles::kCurProj, {kBefore}));
+    ASSERT_TRUE(analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {kBefore}));
     startWorker(&two, tokens.semImg2); // one-line project: worker 2 has no picture
     sem2.acquire();
     markTakeOver(&sem2);
     std::string reason;
-    EXPECT_TRUE(runfiles::readErrorFile(runfiles::workerFiles(2).error, reason));
+    EXPECT_TRUE(analysis::rundir::readErrorFile(analysis::rundir::workerFiles(2).error, reason));
     EXPECT_NE(reason.find("cur_proj"), std::string::npos) << reason;
-    EXPECT_FALSE(exists(runfiles::workerFiles(2).report));
+    EXPECT_FALSE(exists(analysis::rundir::workerFiles(2).report));
     sem2.release();
     ASSERT_TRUE(two.wait(60000));
     markTakeOver(&two);

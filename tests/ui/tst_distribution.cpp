@@ -36,25 +36,25 @@ private slots:
 
 namespace {
 
-analysis::PictureResult analysed(const std::string& path, int worker)
+analysis::results::PictureResult analysed(const std::string& path, int worker)
 {
-    return analysis::pictureResult(chain::runFile(path, chain::workerParams(worker)));
+    return analysis::results::pictureResult(analysis::chain::runFile(path, analysis::chain::workerParams(worker)));
 }
 
 // The sample pair of the repository, analysed as the workers do.
-analysis::PairResult samplePair(std::optional<double> scale)
+analysis::results::PairResult samplePair(std::optional<double> scale)
 {
-    return analysis::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1),
+    return analysis::results::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1),
                                  analysed(GRANIVA_SOURCE_DIR "/VX_project/apres.ppm", 2)},
                                 scale);
 }
 
 // A picture with no grain at all: one grey level.
-analysis::PictureResult flatPicture(int worker)
+analysis::results::PictureResult flatPicture(int worker)
 {
     ImgCouleur flat(120, 90);
     std::fill_n(flat.data, flat.pixelCount(), 0x606060u);
-    return analysis::pictureResult(chain::run(flat, chain::workerParams(worker)));
+    return analysis::results::pictureResult(analysis::chain::run(flat, analysis::chain::workerParams(worker)));
 }
 
 QString cell(const QTableWidget* table, const QString& rowTitle, int column)
@@ -67,8 +67,8 @@ QString cell(const QTableWidget* table, const QString& rowTitle, int column)
 
 std::size_t percentileIndex(int p)
 {
-    return static_cast<std::size_t>(std::find(analysis::kPercentiles.begin(), analysis::kPercentiles.end(), p) -
-                                    analysis::kPercentiles.begin());
+    return static_cast<std::size_t>(std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), p) -
+                                    analysis::measure::kPercentiles.begin());
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void TestDistribution::seriesAreTheAnalysisResults()
 {
     QFETCH(double, scale);
     const std::optional<double> mmPerPx = scale > 0 ? std::optional<double>(scale) : std::nullopt;
-    const analysis::PairResult pair = samplePair(mmPerPx);
+    const analysis::results::PairResult pair = samplePair(mmPerPx);
     const double factor = mmPerPx.value_or(1.0);
     QVERIFY(pair.pictures[0].distribution.count > 100 && pair.pictures[1].distribution.count > 100);
 
@@ -182,10 +182,10 @@ void TestDistribution::seriesAreTheAnalysisResults()
     QCOMPARE(curves.markers.size(), std::size_t(6));
 
     for (std::size_t i = 0; i < 2; ++i) {
-        const analysis::PictureResult& p = pair.pictures[i];
+        const analysis::results::PictureResult& p = pair.pictures[i];
         // The b-axes of the counted grains, straight from the grains.
         std::vector<double> expected;
-        for (const analysis::Grain& g : p.grains)
+        for (const analysis::measure::Grain& g : p.grains)
             if (g.area >= p.distribution.minGrainPx)
                 expected.push_back(g.minorAxis * factor);
         std::sort(expected.begin(), expected.end());
@@ -223,16 +223,16 @@ void TestDistribution::seriesAreTheAnalysisResults()
         // The table: counts, percentiles in the chosen unit, and the evolution of the report.
         const int column = int(i);
         QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), column), QString::number(p.distribution.count));
-        for (std::size_t k = 0; k < analysis::kPercentiles.size(); ++k)
-            QCOMPARE(cell(page.table, QStringLiteral("D%1 axe b (%2)").arg(analysis::kPercentiles[k]).arg(curves.x.unit), column),
-                     QString::fromStdString(textout::fixed3((*p.distribution.bAxis)[k] * factor)));
+        for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
+            QCOMPARE(cell(page.table, QStringLiteral("D%1 axe b (%2)").arg(analysis::measure::kPercentiles[k]).arg(curves.x.unit), column),
+                     QString::fromStdString(analysis::io::fixed3((*p.distribution.bAxis)[k] * factor)));
         QCOMPARE(cell(page.table, QStringLiteral("Classement \u221a(D%1 / D%2)").arg(84).arg(16), column),
-                 QString::fromStdString(textout::fixed3(*p.distribution.sorting)));
+                 QString::fromStdString(analysis::io::fixed3(*p.distribution.sorting)));
     }
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (%1)").arg(curves.x.unit), 2),
              QString::number(*pair.evolution.d50BAxis.percent));
     QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 2),
-             QString::number(*analysis::evolutionPercent(pair.pictures[1].distribution.count,
+             QString::number(*analysis::results::evolutionPercent(pair.pictures[1].distribution.count,
                                                          pair.pictures[0].distribution.count)));
     // The sample's classes hold from 1 to about a hundred grains: counts on a log axis.
     QVERIFY(bars.y.log);
@@ -240,8 +240,8 @@ void TestDistribution::seriesAreTheAnalysisResults()
 
 void TestDistribution::pictureWithoutGrains()
 {
-    analysis::PairResult pair =
-        analysis::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1), flatPicture(2)}, std::nullopt);
+    analysis::results::PairResult pair =
+        analysis::results::pairResult({analysed(GRANIVA_SOURCE_DIR "/VX_project/avant.ppm", 1), flatPicture(2)}, std::nullopt);
     QCOMPARE(pair.pictures[1].distribution.count, 0);
     DistributionPage page;
     page.setResults(pair);
@@ -259,8 +259,8 @@ void TestDistribution::pictureWithoutGrains()
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 2), QString("\u2014"));
 
     // A picture with no result at all says so in place of figures.
-    pair.pictures[1] = analysis::failedPicture("gone.ppm", {analysis::Problem::Kind::UnreadablePicture, "gone"},
-                                               chain::secondWorker());
+    pair.pictures[1] = analysis::results::failedPicture("gone.ppm", {analysis::results::Problem::Kind::UnreadablePicture, "gone"},
+                                               analysis::chain::secondWorker());
     page.setResults(pair);
     QVERIFY(page.note->text().contains(QStringLiteral("pas de résultat")));
     QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("pas de résultat"));
@@ -268,7 +268,7 @@ void TestDistribution::pictureWithoutGrains()
 
 void TestDistribution::noGrainAtAll()
 {
-    const analysis::PairResult pair = analysis::pairResult({flatPicture(1), flatPicture(2)}, std::nullopt);
+    const analysis::results::PairResult pair = analysis::results::pairResult({flatPicture(1), flatPicture(2)}, std::nullopt);
     DistributionPage page;
     page.setResults(pair);
     for (ChartWidget* w : {page.cumulative, page.histogram}) {
@@ -290,7 +290,7 @@ void TestDistribution::noGrainAtAll()
 
 void TestDistribution::samePainterOnImageAndPdf()
 {
-    const analysis::PairResult pair = samplePair(std::nullopt);
+    const analysis::results::PairResult pair = samplePair(std::nullopt);
     const chart::Chart c = distcharts::sizeHistogram(pair);
 
     QImage image(900, 520, QImage::Format_RGB32);

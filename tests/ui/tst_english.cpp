@@ -421,8 +421,8 @@ void TestEnglish::guideStatesTheDefaults_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    const chain::ChainParams& b = chain::firstWorker();
-    const chain::ChainParams& a = chain::secondWorker();
+    const analysis::chain::ChainParams& b = analysis::chain::firstWorker();
+    const analysis::chain::ChainParams& a = analysis::chain::secondWorker();
     const auto level = [](int offset) {
         return offset == 0 ? QStringLiteral("s") : QStringLiteral("s - %1").arg(-offset);
     };

@@ -318,12 +318,12 @@ void TestMainWindow::procederOnRealResults()
     FakeDialogs fake;
     auto f = makeWindow(fake);
     // The same chain, run here on the same pictures, gives the figures the window must show.
-    const chain::ChainResult r1 =
-        chain::runFile(f->imagePath[0].toStdString(), chain::firstWorker());
-    const chain::ChainResult r2 =
-        chain::runFile(f->imagePath[1].toStdString(), chain::secondWorker());
+    const analysis::chain::ChainResult r1 =
+        analysis::chain::runFile(f->imagePath[0].toStdString(), analysis::chain::firstWorker());
+    const analysis::chain::ChainResult r2 =
+        analysis::chain::runFile(f->imagePath[1].toStdString(), analysis::chain::secondWorker());
     QVERIFY2(r1.ok && r2.ok, (r1.error + r2.error).c_str());
-    const runfiles::Report a = r1.report(), b = r2.report();
+    const analysis::rundir::Report a = r1.report(), b = r2.report();
     QVERIFY(a.regions > 0 && b.regions > 0);
 
     f->traitementProcederAction_activated();
@@ -452,8 +452,8 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText().count(
                  QStringLiteral("Constats sur évolution")),
              2);
-    const runfiles::Report expected =
-        chain::runFile("./VX_project/b2.ppm", chain::secondWorker()).report();
+    const analysis::rundir::Report expected =
+        analysis::chain::runFile("./VX_project/b2.ppm", analysis::chain::secondWorker()).report();
     QVERIFY(stats.endsWith(QStringLiteral("Moyenne des volumes des régions (en pixels): ") +
                            QString::number(expected.mean)));
     QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
@@ -481,8 +481,8 @@ void TestMainWindow::openWhileWorkersRun()
     QVERIFY2(wasRunning, "the big pictures were analysed before the open: make them bigger");
     f->traitementProcederAction_activated();
 
-    const runfiles::Report a = chain::runFile("./VX_project/s1.ppm", chain::firstWorker()).report();
-    const runfiles::Report b = chain::runFile("./VX_project/s2.ppm", chain::secondWorker()).report();
+    const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/s1.ppm", analysis::chain::firstWorker()).report();
+    const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/s2.ppm", analysis::chain::secondWorker()).report();
     QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
                                              kSeparator + "\n" +
                                              secondBlock(b.regions, b.biggest, b.radius, b.mean));
@@ -673,8 +673,8 @@ void TestMainWindow::procederDuringARunKeepsServing()
     QVERIFY(progressShown);
     QVERIFY(f->findChild<QProgressDialog*>(QStringLiteral("procederProgress")) == nullptr);
     QVERIFY(f->resultDialog->isVisible());
-    const runfiles::Report a = chain::runFile("./VX_project/big1.ppm", chain::firstWorker()).report();
-    const runfiles::Report b = chain::runFile("./VX_project/big2.ppm", chain::secondWorker()).report();
+    const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/big1.ppm", analysis::chain::firstWorker()).report();
+    const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/big2.ppm", analysis::chain::secondWorker()).report();
     QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
                                              kSeparator + "\n" +
                                              secondBlock(b.regions, b.biggest, b.radius, b.mean));
@@ -754,13 +754,13 @@ void TestMainWindow::viewersFromTheWindowAndTheResults()
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->pictureSize(), QSize(160, 120));
     QVERIFY(viewer->outlineItem() && viewer->outlineItem()->isVisible());
-    const analysis::Grain& g = f->lastResults->pictures[0].grains.front();
+    const analysis::measure::Grain& g = f->lastResults->pictures[0].grains.front();
     const QPoint inside(static_cast<int>(g.bboxX + g.bboxW / 2), static_cast<int>(g.bboxY + g.bboxH / 2));
     QCOMPARE(viewer->selectGrainAt(inside).value_or(-1), g.id);
     // The same viewer shows the picture after rain when its slot is double-clicked.
     QTest::mouseDClick(page->pix22, Qt::LeftButton, {}, page->pix22->displayRect().center());
     QCOMPARE(f->resultDialog->viewer(), viewer);
-    const analysis::Grain& h = f->lastResults->pictures[1].grains.back();
+    const analysis::measure::Grain& h = f->lastResults->pictures[1].grains.back();
     QCOMPARE(viewer->selectGrainAt(QPoint(static_cast<int>(h.bboxX + h.bboxW / 2), static_cast<int>(h.bboxY + h.bboxH / 2)))
                  .value_or(-1),
              h.id);

@@ -98,9 +98,9 @@ const QString kSeparator = QStringLiteral("\n") + QString(33, QLatin1Char('-')) 
 // The statistics blocks the processing action writes for two pictures analysed by the workers.
 QString blocksFor(const QByteArray& picture1, const QByteArray& picture2)
 {
-    const runfiles::Report a = chain::runFile(picture1.toStdString(), chain::firstWorker()).report();
-    const runfiles::Report b = chain::runFile(picture2.toStdString(), chain::secondWorker()).report();
-    const auto block = [](const char* title, const char* count, const runfiles::Report& r) {
+    const analysis::rundir::Report a = analysis::chain::runFile(picture1.toStdString(), analysis::chain::firstWorker()).report();
+    const analysis::rundir::Report b = analysis::chain::runFile(picture2.toStdString(), analysis::chain::secondWorker()).report();
+    const auto block = [](const char* title, const char* count, const analysis::rundir::Report& r) {
         return QString::fromUtf8(title) + "\n" + QString::fromUtf8(count) + QString::number(r.regions) + "\n" +
                QStringLiteral("Plus gros volume de grains détécté (en pixel): ") + QString::number(r.biggest) + "\n" +
                QStringLiteral("Diamètre de la plus grosse region (en pixels): ") + QString::number(r.radius) + "\n" +
@@ -224,8 +224,8 @@ void TestOpen::openOutcomes()
     QCOMPARE(fake.fileCalls, 1);
     if (succeeds) {
         QCOMPARE(status(*f), answer + " loaded ");
-        QCOMPARE(f->imagePath[0], QString::fromStdString(textout::escapeInvalidUtf8(picture1.toStdString())));
-        QCOMPARE(f->imagePath[1], QString::fromStdString(textout::escapeInvalidUtf8(picture2.toStdString())));
+        QCOMPARE(f->imagePath[0], QString::fromStdString(analysis::io::escapeInvalidUtf8(picture1.toStdString())));
+        QCOMPARE(f->imagePath[1], QString::fromStdString(analysis::io::escapeInvalidUtf8(picture2.toStdString())));
         QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText(picture1 + "\n" + picture2 + "\n"));
         QVERIFY(!f->processed);
         QVERIFY(!f->lastResults);
@@ -244,8 +244,8 @@ void TestOpen::openOutcomes()
         QCOMPARE(after.keys(), QStringList({"cur_proj", "imgPop1.ppm", "imgPop2.ppm", "rapport1", "rapport2",
                                             "sousf0.ppm", "sousf1.ppm", "sousf2.ppm", "sousf3.ppm"}));
         QCOMPARE(after.value("rapport1"),
-                 QByteArray::fromStdString(runfiles::formatReport(
-                     chain::runFile(picture1.toStdString(), chain::firstWorker()).report())));
+                 QByteArray::fromStdString(analysis::rundir::formatReport(
+                     analysis::chain::runFile(picture1.toStdString(), analysis::chain::firstWorker()).report())));
         f->traitementProcederAction_activated();
         QCOMPARE(f->statText->toPlainText(), gathered + "\n" + blocksFor(picture1, picture2));
         QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));

@@ -52,7 +52,7 @@ void TestSameFigures::windowAndCliAgree()
     QVERIFY(text.contains("grains détéctés: 1002\n"));
 
     const QByteArray json = cli({QStringLiteral("analyse"), QStringLiteral("--json"), QStringLiteral("VX_project/proj1.prj")});
-    QCOMPARE(QByteArray::fromStdString(analysis::resultJson(*form->lastResults)), json);
+    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*form->lastResults)), json);
 }
 
 QTEST_MAIN(TestSameFigures)

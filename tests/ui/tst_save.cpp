@@ -107,7 +107,7 @@ void TestSave::saveAsWritesTheBundle()
     FakeDialogs fake;
     auto form = processedWindow(fixture, fake);
     QVERIFY(form->lastResults.has_value());
-    const analysis::PairResult& pair = *form->lastResults;
+    const analysis::results::PairResult& pair = *form->lastResults;
     fake.folderAnswer = fixture.path(QStringLiteral("out"));
     form->fileSaveAs();
     QCOMPARE(fake.folderCalls, 1);
@@ -116,17 +116,17 @@ void TestSave::saveAsWritesTheBundle()
 
     QDir out(QStringLiteral("out"));
     QStringList expected;
-    for (const std::string& name : analysis::bundleFileNames())
+    for (const std::string& name : analysis::results::bundleFileNames())
         expected << QString::fromStdString(name);
     expected.sort();
     QCOMPARE(out.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 
     // Text files: the report as the window shows it, then the settings; the CLI's JSON.
     const QByteArray report = Fixture::readText(QStringLiteral("out/report.txt"));
-    QVERIFY(report.startsWith(QByteArray::fromStdString(analysis::reportText(pair, analysis::Language::French))));
+    QVERIFY(report.startsWith(QByteArray::fromStdString(analysis::results::reportText(pair, analysis::results::Language::French))));
     QVERIFY(report.contains("Image après pluies: seuil du chapeau haut de forme 60, élément 13, décalage du niveau -5"));
     const QByteArray json = Fixture::readText(QStringLiteral("out/result.json"));
-    QCOMPARE(json, QByteArray::fromStdString(analysis::resultJson(pair)));
+    QCOMPARE(json, QByteArray::fromStdString(analysis::results::resultJson(pair)));
     QJsonParseError parsed{};
     QJsonDocument::fromJson(json, &parsed);
     QCOMPARE(parsed.error, QJsonParseError::NoError);
@@ -134,7 +134,7 @@ void TestSave::saveAsWritesTheBundle()
     QCOMPARE(parsed.error, QJsonParseError::NoError);
     for (int k = 0; k < 2; ++k) {
         const QByteArray csv = Fixture::readText(QStringLiteral("out/grains%1.csv").arg(k + 1));
-        QVERIFY(csv.startsWith(QByteArray::fromStdString(analysis::grainsCsvHeader(false))));
+        QVERIFY(csv.startsWith(QByteArray::fromStdString(analysis::results::grainsCsvHeader(false))));
         QCOMPARE(csv.count('\n'), static_cast<qsizetype>(pair.pictures[static_cast<std::size_t>(k)].grains.size() + 1));
         QVERIFY(!pair.pictures[static_cast<std::size_t>(k)].grains.empty());
     }
@@ -299,7 +299,7 @@ void TestSave::intermediatePictures()
     if (!saved)
         return;
     for (int k = 1; k <= 2; ++k)
-        for (const std::string& name : analysis::stageFileNames(k)) {
+        for (const std::string& name : analysis::results::stageFileNames(k)) {
             const QString path = answer + QStringLiteral("/") + QString::fromStdString(name);
             const QImage picture(path);
             QVERIFY2(!picture.isNull(), qPrintable(path));

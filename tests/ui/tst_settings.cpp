@@ -80,7 +80,7 @@ void typeInto(SettingsDialog& d, const UiSettings& s)
 {
     d.sameForBoth->setChecked(s.sameForBoth);
     for (std::size_t k = 0; k < 2; ++k) {
-        const chain::ChainParams& p = s.params.pictures[k];
+        const analysis::chain::ChainParams& p = s.params.pictures[k];
         d.pictures[k].threshold->setValue(static_cast<int>(p.topHatThreshold));
         d.pictures[k].element->setValue(p.element);
         d.pictures[k].levelOffset->setValue(p.levelOffset);
@@ -113,8 +113,8 @@ void TestSettings::defaultsAreTheTwoTables()
     waitWorkers(*form);
 
     QCOMPARE(form->settings, UiSettings{});
-    QCOMPARE(form->threadImg1->slot.params, chain::firstWorker());
-    QCOMPARE(form->threadImg2->slot.params, chain::secondWorker());
+    QCOMPARE(form->threadImg1->slot.params, analysis::chain::firstWorker());
+    QCOMPARE(form->threadImg2->slot.params, analysis::chain::secondWorker());
 
     SettingsDialog* d = form->traitementSettings();
     const struct {
@@ -191,7 +191,7 @@ void TestSettings::sameSettingsMirrorPictureOne()
     const UiSettings s = d.settings();
     QVERIFY(s.sameForBoth);
     QCOMPARE(s.params.pictures[1].worker, 2);
-    chain::ChainParams second = s.params.pictures[1];
+    analysis::chain::ChainParams second = s.params.pictures[1];
     second.worker = 1;
     QCOMPARE(second, s.params.pictures[0]);
 
@@ -213,9 +213,9 @@ void TestSettings::paramsFileFromTheDialog()
     fake.saveFileAnswer = fixture.path(QStringLiteral("chosen.json"));
     QTest::mouseClick(d.saveParamsFile, Qt::LeftButton);
     QCOMPARE(fake.saveFileCalls, 1);
-    analysis::AnalysisParams read;
+    analysis::results::AnalysisParams read;
     std::string error;
-    QVERIFY2(analysis::readParamsFile("chosen.json", read, error), error.c_str());
+    QVERIFY2(analysis::results::readParamsFile("chosen.json", read, error), error.c_str());
     QCOMPARE(read, changedSettings().params);
     QCOMPARE(fake.warningCalls, 0);
 
@@ -261,7 +261,7 @@ void TestSettings::roundTripThroughCli()
     const QByteArray json = cli(QStringList{QStringLiteral("analyse"), QStringLiteral("--json")} + params +
                                 QStringList{QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(Fixture::readText(QStringLiteral("out/result.json")), json);
-    QCOMPARE(QByteArray::fromStdString(analysis::resultJson(*form->lastResults)), json);
+    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*form->lastResults)), json);
     QVERIFY(json.contains("\"scale_mm_per_px\":0.05"));
     const QByteArray text = cli(QStringList{QStringLiteral("analyse")} + params + QStringList{QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(windowText(*form), QString::fromUtf8(text));
@@ -289,7 +289,7 @@ void TestSettings::samePictureTwice()
     form->applySettings(s);
     form->traitementProcederAction_activated();
     QVERIFY(form->lastResults.has_value());
-    const analysis::Evolution& e = form->lastResults->evolution;
+    const analysis::results::Evolution& e = form->lastResults->evolution;
     const bool allHundred = e.population.percent == 100 && e.biggest.percent == 100 && e.mean.percent == 100;
     QCOMPARE(allHundred, same);
     if (same) {
@@ -339,7 +339,7 @@ void TestSettings::changeAfterProcessing()
     form->traitementProcederAction_activated();
     QVERIFY(form->lastResults.has_value());
     QCOMPARE(form->lastResults->pictures[0].params.topHatThreshold, 30u);
-    QCOMPARE(form->lastResults->pictures[1].params, chain::secondWorker());
+    QCOMPARE(form->lastResults->pictures[1].params, analysis::chain::secondWorker());
 }
 
 QTEST_MAIN(TestSettings)

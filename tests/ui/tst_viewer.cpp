@@ -66,7 +66,7 @@ GreyImage maskOf(const QStringList& map)
 // The region picture and the grains the analysis makes of a mask (lone pixels are no grains).
 struct Analysed {
     QImage regions;
-    std::vector<analysis::Grain> grains;
+    std::vector<analysis::measure::Grain> grains;
 };
 
 Analysed analyse(const QStringList& map)
@@ -75,7 +75,7 @@ Analysed analyse(const QStringList& map)
     Stat stat;
     std::vector<RegionMoments> moments;
     const ImgCouleur regions = ImgCouleur::Colorisation(mask, stat, &moments);
-    return {toQImage(regions), analysis::measureGrains(moments)};
+    return {toQImage(regions), analysis::measure::measureGrains(moments)};
 }
 
 QImage greyOf(QSize size, int level)
@@ -251,10 +251,10 @@ void TestViewer::clickedGrain()
     }
     QCOMPARE(v.selectedGrainId().value_or(0), id);
     // Its row of the per-grain table, with the millimetre columns of the scale.
-    const analysis::Grain& grain = a.grains[static_cast<std::size_t>(id - 1)];
+    const analysis::measure::Grain& grain = a.grains[static_cast<std::size_t>(id - 1)];
     QCOMPARE(grain.id, id);
     std::string row;
-    analysis::appendGrainRow(row, grain, 0.5);
+    analysis::results::appendGrainRow(row, grain, 0.5);
     row.pop_back();
     QStringList cells;
     for (int c = 0; c < v.grainTable()->columnCount(); ++c)

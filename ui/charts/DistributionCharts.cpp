@@ -11,7 +11,7 @@ namespace distcharts {
 
 namespace {
 
-QString bAxisTitle(const analysis::PairResult& pair)
+QString bAxisTitle(const analysis::results::PairResult& pair)
 {
     return QCoreApplication::translate("Distribution", "Axe b (%1)").arg(unitName(pair));
 }
@@ -21,18 +21,18 @@ constexpr int kMarks[] = {16, 50, 84};
 
 std::size_t percentileIndex(int percent)
 {
-    return static_cast<std::size_t>(std::find(analysis::kPercentiles.begin(), analysis::kPercentiles.end(), percent) -
-                                    analysis::kPercentiles.begin());
+    return static_cast<std::size_t>(std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), percent) -
+                                    analysis::measure::kPercentiles.begin());
 }
 
 } // namespace
 
-double unitFactor(const analysis::PairResult& pair)
+double unitFactor(const analysis::results::PairResult& pair)
 {
     return pair.scaleMmPerPx.value_or(1.0);
 }
 
-QString unitName(const analysis::PairResult& pair)
+QString unitName(const analysis::results::PairResult& pair)
 {
     return pair.scaleMmPerPx ? QStringLiteral("mm") : QStringLiteral("px");
 }
@@ -47,12 +47,12 @@ QColor pictureColour(int picture)
     return picture == 0 ? QColor(31, 119, 180) : QColor(230, 110, 10);
 }
 
-std::vector<double> countedBAxes(const analysis::PictureResult& picture, double factor)
+std::vector<double> countedBAxes(const analysis::results::PictureResult& picture, double factor)
 {
     std::vector<double> values;
     if (!picture.ok())
         return values;
-    for (const analysis::Grain& g : picture.grains)
+    for (const analysis::measure::Grain& g : picture.grains)
         if (g.area >= picture.distribution.minGrainPx)
             values.push_back(g.minorAxis * factor);
     std::sort(values.begin(), values.end());
@@ -77,7 +77,7 @@ std::vector<double> classEdges(double lo, double hi)
     return edges;
 }
 
-QString missingNote(const analysis::PictureResult& picture, int index)
+QString missingNote(const analysis::results::PictureResult& picture, int index)
 {
     if (!picture.ok())
         return index == 0 ? QCoreApplication::translate("Distribution", "Image avant pluies : pas de résultat (image illisible ou analyse absente).")
@@ -87,7 +87,7 @@ QString missingNote(const analysis::PictureResult& picture, int index)
     return {};
 }
 
-chart::Chart sizeHistogram(const analysis::PairResult& pair)
+chart::Chart sizeHistogram(const analysis::results::PairResult& pair)
 {
     chart::Chart c;
     c.title = QCoreApplication::translate("Distribution", "Nombre de grains par classe de taille (axe b)");
@@ -139,7 +139,7 @@ chart::Chart sizeHistogram(const analysis::PairResult& pair)
     return c;
 }
 
-chart::Chart cumulativeCurves(const analysis::PairResult& pair)
+chart::Chart cumulativeCurves(const analysis::results::PairResult& pair)
 {
     chart::Chart c;
     c.title = QCoreApplication::translate("Distribution", "Courbes granulométriques cumulées (axe b, en nombre)");
@@ -147,7 +147,7 @@ chart::Chart cumulativeCurves(const analysis::PairResult& pair)
     const double factor = unitFactor(pair);
     double lo = INFINITY, hi = 0;
     for (int i = 0; i < 2; ++i) {
-        const analysis::PictureResult& picture = pair.pictures[static_cast<std::size_t>(i)];
+        const analysis::results::PictureResult& picture = pair.pictures[static_cast<std::size_t>(i)];
         const QString note = missingNote(picture, i);
         if (!note.isEmpty())
             c.notes << note;

@@ -16,25 +16,25 @@
 namespace distcharts {
 
 // Millimetres per pixel when the pair has a scale, else 1; and the unit's name.
-double unitFactor(const analysis::PairResult& pair);
-QString unitName(const analysis::PairResult& pair);
+double unitFactor(const analysis::results::PairResult& pair);
+QString unitName(const analysis::results::PairResult& pair);
 
 // Picture 0 (before rain) or 1 (after rain).
 QString pictureName(int picture);
 QColor pictureColour(int picture);
 
 // The b-axes of the grains the picture's distribution counts, times `factor`, sorted.
-std::vector<double> countedBAxes(const analysis::PictureResult& picture, double factor);
+std::vector<double> countedBAxes(const analysis::results::PictureResult& picture, double factor);
 
 // Edges of size classes covering [lo, hi] (0 < lo <= hi): powers of the square root of 2, or of
 // 2 when that would make more than 16 classes. A value v falls in [edge k, edge k+1).
 std::vector<double> classEdges(double lo, double hi);
 
 // Why a picture has nothing to draw ("" when it has grains).
-QString missingNote(const analysis::PictureResult& picture, int index);
+QString missingNote(const analysis::results::PictureResult& picture, int index);
 
-chart::Chart sizeHistogram(const analysis::PairResult& pair);
-chart::Chart cumulativeCurves(const analysis::PairResult& pair);
+chart::Chart sizeHistogram(const analysis::results::PairResult& pair);
+chart::Chart cumulativeCurves(const analysis::results::PairResult& pair);
 
 // The charts before any result.
 chart::Chart waitingChart(const QString& title);

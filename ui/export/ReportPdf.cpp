@@ -27,7 +27,7 @@ constexpr int kResolution = 300;
 
 QString fromUtf8(const std::string& s)
 {
-    return QString::fromStdString(textout::escapeInvalidUtf8(s));
+    return QString::fromStdString(analysis::io::escapeInvalidUtf8(s));
 }
 
 // Writes lines down a page, from the top of the printable area.
@@ -89,35 +89,35 @@ private:
     double y_ = 0;
 };
 
-QString ratioText(const analysis::Ratio& r)
+QString ratioText(const analysis::results::Ratio& r)
 {
     return r.percent ? QString::number(*r.percent) : QStringLiteral("\u2014");
 }
 
-using Figure = std::function<std::optional<double>(const analysis::PictureResult&)>;
+using Figure = std::function<std::optional<double>(const analysis::results::PictureResult&)>;
 
-QStringList figureRow(const analysis::PairResult& pair, const QString& title, const Figure& figure, bool integer,
+QStringList figureRow(const analysis::results::PairResult& pair, const QString& title, const Figure& figure, bool integer,
                       const QString& evolution)
 {
     QStringList row{title};
-    for (const analysis::PictureResult& p : pair.pictures) {
+    for (const analysis::results::PictureResult& p : pair.pictures) {
         const std::optional<double> v = p.ok() ? figure(p) : std::nullopt;
         if (!p.ok())
             row << Texts::tr("pas de résultat");
         else if (!v)
             row << QStringLiteral("\u2014");
         else
-            row << (integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(textout::fixed3(*v)));
+            row << (integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(analysis::io::fixed3(*v)));
     }
     row << evolution;
     return row;
 }
 
-std::vector<QStringList> figuresTable(const analysis::PairResult& pair)
+std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
 {
     const double factor = distcharts::unitFactor(pair);
     const QString unit = distcharts::unitName(pair);
-    const analysis::Evolution& e = pair.evolution;
+    const analysis::results::Evolution& e = pair.evolution;
     const std::size_t median = 3; // D50 among D10, D16, D25, D50, ...
     return {
         {QString(), Texts::tr("Avant pluies"), Texts::tr("Après pluies"), Texts::tr("Evolution (%)")},
@@ -151,7 +151,7 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.text(Texts::tr("Image après pluies : %1").arg(in.picturePaths[1]));
     page.text(Texts::tr("Date : %1").arg(in.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     page.skip(10);
-    for (const analysis::ReportLine& line : analysis::parameterLines(analysis::paramsOfPair(*in.pair), in.language))
+    for (const analysis::results::ReportLine& line : analysis::results::parameterLines(analysis::results::paramsOfPair(*in.pair), in.language))
         page.text(fromUtf8(line.text), line.bold ? 12 : 9, line.bold);
     page.skip(10);
     page.text(Texts::tr("Chiffres"), 12, true);

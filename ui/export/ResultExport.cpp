@@ -56,24 +56,24 @@ QByteArray chartPdf(const chart::Chart& c)
     return bytes;
 }
 
-std::vector<analysis::BundleFile> exportFiles(const ExportInput& in)
+std::vector<analysis::results::BundleFile> exportFiles(const ExportInput& in)
 {
-    const analysis::PairResult& pair = *in.pair;
-    std::vector<analysis::BundleFile> files = analysis::bundleTextFiles(pair, in.language);
+    const analysis::results::PairResult& pair = *in.pair;
+    std::vector<analysis::results::BundleFile> files = analysis::results::bundleTextFiles(pair, in.language);
     for (int k = 0; k < 2; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (!in.grey[i].isNull())
-            files.push_back({analysis::bundle::greyPngName(k + 1), toBytes(pngBytes(in.grey[i]))});
+            files.push_back({analysis::results::greyPngName(k + 1), toBytes(pngBytes(in.grey[i]))});
         if (!in.regions[i].isNull())
-            files.push_back({analysis::bundle::regionsPngName(k + 1), toBytes(pngBytes(in.regions[i]))});
+            files.push_back({analysis::results::regionsPngName(k + 1), toBytes(pngBytes(in.regions[i]))});
     }
     const chart::Chart histogram = distcharts::sizeHistogram(pair);
     const chart::Chart curves = distcharts::cumulativeCurves(pair);
     const QSize chartSize(1200, 800);
-    files.push_back({analysis::bundle::kHistogramPng, toBytes(chartPng(histogram, chartSize))});
-    files.push_back({analysis::bundle::kHistogramPdf, toBytes(chartPdf(histogram))});
-    files.push_back({analysis::bundle::kCurvesPng, toBytes(chartPng(curves, chartSize))});
-    files.push_back({analysis::bundle::kCurvesPdf, toBytes(chartPdf(curves))});
-    files.push_back({analysis::bundle::kReportPdf, toBytes(reportPdf(in))});
+    files.push_back({analysis::results::kHistogramPng, toBytes(chartPng(histogram, chartSize))});
+    files.push_back({analysis::results::kHistogramPdf, toBytes(chartPdf(histogram))});
+    files.push_back({analysis::results::kCurvesPng, toBytes(chartPng(curves, chartSize))});
+    files.push_back({analysis::results::kCurvesPdf, toBytes(chartPdf(curves))});
+    files.push_back({analysis::results::kReportPdf, toBytes(reportPdf(in))});
     return files;
 }

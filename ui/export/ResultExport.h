@@ -18,13 +18,13 @@
 #include "ui/charts/Chart.h"
 
 struct ExportInput {
-    const analysis::PairResult* pair = nullptr;
+    const analysis::results::PairResult* pair = nullptr;
     // Full size, picture 0 before rain and 1 after; a null picture has no file.
     std::array<QImage, 2> grey, regions;
     QString projectFile;
     std::array<QString, 2> picturePaths;
     QDateTime when;
-    analysis::Language language = analysis::Language::French;
+    analysis::results::Language language = analysis::results::Language::French;
 };
 
 QByteArray pngBytes(const QImage& image);
@@ -32,6 +32,6 @@ QByteArray pngBytes(const QImage& image);
 QByteArray chartPng(const chart::Chart& chart, QSize size);
 QByteArray chartPdf(const chart::Chart& chart);
 
-// Every file of the bundle, in the order of analysis::bundleFileNames (those without content
+// Every file of the bundle, in the order of analysis::results::bundleFileNames (those without content
 // left out: a picture that was not read).
-std::vector<analysis::BundleFile> exportFiles(const ExportInput& input);
+std::vector<analysis::results::BundleFile> exportFiles(const ExportInput& input);

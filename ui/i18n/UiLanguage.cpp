@@ -49,9 +49,9 @@ bool english()
     return !installed().isNull();
 }
 
-analysis::Language reportLanguage()
+analysis::results::Language reportLanguage()
 {
-    return english() ? analysis::Language::English : analysis::Language::French;
+    return english() ? analysis::results::Language::English : analysis::results::Language::French;
 }
 
 } // namespace uilang

@@ -15,6 +15,6 @@ bool useEnglish(bool english);
 bool english();
 
 // The language the statistics text is written in.
-analysis::Language reportLanguage();
+analysis::results::Language reportLanguage();
 
 } // namespace uilang

@@ -20,7 +20,7 @@ namespace {
 // One row of the table: its title and how to read its figure from a picture (none: no value).
 struct Row {
     QString title;
-    std::function<std::optional<double>(const analysis::PictureResult&)> value;
+    std::function<std::optional<double>(const analysis::results::PictureResult&)> value;
     bool integer = false;
     bool evolution = true;
     bool size = false; // in pixels: shown times the scale
@@ -30,7 +30,7 @@ QString figureText(std::optional<double> v, bool integer)
 {
     if (!v)
         return QStringLiteral("\u2014");
-    return integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(textout::fixed3(*v));
+    return integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(analysis::io::fixed3(*v));
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void DistributionPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         if (pair_) {
-            const analysis::PairResult pair = *pair_;
+            const analysis::results::PairResult pair = *pair_;
             setResults(pair);
         } else {
             showWaiting();
@@ -89,7 +89,7 @@ void DistributionPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void DistributionPage::setResults(const analysis::PairResult& pair)
+void DistributionPage::setResults(const analysis::results::PairResult& pair)
 {
     pair_ = pair;
     histogram->setChart(distcharts::sizeHistogram(pair));
@@ -105,32 +105,32 @@ void DistributionPage::setResults(const analysis::PairResult& pair)
     fillTable(pair);
 }
 
-void DistributionPage::fillTable(const analysis::PairResult& pair)
+void DistributionPage::fillTable(const analysis::results::PairResult& pair)
 {
     const double factor = distcharts::unitFactor(pair);
     const QString unit = distcharts::unitName(pair);
     std::vector<Row> rows;
-    rows.push_back({tr("Grains comptés"), [](const analysis::PictureResult& p) { return std::optional<double>(p.distribution.count); },
+    rows.push_back({tr("Grains comptés"), [](const analysis::results::PictureResult& p) { return std::optional<double>(p.distribution.count); },
                     true, true});
     rows.push_back({tr("Grains écartés (moins de %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
-                    [](const analysis::PictureResult& p) { return std::optional<double>(p.distribution.excluded); }, true,
+                    [](const analysis::results::PictureResult& p) { return std::optional<double>(p.distribution.excluded); }, true,
                     false});
-    for (std::size_t k = 0; k < analysis::kPercentiles.size(); ++k)
-        rows.push_back({tr("D%1 axe b (%2)").arg(analysis::kPercentiles[k]).arg(unit),
-                        [k](const analysis::PictureResult& p) {
+    for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
+        rows.push_back({tr("D%1 axe b (%2)").arg(analysis::measure::kPercentiles[k]).arg(unit),
+                        [k](const analysis::results::PictureResult& p) {
                             return p.distribution.bAxis ? std::optional<double>((*p.distribution.bAxis)[k]) : std::nullopt;
                         },
                         false, true, true});
     const std::size_t median = static_cast<std::size_t>(
-        std::find(analysis::kPercentiles.begin(), analysis::kPercentiles.end(), 50) - analysis::kPercentiles.begin());
+        std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), 50) - analysis::measure::kPercentiles.begin());
     rows.push_back({tr("D50 diamètre équivalent (%1)").arg(unit),
-                    [median](const analysis::PictureResult& p) {
+                    [median](const analysis::results::PictureResult& p) {
                         return p.distribution.equivDiameter ? std::optional<double>((*p.distribution.equivDiameter)[median])
                                                             : std::nullopt;
                     },
                     false, true, true});
     rows.push_back({tr("Classement \u221a(D%1 / D%2)").arg(84).arg(16),
-                    [](const analysis::PictureResult& p) { return p.distribution.sorting; }, false, true});
+                    [](const analysis::results::PictureResult& p) { return p.distribution.sorting; }, false, true});
 
     table->clear();
     table->setRowCount(static_cast<int>(rows.size()));
@@ -142,7 +142,7 @@ void DistributionPage::fillTable(const analysis::PairResult& pair)
         table->setVerticalHeaderItem(r, new QTableWidgetItem(row.title));
         std::array<std::optional<double>, 2> v;
         for (int i = 0; i < 2; ++i) {
-            const analysis::PictureResult& p = pair.pictures[static_cast<std::size_t>(i)];
+            const analysis::results::PictureResult& p = pair.pictures[static_cast<std::size_t>(i)];
             v[static_cast<std::size_t>(i)] = p.ok() ? row.value(p) : std::nullopt;
             const std::optional<double> shown =
                 row.size && v[static_cast<std::size_t>(i)] ? std::optional<double>(*v[static_cast<std::size_t>(i)] * factor)
@@ -159,7 +159,7 @@ void DistributionPage::fillTable(const analysis::PairResult& pair)
         // Computed on the figures in pixels, as the evolution report does.
         std::optional<long long> percent;
         if (row.evolution && v[0] && v[1])
-            percent = analysis::evolutionPercent(*v[1], *v[0]);
+            percent = analysis::results::evolutionPercent(*v[1], *v[0]);
         auto* item = new QTableWidgetItem(percent ? QString::number(*percent) : QStringLiteral("\u2014"));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(r, 2, item);

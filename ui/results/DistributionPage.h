@@ -19,7 +19,7 @@ class DistributionPage : public QWidget {
 public:
     explicit DistributionPage(QWidget* parent = nullptr);
 
-    void setResults(const analysis::PairResult& pair);
+    void setResults(const analysis::results::PairResult& pair);
 
     ChartWidget* histogram;
     ChartWidget* cumulative;
@@ -31,8 +31,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fillTable(const analysis::PairResult& pair);
+    void fillTable(const analysis::results::PairResult& pair);
     void showWaiting();
 
-    std::optional<analysis::PairResult> pair_;
+    std::optional<analysis::results::PairResult> pair_;
 };

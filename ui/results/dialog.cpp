@@ -70,7 +70,7 @@ void dialog::setResultPictures(int picture, const QImage& grey, const QImage& re
     regions_[static_cast<std::size_t>(picture)] = regions;
 }
 
-void dialog::setResults(const analysis::PairResult& pair)
+void dialog::setResults(const analysis::results::PairResult& pair)
 {
     for (std::size_t i = 0; i < 2; ++i)
         grains_[i] = pair.pictures[i].grains;

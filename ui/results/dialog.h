@@ -37,7 +37,7 @@ public:
     const QImage& resultGrey(int picture) const { return grey_[static_cast<std::size_t>(picture)]; }
     const QImage& resultRegions(int picture) const { return regions_[static_cast<std::size_t>(picture)]; }
     // The figures of the pair: the "Distribution" page, and the grains the viewer names.
-    void setResults(const analysis::PairResult& pair);
+    void setResults(const analysis::results::PairResult& pair);
 
     // Opens (or reuses) the viewer on slot `index` of the "Evolution" page, or on histogram
     // `index` of the "Histogramme" page. Null when that slot holds no picture.
@@ -52,7 +52,7 @@ private:
     void retranslate();
 
     std::array<QImage, 2> grey_, regions_;
-    std::array<std::vector<analysis::Grain>, 2> grains_;
+    std::array<std::vector<analysis::measure::Grain>, 2> grains_;
     std::optional<double> scale_;
     QPointer<PictureViewer> viewer_;
 };

@@ -136,7 +136,7 @@ void SettingsDialog::setSettings(const UiSettings& s)
 {
     const UiSettings n = normalised(s);
     for (std::size_t k = 0; k < 2; ++k) {
-        const chain::ChainParams& p = n.params.pictures[k];
+        const analysis::chain::ChainParams& p = n.params.pictures[k];
         const PictureBoxes& b = pictures[k];
         b.threshold->setValue(static_cast<int>(p.topHatThreshold));
         b.element->setValue(p.element);
@@ -145,7 +145,7 @@ void SettingsDialog::setSettings(const UiSettings& s)
     }
     minGrain->setValue(n.params.pictures[0].minGrainPx);
     split->setChecked(n.params.pictures[0].split);
-    scale->setText(n.params.scaleMmPerPx ? QString::fromStdString(textout::shortest(*n.params.scaleMmPerPx)) : QString());
+    scale->setText(n.params.scaleMmPerPx ? QString::fromStdString(analysis::io::shortest(*n.params.scaleMmPerPx)) : QString());
     sameForBoth->setChecked(n.sameForBoth);
     followSame();
 }
@@ -154,7 +154,7 @@ UiSettings SettingsDialog::settings() const
 {
     UiSettings s;
     for (std::size_t k = 0; k < 2; ++k) {
-        chain::ChainParams& p = s.params.pictures[k];
+        analysis::chain::ChainParams& p = s.params.pictures[k];
         const PictureBoxes& b = pictures[k];
         p.topHatThreshold = static_cast<unsigned>(b.threshold->value());
         p.element = b.element->value();
@@ -202,8 +202,8 @@ void SettingsDialog::saveAsParamsFile()
     if (path.isEmpty())
         return;
     std::string why;
-    if (!runfiles::writeFileAtomic(corePath(path), analysis::paramsJson(settings().params), &why))
+    if (!analysis::rundir::writeFileAtomic(corePath(path), analysis::results::paramsJson(settings().params), &why))
         dialogs_.warning(this, tr("Paramètres"), tr("Le fichier de paramètres n'a pas été enregistré : %1")
-                                                      .arg(QString::fromStdString(textout::escapeInvalidUtf8(why))),
+                                                      .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why))),
                          {tr("OK")}, 0, 0);
 }

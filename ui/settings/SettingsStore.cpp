@@ -16,10 +16,10 @@ QString group(int picture)
     return QStringLiteral("picture%1/").arg(picture);
 }
 
-chain::ChainParams readPicture(const QSettings& s, int picture)
+analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
 {
-    const chain::ChainParams defaults = chain::workerParams(picture);
-    chain::ChainParams p = defaults;
+    const analysis::chain::ChainParams defaults = analysis::chain::workerParams(picture);
+    analysis::chain::ChainParams p = defaults;
     const QString g = group(picture);
     p.topHatThreshold = s.value(g + QStringLiteral("tophat_threshold"), defaults.topHatThreshold).toUInt();
     p.element = s.value(g + QStringLiteral("element"), defaults.element).toInt();
@@ -28,10 +28,10 @@ chain::ChainParams readPicture(const QSettings& s, int picture)
     p.split = s.value(g + QStringLiteral("split"), defaults.split).toBool();
     p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
     // A file edited by hand may hold what the chain cannot run with.
-    return analysis::invalidParams(p).empty() && p.topHatThreshold <= 255 ? p : defaults;
+    return analysis::results::invalidParams(p).empty() && p.topHatThreshold <= 255 ? p : defaults;
 }
 
-void writePicture(QSettings& s, const chain::ChainParams& p)
+void writePicture(QSettings& s, const analysis::chain::ChainParams& p)
 {
     const QString g = group(p.worker);
     s.setValue(g + QStringLiteral("tophat_threshold"), p.topHatThreshold);
@@ -47,7 +47,7 @@ void writePicture(QSettings& s, const chain::ChainParams& p)
 UiSettings normalised(UiSettings settings)
 {
     if (settings.sameForBoth) {
-        chain::ChainParams second = settings.params.pictures[0];
+        analysis::chain::ChainParams second = settings.params.pictures[0];
         second.worker = 2;
         settings.params.pictures[1] = second;
     }

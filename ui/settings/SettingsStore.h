@@ -7,7 +7,7 @@
 #include "analysis/results/ParamsFile.h"
 
 struct UiSettings {
-    analysis::AnalysisParams params;
+    analysis::results::AnalysisParams params;
     // Picture 2 takes picture 1's values (its worker number stays its own).
     bool sameForBoth = false;
 

@@ -115,17 +115,17 @@ GrainPixels grainPixelsAt(const QImage& regions, QPoint at, const QRect& limitIn
     return result;
 }
 
-std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::Grain>& grains, QPoint at,
+std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains, QPoint at,
                                    GrainPixels* pixels)
 {
     if (!isGrainPixel(regions, at.x(), at.y()))
         return std::nullopt;
-    const auto boxOf = [](const analysis::Grain& g) {
+    const auto boxOf = [](const analysis::measure::Grain& g) {
         return QRect(static_cast<int>(g.bboxX), static_cast<int>(g.bboxY), static_cast<int>(g.bboxW),
                      static_cast<int>(g.bboxH));
     };
     QRect limit;
-    for (const analysis::Grain& g : grains)
+    for (const analysis::measure::Grain& g : grains)
         if (boxOf(g).contains(at))
             limit = limit.united(boxOf(g));
     if (limit.isEmpty())

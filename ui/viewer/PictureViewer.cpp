@@ -172,7 +172,7 @@ void PictureViewer::retranslate()
     updateZoomLabel(view_->zoom());
     pixelLabel_->clear(); // the next move of the pointer writes it again
     const auto selected = selected_ ? std::find_if(grains_.begin(), grains_.end(),
-                                                   [this](const analysis::Grain& g) { return g.id == *selected_; })
+                                                   [this](const analysis::measure::Grain& g) { return g.id == *selected_; })
                                     : grains_.end();
     if (selected != grains_.end())
         grainHint_->setText(tr("Grain n° %1 :").arg(selected->id));
@@ -236,7 +236,7 @@ void PictureViewer::showPicture(const QImage& picture, const QString& title)
     view_->fit();
 }
 
-void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::vector<analysis::Grain> grains,
+void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::vector<analysis::measure::Grain> grains,
                                std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title)
 {
     title_ = nullptr;
@@ -333,7 +333,7 @@ std::optional<int> PictureViewer::selectGrainAt(QPoint pixel)
         grainHint_->show();
         return std::nullopt;
     }
-    const analysis::Grain& grain = grains_[*index];
+    const analysis::measure::Grain& grain = grains_[*index];
     selected_ = grain.id;
 
     // The grain's own pixels, tinted, and its box.
@@ -357,11 +357,11 @@ std::optional<int> PictureViewer::selectGrainAt(QPoint pixel)
     return selected_;
 }
 
-void PictureViewer::showGrainRow(const analysis::Grain& grain)
+void PictureViewer::showGrainRow(const analysis::measure::Grain& grain)
 {
-    const QStringList header = csvFields(analysis::grainsCsvHeader(scale_.has_value()));
+    const QStringList header = csvFields(analysis::results::grainsCsvHeader(scale_.has_value()));
     std::string row;
-    analysis::appendGrainRow(row, grain, scale_);
+    analysis::results::appendGrainRow(row, grain, scale_);
     const QStringList values = csvFields(row);
     table_->clear();
     table_->setColumnCount(static_cast<int>(header.size()));

@@ -44,7 +44,7 @@ public:
     // One analysed picture: its grey picture and its region picture (same size), its grains
     // and the scale, if any, for the table's millimetre columns. `regionsUnder` puts the
     // region picture under the outlines instead of the grey one.
-    void showResult(const QImage& grey, const QImage& regions, std::vector<analysis::Grain> grains,
+    void showResult(const QImage& grey, const QImage& regions, std::vector<analysis::measure::Grain> grains,
                     std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title);
 
     // The window title, asked for again whenever the interface language changes; showPicture()
@@ -77,7 +77,7 @@ private:
     void retranslate();
     void setBase(bool regions);
     void clearSelection();
-    void showGrainRow(const analysis::Grain& grain);
+    void showGrainRow(const analysis::measure::Grain& grain);
     void onHover(QPointF scenePos);
     void onClick(QPointF scenePos);
     void updateZoomLabel(double zoom);
@@ -105,7 +105,7 @@ private:
     QImage grey_, regions_; // a result's two pictures
     bool result_ = false;
     std::shared_ptr<PicturePyramid> plainPyramid_, greyPyramid_, regionsPyramid_, outlinePyramid_;
-    std::vector<analysis::Grain> grains_;
+    std::vector<analysis::measure::Grain> grains_;
     std::optional<double> scale_;
     std::optional<int> selected_;
 };

@@ -73,7 +73,7 @@ public:
     dialog* resultDialog = nullptr;
     bool processed = false;
     // The figures, grains and distributions the last "Proceder" gathered.
-    std::optional<analysis::PairResult> lastResults;
+    std::optional<analysis::results::PairResult> lastResults;
     ThreadImg1* threadImg1 = nullptr;
     ThreadImg2* threadImg2 = nullptr;
     // semImg1 and semImg2 come from WorkerTokens.
@@ -182,7 +182,7 @@ private:
     bool gathering_ = false;
     // Every processing shown in the statistics, oldest first (grains left out), so that the
     // text can be written again in the other language.
-    std::vector<analysis::PairResult> reported_;
+    std::vector<analysis::results::PairResult> reported_;
     QPointer<HelpWindow> helpWindow_;
     QPointer<AboutBox> aboutBox_;
 };

@@ -29,25 +29,25 @@ void Form1::traitementIntermediaires()
     std::string why;
     {
         WaitCursor wait;
-        analysis::ProjectPictures input;
+        analysis::rundir::ProjectPictures input;
         input.paths = picturePaths_;
-        analysis::PairOptions options;
+        analysis::results::PairOptions options;
         options.keepStages = true;
-        const std::array<chain::ChainResult, 2> runs = analysis::runPair(input, settings.params, options);
+        const std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(input, settings.params, options);
         const std::string dir = corePath(folder);
         if (!QDir().mkpath(folder))
             why = "cannot create the folder '" + dir + "'";
         for (int k = 0; k < 2 && why.empty(); ++k) {
-            const chain::ChainResult& run = runs[static_cast<std::size_t>(k)];
+            const analysis::chain::ChainResult& run = runs[static_cast<std::size_t>(k)];
             if (!run.ok)
                 why = run.error;
             else
-                analysis::writeStageFiles(run, k + 1, dir, why);
+                analysis::results::writeStageFiles(run, k + 1, dir, why);
         }
     }
     if (!why.empty()) {
         const QString text =
-            tr("Images intermédiaires non enregistrées : %1").arg(QString::fromStdString(textout::escapeInvalidUtf8(why)));
+            tr("Images intermédiaires non enregistrées : %1").arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
         statusBar()->showMessage(text);
         modalDialogs->warning(this, tr("Intermedaire"), text, {tr("OK")}, 0, 0);
         return;

@@ -64,18 +64,18 @@ bool Form1::takeProject(const ProjectLoad& load, int failureMs)
     // The workers read cur_proj when their run begins: none may still be about to.
     waitForWorkers();
     std::string why;
-    if (!runfiles::writeCurProj(runfiles::kCurProj, {load.paths[0], load.paths[1]}, &why) &&
+    if (!analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {load.paths[0], load.paths[1]}, &why) &&
         QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir()) {
-        showFailure(runfiles::kCurProj, why, failureMs);
+        showFailure(analysis::rundir::kCurProj, why, failureMs);
         return false;
     }
     picturePaths_ = load.paths;
     for (int i = 0; i < 2; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        imagePath[i] = QString::fromStdString(textout::escapeInvalidUtf8(load.paths[k]));
+        imagePath[i] = QString::fromStdString(analysis::io::escapeInvalidUtf8(load.paths[k]));
         showPreview(i, load.previews[k]);
     }
-    runfiles::removeResults(runfiles::kRunDir);
+    analysis::rundir::removeResults(analysis::rundir::kRunDir);
     lastResults.reset(); // they were the previous project's
     processed = false;
     return true;
@@ -116,9 +116,9 @@ void Form1::init()
     WaitCursor wait;
 
     // Before anything of ours is written there: what a killed run left is removed.
-    runfiles::sweepTemporaryFiles(runfiles::kRunDir);
+    analysis::rundir::sweepTemporaryFiles(analysis::rundir::kRunDir);
     // Start-up happens before the window shows: a failure message stays until the next one.
-    if (openProject(runfiles::kDefaultProject, 0)) {
+    if (openProject(analysis::rundir::kDefaultProject, 0)) {
         runDirectoryMissing();
         startWorkers();
     }

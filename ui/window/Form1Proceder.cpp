@@ -40,26 +40,26 @@ namespace {
 
 // What one worker left: the figures of its report file, with the grains and distribution it
 // kept in memory, or why there are none. Reads and deletes the report and the error file.
-analysis::PictureResult gatherFigures(const runfiles::WorkerFiles& files, const WorkerSlot& slot)
+analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFiles& files, const WorkerSlot& slot)
 {
-    using analysis::Problem;
-    runfiles::Report report;
+    using analysis::results::Problem;
+    analysis::rundir::Report report;
     const bool present = QFile::exists(QFile::decodeName(files.report.c_str()));
-    const bool read = runfiles::readReport(files.report, report);
-    runfiles::removeFile(files.report);
+    const bool read = analysis::rundir::readReport(files.report, report);
+    analysis::rundir::removeFile(files.report);
 
     std::string reason;
-    const bool unreadPicture = runfiles::readErrorFile(files.error, reason);
-    runfiles::removeFile(files.error);
+    const bool unreadPicture = analysis::rundir::readErrorFile(files.error, reason);
+    analysis::rundir::removeFile(files.error);
     // An error file means this run could not read its picture; a report beside it is stale.
     if (unreadPicture)
-        return analysis::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason}, slot.params);
+        return analysis::results::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason}, slot.params);
     if (!read)
-        return analysis::failedPicture(
+        return analysis::results::failedPicture(
             slot.figures.path,
             {present ? Problem::Kind::UnreadableResults : Problem::Kind::MissingResults, files.report}, slot.params);
 
-    analysis::PictureResult figures = slot.figures;
+    analysis::results::PictureResult figures = slot.figures;
     figures.problem.reset();
     figures.report = report;
     return figures;
@@ -72,10 +72,10 @@ void appendBold(QTextEdit* text, const QString& line)
     text->setFontWeight(QFont::Normal);
 }
 
-void appendLines(QTextEdit* text, const std::vector<analysis::ReportLine>& lines)
+void appendLines(QTextEdit* text, const std::vector<analysis::results::ReportLine>& lines)
 {
-    for (const analysis::ReportLine& line : lines) {
-        const QString t = QString::fromStdString(textout::escapeInvalidUtf8(line.text));
+    for (const analysis::results::ReportLine& line : lines) {
+        const QString t = QString::fromStdString(analysis::io::escapeInvalidUtf8(line.text));
         if (line.bold)
             appendBold(text, t);
         else
@@ -85,7 +85,7 @@ void appendLines(QTextEdit* text, const std::vector<analysis::ReportLine>& lines
 
 void appendSeparator(QTextEdit* text)
 {
-    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::separatorLine()) + QStringLiteral("\n"));
+    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::results::separatorLine()) + QStringLiteral("\n"));
 }
 
 // A result picture as the page shows it and at full size for the viewer.
@@ -104,7 +104,7 @@ Taken takeGrey(const std::string& path, bool half)
         if (half)
             taken.full = toQImage(grey);
     }
-    runfiles::removeFile(path);
+    analysis::rundir::removeFile(path);
     return taken;
 }
 
@@ -116,7 +116,7 @@ Taken takeColour(const std::string& path)
         taken.full = toQImage(colour);
         taken.shown = MyImage2QPixmap(&colour);
     }
-    runfiles::removeFile(path);
+    analysis::rundir::removeFile(path);
     return taken;
 }
 
@@ -190,14 +190,14 @@ void Form1::traitementProcederAction_activated()
     MyDialog* evolution = resultDialog->evolutionPage;
     HistoPop* histogram = resultDialog->histogramPage;
 
-    const runfiles::WorkerFiles first = runfiles::workerFiles(1);
-    const runfiles::WorkerFiles second = runfiles::workerFiles(2);
+    const analysis::rundir::WorkerFiles first = analysis::rundir::workerFiles(1);
+    const analysis::rundir::WorkerFiles second = analysis::rundir::workerFiles(2);
 
     const auto language = uilang::reportLanguage();
     const int firstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
     takeTokenServing(semImg1, 1);
-    analysis::PictureResult before = gatherFigures(first, threadImg1->slot);
-    appendLines(statText, analysis::pictureLines(before, 1, language));
+    analysis::results::PictureResult before = gatherFigures(first, threadImg1->slot);
+    appendLines(statText, analysis::results::pictureLines(before, 1, language));
     appendSeparator(statText);
     histogram->setPixmap(takeGrey(first.population, false).shown, 0);
     const Taken grey1 = takeGrey(first.grey, true);
@@ -207,16 +207,16 @@ void Form1::traitementProcederAction_activated()
     resultDialog->setResultPictures(0, grey1.full, regions1.full);
 
     takeTokenServing(semImg2, 2);
-    analysis::PictureResult after = gatherFigures(second, threadImg2->slot);
-    appendLines(statText, analysis::pictureLines(after, 2, language));
+    analysis::results::PictureResult after = gatherFigures(second, threadImg2->slot);
+    appendLines(statText, analysis::results::pictureLines(after, 2, language));
     scrollStatsTo(firstBlock);
     histogram->setPixmap(takeGrey(second.population, false).shown, 1);
 
-    lastResults = analysis::pairResult({std::move(before), std::move(after)}, settings.params.scaleMmPerPx);
-    appendLines(histogram->getTxtZone(), analysis::evolutionLines(lastResults->evolution, language));
+    lastResults = analysis::results::pairResult({std::move(before), std::move(after)}, settings.params.scaleMmPerPx);
+    appendLines(histogram->getTxtZone(), analysis::results::evolutionLines(lastResults->evolution, language));
     reported_.push_back(*lastResults);
-    for (analysis::PictureResult& p : reported_.back().pictures)
-        p.grains = std::vector<analysis::Grain>(); // the report needs none: release them
+    for (analysis::results::PictureResult& p : reported_.back().pictures)
+        p.grains = std::vector<analysis::measure::Grain>(); // the report needs none: release them
 
     const Taken grey2 = takeGrey(second.grey, true);
     const Taken regions2 = takeColour(second.regions);
@@ -242,12 +242,12 @@ void Form1::rewriteStatistics()
     statText->clear();
     evolution->clear();
     int lastFirstBlock = 0;
-    for (const analysis::PairResult& pair : reported_) {
+    for (const analysis::results::PairResult& pair : reported_) {
         lastFirstBlock = statText->document()->isEmpty() ? 0 : statText->document()->blockCount();
-        appendLines(statText, analysis::pictureLines(pair.pictures[0], 1, language));
+        appendLines(statText, analysis::results::pictureLines(pair.pictures[0], 1, language));
         appendSeparator(statText);
-        appendLines(statText, analysis::pictureLines(pair.pictures[1], 2, language));
-        appendLines(evolution, analysis::evolutionLines(pair.evolution, language));
+        appendLines(statText, analysis::results::pictureLines(pair.pictures[1], 2, language));
+        appendLines(evolution, analysis::results::evolutionLines(pair.evolution, language));
     }
     scrollStatsTo(lastFirstBlock);
 }

@@ -62,7 +62,7 @@ bool Form1::saveResults(const QString& folder)
         input.regions[i] = resultDialog->resultRegions(k);
         input.picturePaths[i] = imagePath[k];
     }
-    input.projectFile = QString::fromStdString(textout::escapeInvalidUtf8(projectFile_));
+    input.projectFile = QString::fromStdString(analysis::io::escapeInvalidUtf8(projectFile_));
     input.when = QDateTime::currentDateTime();
     input.language = uilang::reportLanguage();
 
@@ -71,11 +71,11 @@ bool Form1::saveResults(const QString& folder)
         why = "cannot create the folder '" + corePath(folder) + "'";
     const std::string dir = corePath(folder);
     if (why.empty())
-        for (const analysis::BundleFile& file : exportFiles(input))
-            if (!analysis::writeBundleFile(dir, file, why))
+        for (const analysis::results::BundleFile& file : exportFiles(input))
+            if (!analysis::results::writeBundleFile(dir, file, why))
                 break;
     if (!why.empty()) {
-        const QString text = tr("Résultats non enregistrés : %1").arg(QString::fromStdString(textout::escapeInvalidUtf8(why)));
+        const QString text = tr("Résultats non enregistrés : %1").arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
         statusBar()->showMessage(text);
         modalDialogs->warning(this, tr("Enregistrer"), text, {tr("OK")}, 0, 0);
         return false;

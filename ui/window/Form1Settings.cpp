@@ -32,7 +32,7 @@ void Form1::applySettings(const UiSettings& newSettings)
 
     const bool figuresShown = !statText->document()->isEmpty();
     waitForWorkers();
-    runfiles::removeResults(runfiles::kRunDir);
+    analysis::rundir::removeResults(analysis::rundir::kRunDir);
     processed = false;
     lastResults.reset();
     if (PictureViewer* viewer = resultDialog->viewer())

@@ -34,7 +34,7 @@ Decoded decode(const std::string& path, QSize box)
 ProjectLoad loadProject(const std::string& projectPath, const std::array<QSize, 2>& previewBoxes)
 {
     ProjectLoad load;
-    const analysis::ProjectPictures project = analysis::readProject(projectPath);
+    const analysis::rundir::ProjectPictures project = analysis::rundir::readProject(projectPath);
     for (const std::string& error : project.errors)
         if (!error.empty()) {
             load.failedFile = projectPath;

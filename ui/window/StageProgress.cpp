@@ -18,14 +18,14 @@ QString pictureText(int worker)
 
 } // namespace
 
-QString stageText(chain::Stage stage)
+QString stageText(analysis::chain::Stage stage)
 {
     switch (stage) {
-    case chain::Stage::Reading: return StageProgress::tr("lecture de l'image");
-    case chain::Stage::Filtering: return StageProgress::tr("filtrage (chapeau haut de forme)");
-    case chain::Stage::Labelling: return StageProgress::tr("étiquetage des régions");
-    case chain::Stage::Measuring: return StageProgress::tr("mesure des grains");
-    case chain::Stage::Writing: return StageProgress::tr("écriture des résultats");
+    case analysis::chain::Stage::Reading: return StageProgress::tr("lecture de l'image");
+    case analysis::chain::Stage::Filtering: return StageProgress::tr("filtrage (chapeau haut de forme)");
+    case analysis::chain::Stage::Labelling: return StageProgress::tr("étiquetage des régions");
+    case analysis::chain::Stage::Measuring: return StageProgress::tr("mesure des grains");
+    case analysis::chain::Stage::Writing: return StageProgress::tr("écriture des résultats");
     }
     return {};
 }
@@ -68,10 +68,10 @@ struct WorkerNews : QEvent {
         static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
         return type;
     }
-    WorkerNews(int w, bool end, chain::Stage s) : QEvent(kind()), worker(w), finished(end), stage(s) {}
+    WorkerNews(int w, bool end, analysis::chain::Stage s) : QEvent(kind()), worker(w), finished(end), stage(s) {}
     int worker;
     bool finished;
-    chain::Stage stage;
+    analysis::chain::Stage stage;
 };
 
 // Posted events of a widget that goes are dropped with it, so nothing is delivered late.
@@ -83,14 +83,14 @@ void post(StageProgress* target, WorkerNews* news)
 
 } // namespace
 
-std::function<void(chain::Stage)> StageProgress::relay(int worker)
+std::function<void(analysis::chain::Stage)> StageProgress::relay(int worker)
 {
-    return [this, worker](chain::Stage stage) { post(this, new WorkerNews(worker, false, stage)); };
+    return [this, worker](analysis::chain::Stage stage) { post(this, new WorkerNews(worker, false, stage)); };
 }
 
 std::function<void()> StageProgress::relayFinished(int worker)
 {
-    return [this, worker] { post(this, new WorkerNews(worker, true, chain::Stage::Reading)); };
+    return [this, worker] { post(this, new WorkerNews(worker, true, analysis::chain::Stage::Reading)); };
 }
 
 void StageProgress::customEvent(QEvent* event)
@@ -152,7 +152,7 @@ void StageProgress::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void StageProgress::stageReached(int worker, chain::Stage stage)
+void StageProgress::stageReached(int worker, analysis::chain::Stage stage)
 {
     State& s = state(worker);
     s.running = true;

@@ -14,7 +14,7 @@
 class QProgressBar;
 
 // A stage's name, as the status bar and the progress dialog write it.
-QString stageText(chain::Stage stage);
+QString stageText(analysis::chain::Stage stage);
 
 class StageProgress : public QWidget {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
 
     // Callbacks for worker 1 or 2, safe to call from the worker's thread: they hand the stage,
     // or the end of the run, over to this widget's thread.
-    std::function<void(chain::Stage)> relay(int worker);
+    std::function<void(analysis::chain::Stage)> relay(int worker);
     std::function<void()> relayFinished(int worker);
 
     // Steps done by worker 1 or 2 in its current run, 0 .. kSteps (kSteps: finished).
@@ -33,10 +33,10 @@ public:
     QString describe(int worker) const;
     QProgressBar* bar(int worker) const;
 
-    static constexpr int kSteps = chain::kStageCount + 1;
+    static constexpr int kSteps = analysis::chain::kStageCount + 1;
 
 public slots:
-    void stageReached(int worker, chain::Stage stage);
+    void stageReached(int worker, analysis::chain::Stage stage);
     void workerFinished(int worker);
 
 signals:
@@ -53,7 +53,7 @@ private:
         QProgressBar* bar = nullptr;
         int steps = 0;
         bool running = false;
-        chain::Stage stage = chain::Stage::Reading;
+        analysis::chain::Stage stage = analysis::chain::Stage::Reading;
     };
     State& state(int worker);
     const State& state(int worker) const;

@@ -26,8 +26,8 @@ std::string withoutFileName(std::string reason, const std::string& file)
 QString failureLine(const std::string& file, const std::string& reason, std::size_t pathChars)
 {
     return QString::fromLatin1(texts::kErrorLoading) +
-           QString::fromStdString(textout::printableLine(file, pathChars)) + QStringLiteral(": ") +
-           QString::fromStdString(textout::printableLine(withoutFileName(reason, file)));
+           QString::fromStdString(analysis::io::printableLine(file, pathChars)) + QStringLiteral(": ") +
+           QString::fromStdString(analysis::io::printableLine(withoutFileName(reason, file)));
 }
 
 } // namespace

@@ -12,21 +12,21 @@ namespace {
 void runWithToken(QSemaphore* token, WorkerSlot& slot)
 {
     TokenRelease release(token);
-    const chain::ChainParams params = slot.params;
+    const analysis::chain::ChainParams params = slot.params;
     try {
         // A failure to write (no ./res/, full disk) has nowhere to go but the missing files.
-        chain::ChainResult result;
-        chain::ChainOptions options;
+        analysis::chain::ChainResult result;
+        analysis::chain::ChainOptions options;
         options.progress = slot.onStage;
-        chain::runWorker(params, runfiles::kRunDir, nullptr, options, &result);
-        slot.figures = analysis::pictureResult(std::move(result));
+        analysis::chain::runWorker(params, analysis::rundir::kRunDir, nullptr, options, &result);
+        slot.figures = analysis::results::pictureResult(std::move(result));
     } catch (const std::exception& e) {
         const std::string why = std::string("the analysis failed: ") + e.what();
         try {
-            chain::ChainResult failed;
+            analysis::chain::ChainResult failed;
             failed.error = why;
-            chain::writeResults(failed, runfiles::workerFiles(params.worker));
-            slot.figures = analysis::failedPicture({}, {analysis::Problem::Kind::UnreadablePicture, why}, params);
+            analysis::chain::writeResults(failed, analysis::rundir::workerFiles(params.worker));
+            slot.figures = analysis::results::failedPicture({}, {analysis::results::Problem::Kind::UnreadablePicture, why}, params);
         } catch (...) {
         }
     } catch (...) {

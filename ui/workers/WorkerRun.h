@@ -14,12 +14,12 @@ class QSemaphore;
 // What a worker runs with and what it leaves besides its files. The window sets `params`
 // before starting the worker, and reads `figures` only while it holds the worker's token.
 struct WorkerSlot {
-    explicit WorkerSlot(int worker) : params(chain::workerParams(worker)) {}
-    chain::ChainParams params;
-    analysis::PictureResult figures;
+    explicit WorkerSlot(int worker) : params(analysis::chain::workerParams(worker)) {}
+    analysis::chain::ChainParams params;
+    analysis::results::PictureResult figures;
     // Told each stage as it begins, and that the run is over (its token already given back),
     // on the worker's thread; set before the worker starts.
-    std::function<void(chain::Stage)> onStage;
+    std::function<void(analysis::chain::Stage)> onStage;
     std::function<void()> onFinished;
 };
 
