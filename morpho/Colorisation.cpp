@@ -25,7 +25,7 @@
 
 namespace {
 
-using Run = LabelRun;
+using Run = morpho::LabelRun;
 
 // Bit i set when p[i] is 255, for the `count` (at most 64) bytes from p.
 std::uint64_t fullMask(const unsigned char* p, std::size_t count)
@@ -142,7 +142,7 @@ void paint(std::uint32_t* p, std::size_t n, std::uint32_t colour)
 // Links). Reserving the worst case for the links (one run per two pixels) touches no memory yet
 // and spares the copies of a growing table; the runs, twice their size, get room for one run
 // per sixteen pixels (field pictures have about one per twenty) and grow past it when needed.
-void linkRuns(const GreyImage& image, LabelScratch& s)
+void linkRuns(const GreyImage& image, morpho::LabelScratch& s)
 {
     const std::size_t w = static_cast<std::size_t>(image.width);
     const std::size_t h = static_cast<std::size_t>(image.height);
@@ -215,7 +215,7 @@ std::size_t keepRegions(const std::vector<int>& sizes, std::vector<std::int32_t>
 
 // Sums each kept region's moments run by run. A run overlapping a run of the row above is in
 // the same region by construction; the sides they share are not perimeter.
-void sumMoments(const LabelScratch& s, std::size_t h, RegionMoments* moments)
+void sumMoments(const morpho::LabelScratch& s, std::size_t h, RegionMoments* moments)
 {
     for (std::size_t y = 0; y < h; ++y) {
         std::size_t a = y ? s.rowStart[y - 1] : 0;
@@ -255,7 +255,7 @@ void streamRow(std::uint32_t* dst, const std::uint32_t* src, std::size_t n)
 
 // Every pixel written once: each row is made in a buffer that stays in cache (grey between the
 // runs, each run in its region's colour), then streamed to the picture.
-void paintRegions(const LabelScratch& s, ImgCouleur& out)
+void paintRegions(const morpho::LabelScratch& s, ImgCouleur& out)
 {
     const std::size_t w = static_cast<std::size_t>(out.width);
     const std::size_t h = static_cast<std::size_t>(out.height);
@@ -283,13 +283,13 @@ void paintRegions(const LabelScratch& s, ImgCouleur& out)
 
 } // namespace
 
-void LabelScratch::release()
+void morpho::LabelScratch::release()
 {
-    *this = LabelScratch();
+    *this = morpho::LabelScratch();
 }
 
-void labelRegions(const GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments, ImgCouleur* painted,
-                  LabelScratch& s)
+void morpho::labelRegions(const GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments, ImgCouleur* painted,
+                  morpho::LabelScratch& s)
 {
     const auto w = static_cast<unsigned>(image.width), h = static_cast<unsigned>(image.height);
     if (painted)
@@ -308,7 +308,7 @@ void labelRegions(const GreyImage& image, Stat& stat, std::vector<RegionMoments>
     }
     if (painted) {
         s.colours.resize(s.sizes.size());
-        drawRegionColours(s.colours.data(), s.colours.size(), s.sizes.data(), kBackgroundGrey); // lone pixels stay grey
+        morpho::drawRegionColours(s.colours.data(), s.colours.size(), s.sizes.data(), kBackgroundGrey); // lone pixels stay grey
         paintRegions(s, *painted);
     }
     stat.regions.reserve(stat.regions.size() + keptCount);
@@ -325,7 +325,7 @@ ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat)
 ImgCouleur ImgCouleur::Colorisation(GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments)
 {
     ImgCouleur out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
-    LabelScratch scratch;
+    morpho::LabelScratch scratch;
     labelRegions(image, stat, moments, &out, scratch);
     // Colorisation clears what it labels (other levels stay): callers rely on it.
     for (std::size_t y = 0; y + 1 < scratch.rowStart.size(); ++y)

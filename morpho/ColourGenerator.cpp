@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+namespace morpho {
+
 namespace {
 // A fixed engine rather than the C library's rand(): the same seed gives the same colours on
 // every platform, and the state is one per process whatever the runtime does with threads.
@@ -103,3 +105,5 @@ void drawRegionColours(std::uint32_t* colours, std::size_t count, const int* siz
 {
     draw(colours, count, sizes, lone);
 }
+
+} // namespace morpho

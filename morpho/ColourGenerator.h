@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace morpho {
+
 // Fixes the generator's state: the colours drawn after this call depend only on `seed`.
 void seedColourGenerator(unsigned seed);
 
@@ -19,3 +21,5 @@ void drawRegionColours(std::uint32_t* colours, std::size_t count);
 // still takes its three draws (the other colours do not depend on it), and with hundreds of
 // thousands of lone pixels per picture, not working their colours out is worth it.
 void drawRegionColours(std::uint32_t* colours, std::size_t count, const int* sizes, std::uint32_t lone);
+
+} // namespace morpho

@@ -10,6 +10,8 @@
 
 #include "morpho/RowKernels.h"
 
+namespace morpho {
+
 namespace {
 
 // The vertical pass in 32 bits (exact squared distances) or 16 bits (levels, half the memory).
@@ -295,3 +297,5 @@ Image<float> distanceTransform(const GreyImage& mask)
                                                         : static_cast<float>(std::sqrt(static_cast<double>(squared.data[k])));
     return out;
 }
+
+} // namespace morpho

@@ -13,6 +13,8 @@
 
 #include "image/Image.h"
 
+namespace morpho {
+
 using SquaredDistances = Image<std::uint32_t>;
 
 // Squared distance of a pixel when the mask has no zero pixel at all.
@@ -46,3 +48,5 @@ struct DistanceScratch {
 // memory of squared distances.
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out);
 void distanceLevelMap(const unsigned char* mask, int width, int height, std::uint16_t* out, DistanceScratch& scratch);
+
+} // namespace morpho

@@ -8,5 +8,9 @@
 #include "image/Image.h"
 #include "morpho/EStruct.h"
 
+namespace morpho {
+
 void dilatationInto(const GreyImage& src, const EStruct& element, GreyImage& out);
 void chapeauHautInto(const GreyImage& src, const EStruct& element, unsigned polarity, GreyImage& out);
+
+} // namespace morpho

@@ -12,6 +12,8 @@
 #include "morpho/PaddedRaster.h"
 #include "morpho/Watershed.h"
 
+namespace morpho {
+
 namespace {
 
 enum Flag : unsigned char { kPlain = 0, kCandidate = 1, kFlooding = 2, kFlooded = 3 };
@@ -195,3 +197,5 @@ Labels findMarkers(const DistanceLevels& levels, const MarkerRule& rule)
     writeMarkers(scratch, labels.data());
     return unpadded(labels, levels.width, levels.height);
 }
+
+} // namespace morpho

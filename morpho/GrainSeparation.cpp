@@ -17,6 +17,8 @@
 #include "morpho/MaskComponents.h"
 #include "morpho/Watershed.h"
 
+namespace morpho {
+
 namespace {
 
 // Marks ring pixels outside the picture: not background for the distances, as in the picture.
@@ -115,3 +117,5 @@ void separateTouchingGrains(GreyImage& mask, const SplitOptions& options)
     for (const MaskComponent& c : regions.components)
         splitter.split(regions, c);
 }
+
+} // namespace morpho

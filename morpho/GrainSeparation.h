@@ -9,6 +9,8 @@
 #include "image/Image.h"
 #include "morpho/Watershed.h"
 
+namespace morpho {
+
 struct SplitOptions {
     // A distance maximum starts a grain of its own when its dynamic (the h of the h-maxima
     // suppression) reaches minDynamic pixels, or relativeDynamic times its distance when that
@@ -25,3 +27,5 @@ MarkerRule markerRule(const SplitOptions& options);
 
 // In place on a 0/255 mask (other levels count as background and are left as they are).
 void separateTouchingGrains(GreyImage& mask, const SplitOptions& options = {});
+
+} // namespace morpho

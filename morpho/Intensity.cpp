@@ -47,7 +47,7 @@ int mostFrequentLevel(const std::array<std::size_t, 256>& counts)
 }
 } // namespace
 
-LevelStretch levelStretch(const GreyImage& image)
+morpho::LevelStretch morpho::levelStretch(const GreyImage& image)
 {
     const std::array<std::size_t, 256> counts = levelCounts(image);
     int lo = 0;
@@ -56,7 +56,7 @@ LevelStretch levelStretch(const GreyImage& image)
         ++lo;
     while (hi >= 0 && counts[hi] == 0)
         --hi;
-    LevelStretch s; // a single level (or none) maps to 0
+    morpho::LevelStretch s; // a single level (or none) maps to 0
     for (int v = lo; v <= hi && hi > lo; ++v)
         s.table[v] = static_cast<unsigned char>((v - lo) * 255 / (hi - lo));
     std::array<std::size_t, 256> stretched{};
@@ -66,14 +66,14 @@ LevelStretch levelStretch(const GreyImage& image)
     return s;
 }
 
-GreyImage mapLevels(const GreyImage& image, const LevelTable& table)
+GreyImage morpho::mapLevels(const GreyImage& image, const morpho::LevelTable& table)
 {
     GreyImage out(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
-    mapLevelsInto(image, table, out);
+    morpho::mapLevelsInto(image, table, out);
     return out;
 }
 
-void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& out)
+void morpho::mapLevelsInto(const GreyImage& image, const morpho::LevelTable& table, GreyImage& out)
 {
     reshape(out, static_cast<unsigned>(image.width), static_cast<unsigned>(image.height));
     const std::size_t n = image.pixelCount();
@@ -105,7 +105,7 @@ void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& o
 template <>
 GreyImage Image<unsigned char>::anamorphose() const
 {
-    return mapLevels(*this, levelStretch(*this).table);
+    return morpho::mapLevels(*this, morpho::levelStretch(*this).table);
 }
 
 template <>

@@ -8,6 +8,8 @@
 
 #include "image/Image.h"
 
+namespace morpho {
+
 using LevelTable = std::array<unsigned char, 256>;
 
 struct LevelStretch {
@@ -21,3 +23,5 @@ LevelStretch levelStretch(const GreyImage& image);
 GreyImage mapLevels(const GreyImage& image, const LevelTable& table);
 // The same into `out`, whose buffer is reused when it has the picture's pixel count.
 void mapLevelsInto(const GreyImage& image, const LevelTable& table, GreyImage& out);
+
+} // namespace morpho

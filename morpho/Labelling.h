@@ -12,6 +12,8 @@
 #include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"
 
+namespace morpho {
+
 struct LabelRun {
     std::uint32_t begin; // first column
     std::uint32_t end;   // one past the last column
@@ -37,3 +39,5 @@ struct LabelScratch {
 // colours drawn from the shared generator. The image is left as it is.
 void labelRegions(const GreyImage& image, Stat& stat, std::vector<RegionMoments>* moments, ImgCouleur* painted,
                   LabelScratch& scratch);
+
+} // namespace morpho

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace morpho {
+
 namespace {
 
 // The first x from `x` on where (row[x] == 255) == full, eight bytes at a time.
@@ -201,3 +203,5 @@ MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide)
     }
     return out;
 }
+
+} // namespace morpho

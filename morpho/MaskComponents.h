@@ -8,6 +8,8 @@
 
 #include "image/Image.h"
 
+namespace morpho {
+
 struct MaskRun {
     std::uint32_t y;
     std::uint32_t begin; // first column
@@ -29,3 +31,5 @@ struct MaskComponents {
 // Components whose bounding box is narrower or shorter than minSide pixels are left out, with
 // their runs.
 MaskComponents findMaskComponents(const GreyImage& mask, std::uint32_t minSide = 1);
+
+} // namespace morpho

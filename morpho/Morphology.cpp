@@ -31,32 +31,32 @@ typedef u8 V16 __attribute__((vector_size(16)));
 struct MinOp {
     static u8 op(u8 a, u8 b) { return a < b ? a : b; }
     static V16 op(V16 a, V16 b) { return a < b ? a : b; }
-    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::minRows(d, a, b, n); }
-    static void into(u8* d, const u8* b, std::size_t n) { rowkernels::minInto(d, b, n); }
-    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::minShifted(d, a, s, n); }
+    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { morpho::rowkernels::minRows(d, a, b, n); }
+    static void into(u8* d, const u8* b, std::size_t n) { morpho::rowkernels::minInto(d, b, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { morpho::rowkernels::minShifted(d, a, s, n); }
     static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
     {
-        rowkernels::minShifted2(d, a, s1, s2, n);
+        morpho::rowkernels::minShifted2(d, a, s1, s2, n);
     }
     static void accumulate(u8* d, u8* acc, const u8* b, const u8* c, std::size_t n)
     {
-        rowkernels::minAccumulate(d, acc, b, c, n);
+        morpho::rowkernels::minAccumulate(d, acc, b, c, n);
     }
     static constexpr u8 empty = 255; // the extremum over no member cell
 };
 struct MaxOp {
     static u8 op(u8 a, u8 b) { return a > b ? a : b; }
     static V16 op(V16 a, V16 b) { return a > b ? a : b; }
-    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { rowkernels::maxRows(d, a, b, n); }
-    static void into(u8* d, const u8* b, std::size_t n) { rowkernels::maxInto(d, b, n); }
-    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { rowkernels::maxShifted(d, a, s, n); }
+    static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { morpho::rowkernels::maxRows(d, a, b, n); }
+    static void into(u8* d, const u8* b, std::size_t n) { morpho::rowkernels::maxInto(d, b, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { morpho::rowkernels::maxShifted(d, a, s, n); }
     static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
     {
-        rowkernels::maxShifted2(d, a, s1, s2, n);
+        morpho::rowkernels::maxShifted2(d, a, s1, s2, n);
     }
     static void accumulate(u8* d, u8* acc, const u8* b, const u8* c, std::size_t n)
     {
-        rowkernels::maxAccumulate(d, acc, b, c, n);
+        morpho::rowkernels::maxAccumulate(d, acc, b, c, n);
     }
     static constexpr u8 empty = 0;
 };
@@ -465,9 +465,9 @@ void topHatInto(const GreyImage& src, const EStruct& element, GreyImage& out)
     auto difference = [&](GreyImage& dst, std::size_t y, const u8* t) {
         const u8* s = src.data + y * w;
         if (dark)
-            rowkernels::subtractClipped(dst.data + y * w, t, s, w);
+            morpho::rowkernels::subtractClipped(dst.data + y * w, t, s, w);
         else
-            rowkernels::subtractClipped(dst.data + y * w, s, t, w);
+            morpho::rowkernels::subtractClipped(dst.data + y * w, s, t, w);
     };
     if (element.dim % 2 == 1 && hasLongRun(element)) {
         // The first filter's raster is free once the second is made: the difference goes
@@ -519,12 +519,12 @@ GreyImage Image<unsigned char>::chapeauHaut(const EStruct& element, unsigned pol
     return topHat<MinOp, MaxOp, false>(*this, element);
 }
 
-void dilatationInto(const GreyImage& src, const EStruct& element, GreyImage& out)
+void morpho::dilatationInto(const GreyImage& src, const EStruct& element, GreyImage& out)
 {
     filterInto<MinOp>(src, element, out);
 }
 
-void chapeauHautInto(const GreyImage& src, const EStruct& element, unsigned polarity, GreyImage& out)
+void morpho::chapeauHautInto(const GreyImage& src, const EStruct& element, unsigned polarity, GreyImage& out)
 {
     if (polarity == 255)
         topHatInto<MaxOp, MinOp, true>(src, element, out);

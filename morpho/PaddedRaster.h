@@ -10,6 +10,8 @@
 
 #include "image/Image.h"
 
+namespace morpho {
+
 template <typename T>
 std::vector<T> padded(const Image<T>& image)
 {
@@ -41,3 +43,5 @@ inline std::vector<std::uint16_t> padded16(const Image<std::uint32_t>& levels)
                    [](std::uint32_t l) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(l, 0xFFFF)); });
     return out;
 }
+
+} // namespace morpho

@@ -13,7 +13,7 @@
 #define ROW_KERNEL
 #endif
 
-namespace rowkernels {
+namespace morpho::rowkernels {
 
 namespace {
 inline u8 lo(u8 a, u8 b) { return a < b ? a : b; }
@@ -121,4 +121,4 @@ ROW_KERNEL void levelsOfSquares(std::uint16_t* __restrict levels, const std::int
         levels[x] = static_cast<std::uint16_t>(static_cast<int>(16.0f * std::sqrt(static_cast<float>(squares[x])) + 0.5f));
 }
 
-} // namespace rowkernels
+} // namespace morpho::rowkernels

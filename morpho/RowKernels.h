@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rowkernels {
+namespace morpho::rowkernels {
 
 using u8 = unsigned char;
 
@@ -35,4 +35,4 @@ void nearestSquares(std::int16_t* nearest, const std::int16_t* squares, std::siz
 // levels[x] = round(16 * sqrt(squares[x])), squares[x] >= 0: distance levels of short distances
 void levelsOfSquares(std::uint16_t* levels, const std::int16_t* squares, std::size_t n);
 
-} // namespace rowkernels
+} // namespace morpho::rowkernels

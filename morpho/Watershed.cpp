@@ -18,6 +18,8 @@
 #include "morpho/PaddedRaster.h"
 #include "morpho/Watershed.h"
 
+namespace morpho {
+
 namespace {
 
 // Labels during the flood: marker numbers (> 0), kWatershedLine, 0 on the mask pixels not
@@ -240,3 +242,5 @@ Labels watershed(const DistanceLevels& levels, const Labels& markers)
         labels[p] = ring[p] == 0 || given[p] < 0 ? given[p] : labels[p];
     return unpadded(labels, levels.width, levels.height);
 }
+
+} // namespace morpho

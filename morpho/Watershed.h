@@ -30,6 +30,8 @@
 #include "image/Image.h"
 #include "morpho/DistanceTransform.h"
 
+namespace morpho {
+
 using DistanceLevels = Image<std::uint32_t>; // 0 on background
 using Labels = Image<std::int32_t>;          // 0 on background and unreached pixels
 
@@ -95,3 +97,5 @@ void floodFromMarkers(const std::uint16_t* levels, int width, int height, std::i
 
 // Distances of 4-neighbours differ by a pixel at most; rounding to levels adds one.
 inline constexpr std::uint32_t kDistanceStep = kLevelsPerPixel + 1;
+
+} // namespace morpho

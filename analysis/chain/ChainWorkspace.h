@@ -20,7 +20,7 @@ struct Workspace {
     GreyImage tophat;
     GreyImage spare;     // the dilation's output
     ImgCouleur regions;  // lent to the result when the regions are painted
-    LabelScratch labels;
+    morpho::LabelScratch labels;
     std::vector<RegionMoments> moments;
 
     // Takes back the rasters a finished run borrowed (its grey and region pictures).

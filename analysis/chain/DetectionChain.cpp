@@ -76,7 +76,7 @@ public:
         if (!keep_)
             raster = GreyImage();
     }
-    void done(LabelScratch& scratch)
+    void done(morpho::LabelScratch& scratch)
     {
         if (!keep_)
             scratch.release();
@@ -97,9 +97,9 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
                      Buffers& buffers)
 {
     Workspace& ws = *buffers;
-    const LevelStretch stretch = levelStretch(grey);
-    mapLevelsInto(grey, stretch.table, ws.stretched);
-    chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
+    const morpho::LevelStretch stretch = morpho::levelStretch(grey);
+    morpho::mapLevelsInto(grey, stretch.table, ws.stretched);
+    morpho::chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
     const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
     threshold = std::clamp(stretch.mostFrequent + params.levelOffset, 0, 255);
     if (stages) {
@@ -112,7 +112,7 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
     unsigned char level = byteLevel(threshold);
     if (params.dilate) {
         keepAbove(mask, level);
-        dilatationInto(mask, square(3), ws.spare);
+        morpho::dilatationInto(mask, square(3), ws.spare);
         mask.swap(ws.spare);
         buffers.done(ws.spare);
         level = 0; // already 0 or 255
@@ -125,7 +125,7 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
     buffers.done(ws.tophat);
     mask.traceBordure(5);
     if (params.split)
-        separateTouchingGrains(mask);
+        morpho::separateTouchingGrains(mask);
     if (stages)
         stages->mask = mask;
     return mask;
@@ -144,7 +144,7 @@ void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<Region
             result.regions = std::move(buffers->regions);
             painted = &result.regions;
         }
-        ::labelRegions(mask, result.stat, moments, painted, buffers->labels);
+        morpho::labelRegions(mask, result.stat, moments, painted, buffers->labels);
         buffers.done(buffers->labels);
     } catch (...) {
         if (options.afterLabelling)

@@ -39,7 +39,7 @@ std::array<analysis::chain::ChainResult, 2> runPair(const rundir::ProjectPicture
                                           const PairOptions& options)
 {
     if (options.seed)
-        seedColourGenerator(*options.seed);
+        morpho::seedColourGenerator(*options.seed);
     std::promise<void> firstDone;
     std::shared_future<void> firstDoneFuture = firstDone.get_future().share();
 

@@ -129,7 +129,7 @@ inline ImgCouleur colorisation(Grey& img, Stat& stat)
             continue;
         region reg;
         std::uint32_t colour = 0;
-        drawRegionColours(&colour, 1);
+        morpho::drawRegionColours(&colour, 1);
         img.data[s] = 0;
         stack.push_back(s);
         long pops = 0;

@@ -90,13 +90,13 @@ TEST(Synth, TruthIsWhatTheGrainPixelsMeasure)
     o.minAspect = 0.4;
     const synth::Result r = synth::make(o);
     const GreyImage mask = grainMask(r.picture);
-    const MaskComponents found = findMaskComponents(mask);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
     ASSERT_EQ(found.components.size(), r.grains.size());
     for (std::size_t k = 0; k < found.components.size(); ++k) {
-        const MaskComponent& c = found.components[k];
+        const morpho::MaskComponent& c = found.components[k];
         double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
         for (std::uint32_t i = 0; i < c.runCount; ++i) {
-            const MaskRun& run = found.runs[c.firstRun + i];
+            const morpho::MaskRun& run = found.runs[c.firstRun + i];
             for (double x = run.begin; x < run.end; ++x) {
                 n += 1, sx += x, sy += run.y, sxx += x * x, syy += run.y * static_cast<double>(run.y), sxy += x * run.y;
             }

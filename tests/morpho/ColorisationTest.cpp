@@ -98,11 +98,11 @@ TEST(Colorisation, EachRegionOneColourDrawnInRegionOrder)
     // Regions in first-pixel order: a lone pixel (dropped, but it takes the first colour), a
     // pair, an L of three, a vertical pair. Each kept region wears the colour drawn for its rank.
     const std::vector<std::string> rows = {"#..##.", "......", "##...#", "#....#"};
-    seedColourGenerator(99);
+    morpho::seedColourGenerator(99);
     std::vector<std::uint32_t> expected(4);
-    drawRegionColours(expected.data(), expected.size());
+    morpho::drawRegionColours(expected.data(), expected.size());
 
-    seedColourGenerator(99);
+    morpho::seedColourGenerator(99);
     Grey mask = fromRows(rows);
     Stat stat;
     const ImgCouleur out = ImgCouleur::Colorisation(mask, stat);
@@ -117,9 +117,9 @@ TEST(Colorisation, EachRegionOneColourDrawnInRegionOrder)
 
 TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
 {
-    seedColourGenerator(5);
+    morpho::seedColourGenerator(5);
     std::vector<std::uint32_t> colours(3000);
-    drawRegionColours(colours.data(), colours.size());
+    morpho::drawRegionColours(colours.data(), colours.size());
     std::set<std::uint32_t> distinct;
     std::vector<int> seen(256, 0);
     for (std::uint32_t c : colours) {
@@ -134,11 +134,11 @@ TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
     EXPECT_GT(distinct.size(), 2990u);
 
     // The same seed gives the same colours, drawn in one call or several.
-    seedColourGenerator(5);
+    morpho::seedColourGenerator(5);
     std::vector<std::uint32_t> split(3000);
-    drawRegionColours(split.data(), 1);
-    drawRegionColours(split.data() + 1, 1000);
-    drawRegionColours(split.data() + 1001, 1999);
+    morpho::drawRegionColours(split.data(), 1);
+    morpho::drawRegionColours(split.data() + 1, 1000);
+    morpho::drawRegionColours(split.data() + 1001, 1999);
     EXPECT_EQ(split, colours);
     // Pinned values of the sequence, taken from the one-draw-at-a-time engine: a faster way to
     // draw must give exactly these colours.
@@ -152,15 +152,15 @@ TEST(ColourGenerator, ChannelsOneTo255AndOneSequenceWhateverTheSplit)
     std::vector<int> sizes(3000);
     for (std::size_t k = 0; k < sizes.size(); ++k)
         sizes[k] = k % 3 == 0 || k == 2999 ? 1 : static_cast<int>(k % 5) + 2;
-    seedColourGenerator(5);
+    morpho::seedColourGenerator(5);
     std::vector<std::uint32_t> withLone(3000);
-    drawRegionColours(withLone.data(), 1000, sizes.data(), kBackgroundGrey);
-    drawRegionColours(withLone.data() + 1000, 2000, sizes.data() + 1000, kBackgroundGrey);
+    morpho::drawRegionColours(withLone.data(), 1000, sizes.data(), kBackgroundGrey);
+    morpho::drawRegionColours(withLone.data() + 1000, 2000, sizes.data() + 1000, kBackgroundGrey);
     for (std::size_t k = 0; k < sizes.size(); ++k)
         ASSERT_EQ(withLone[k], sizes[k] == 1 ? kBackgroundGrey : colours[k]) << "region " << k;
-    seedColourGenerator(6);
+    morpho::seedColourGenerator(6);
     std::vector<std::uint32_t> other(3000);
-    drawRegionColours(other.data(), other.size());
+    morpho::drawRegionColours(other.data(), other.size());
     EXPECT_NE(other, colours);
 }
 
@@ -172,9 +172,9 @@ TEST(Colorisation, FixedSeedGivesTheSameColours)
         mask.data[k] = mask.data[k] > 120 ? 255 : 0;
     Grey again = mask;
     Stat s1, s2;
-    seedColourGenerator(1234);
+    morpho::seedColourGenerator(1234);
     const ImgCouleur first = ImgCouleur::Colorisation(mask, s1);
-    seedColourGenerator(1234);
+    morpho::seedColourGenerator(1234);
     const ImgCouleur second = ImgCouleur::Colorisation(again, s2);
     EXPECT_EQ(pixels(first), pixels(second));
     EXPECT_GT(s1.getNbRegion(), 5);
@@ -182,7 +182,7 @@ TEST(Colorisation, FixedSeedGivesTheSameColours)
     Grey third = fromRows({"##"});
     Grey fourth = fromRows({"##"});
     Stat s3;
-    seedColourGenerator(1234);
+    morpho::seedColourGenerator(1234);
     const std::uint32_t a = ImgCouleur::Colorisation(third, s3).data[0];
     const std::uint32_t b = ImgCouleur::Colorisation(fourth, s3).data[0];
     EXPECT_NE(a, b);
@@ -203,9 +203,9 @@ TEST(ColorisationDifferential, MatchesTheStackFill)
         }
         Grey oracleMask = mask;
         Stat fast, oracle;
-        seedColourGenerator(static_cast<unsigned>(round));
+        morpho::seedColourGenerator(static_cast<unsigned>(round));
         const ImgCouleur got = ImgCouleur::Colorisation(mask, fast);
-        seedColourGenerator(static_cast<unsigned>(round));
+        morpho::seedColourGenerator(static_cast<unsigned>(round));
         const ImgCouleur want = reference::colorisation(oracleMask, oracle);
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " density " + std::to_string(density));
         ASSERT_EQ(counts(fast), counts(oracle));
@@ -228,9 +228,9 @@ TEST(Colorisation, SerpentineAndHugeRegionsNeedNoRecursion)
     }
     Grey oracleMaze = maze;
     Stat fast, oracle;
-    seedColourGenerator(3);
+    morpho::seedColourGenerator(3);
     const ImgCouleur got = ImgCouleur::Colorisation(maze, fast);
-    seedColourGenerator(3);
+    morpho::seedColourGenerator(3);
     const ImgCouleur want = reference::colorisation(oracleMaze, oracle);
     EXPECT_EQ(counts(fast), counts(oracle));
     ASSERT_EQ(fast.getNbRegion(), 1);
@@ -270,9 +270,9 @@ TEST(ColorisationDifferential, RunsAcrossScanSeams)
                     mask.data[y * w + x] = 255;
         Grey oracleMask = mask;
         Stat fast, oracle;
-        seedColourGenerator(w);
+        morpho::seedColourGenerator(w);
         const ImgCouleur got = ImgCouleur::Colorisation(mask, fast);
-        seedColourGenerator(w);
+        morpho::seedColourGenerator(w);
         const ImgCouleur want = reference::colorisation(oracleMask, oracle);
         EXPECT_EQ(counts(fast), counts(oracle)) << "width " << w;
         EXPECT_EQ(pixels(got), pixels(want)) << "width " << w;

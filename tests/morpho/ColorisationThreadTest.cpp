@@ -46,10 +46,10 @@ TEST(ColorisationThreads, ConcurrentCallsDrawContiguousStretches)
 {
     const unsigned na = 700, nb = 500;
     for (unsigned round = 0; round < 20; ++round) {
-        seedColourGenerator(round);
+        morpho::seedColourGenerator(round);
         std::vector<std::uint32_t> sequence(na + nb);
-        drawRegionColours(sequence.data(), sequence.size());
-        seedColourGenerator(round);
+        morpho::drawRegionColours(sequence.data(), sequence.size());
+        morpho::seedColourGenerator(round);
 
         Grey ma = blocks(120, na), mb = blocks(90, nb);
         Stat sa, sb;
@@ -76,8 +76,8 @@ TEST(ColorisationThreads, ConcurrentCallsDrawContiguousStretches)
 TEST(ColorisationThreads, ConcurrentDrawsWithoutAFixedSeed)
 {
     std::vector<std::uint32_t> a(1000), b(1000);
-    std::thread ta([&] { drawRegionColours(a.data(), a.size()); });
-    std::thread tb([&] { drawRegionColours(b.data(), b.size()); });
+    std::thread ta([&] { morpho::drawRegionColours(a.data(), a.size()); });
+    std::thread tb([&] { morpho::drawRegionColours(b.data(), b.size()); });
     ta.join();
     tb.join();
     EXPECT_NE(a, b);

@@ -29,7 +29,7 @@ constexpr float kOpenCvNoBackground = 1e7f;
 
 void expectSameDistances(const Grey& mask, const std::string& what)
 {
-    const Image<float> ours = distanceTransform(mask);
+    const Image<float> ours = morpho::distanceTransform(mask);
     const cv::Mat theirs = openCvDistances(mask);
     ASSERT_EQ(ours.width, mask.width) << what;
     ASSERT_EQ(ours.height, mask.height) << what;
@@ -104,12 +104,12 @@ TEST(DistanceTransform, SquaredDistancesAreExactIntegers)
     // A single zero in the top-left corner: the squared distance of (x, y) is x^2 + y^2.
     Grey mask(70, 45, 255);
     mask.data[0] = 0;
-    const SquaredDistances d = squaredDistanceTransform(mask);
+    const morpho::SquaredDistances d = morpho::squaredDistanceTransform(mask);
     for (std::uint32_t y = 0; y < 45; ++y)
         for (std::uint32_t x = 0; x < 70; ++x)
             ASSERT_EQ(d.data[y * 70 + x], x * x + y * y) << x << ", " << y;
     const Grey full(5, 4, 255);
-    const SquaredDistances none = squaredDistanceTransform(full);
+    const morpho::SquaredDistances none = morpho::squaredDistanceTransform(full);
     for (std::size_t k = 0; k < none.pixelCount(); ++k)
-        EXPECT_EQ(none.data[k], kNoBackground);
+        EXPECT_EQ(none.data[k], morpho::kNoBackground);
 }

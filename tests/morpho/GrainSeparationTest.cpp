@@ -59,12 +59,12 @@ void ring(Grey& mask, double cx, double cy, double inner, double outer)
 // Region of every 255 pixel (4-connected), -1 elsewhere.
 std::vector<int> regionMap(const Grey& mask)
 {
-    const MaskComponents found = findMaskComponents(mask);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
     std::vector<int> map(mask.pixelCount(), -1);
     for (std::size_t c = 0; c < found.components.size(); ++c) {
-        const MaskComponent& comp = found.components[c];
+        const morpho::MaskComponent& comp = found.components[c];
         for (std::uint32_t k = 0; k < comp.runCount; ++k) {
-            const MaskRun& r = found.runs[comp.firstRun + k];
+            const morpho::MaskRun& r = found.runs[comp.firstRun + k];
             for (std::uint32_t x = r.begin; x < r.end; ++x)
                 map[static_cast<std::size_t>(r.y) * static_cast<std::size_t>(mask.width) + x] = static_cast<int>(c);
         }
@@ -86,10 +86,10 @@ struct SplitOutcome {
 };
 
 // Splits a copy of `input` and checks what must hold for any input.
-SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const SplitOptions& options = {})
+SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const morpho::SplitOptions& options = {})
 {
     SplitOutcome out{input, 0, 0};
-    separateTouchingGrains(out.mask, options);
+    morpho::separateTouchingGrains(out.mask, options);
     const int w = input.width;
     const std::vector<int> region = regionMap(out.mask);
 
@@ -117,7 +117,7 @@ SplitOutcome splitAndCheck(const Grey& input, const std::string& what, const Spl
     Grey grains = input; // only 255 is a grain
     for (std::size_t p = 0; p < grains.pixelCount(); ++p)
         grains.data[p] = grains.data[p] == 255 ? 255 : 0;
-    const Labels markers = findMarkers(distanceLevels(squaredDistanceTransform(grains)), markerRule(options));
+    const morpho::Labels markers = findMarkers(morpho::distanceLevels(morpho::squaredDistanceTransform(grains)), markerRule(options));
     std::map<int, std::set<int>> markersOfRegion, regionsOfMarker;
     for (std::size_t p = 0; p < input.pixelCount(); ++p)
         if (markers.data[p] > 0) {
@@ -227,15 +227,15 @@ TEST(GrainSeparation, RegionByRegionCutsAsOneWatershedOfTheWholeMask)
     std::mt19937 rng(17);
     for (int round = 0; round < 30; ++round) {
         const Grey mask = randomClumps({200, 150, 0.05, 30, 0.3}, 4 + round % 20, rng);
-        const SplitOptions options;
-        const DistanceLevels levels = distanceLevels(squaredDistanceTransform(mask));
-        const Labels whole = watershed(levels, findMarkers(levels, markerRule(options)));
+        const morpho::SplitOptions options;
+        const morpho::DistanceLevels levels = morpho::distanceLevels(morpho::squaredDistanceTransform(mask));
+        const morpho::Labels whole = morpho::watershed(levels, findMarkers(levels, markerRule(options)));
         Grey expected = mask;
         for (std::size_t p = 0; p < mask.pixelCount(); ++p)
-            if (whole.data[p] == kWatershedLine)
+            if (whole.data[p] == morpho::kWatershedLine)
                 expected.data[p] = 0;
         Grey split = mask;
-        separateTouchingGrains(split, options);
+        morpho::separateTouchingGrains(split, options);
         ASSERT_TRUE(std::equal(split.data, split.data + split.pixelCount(), expected.data)) << "round " << round;
     }
 }
@@ -247,11 +247,11 @@ TEST(GrainSeparation, HigherDynamicKeepsShallowNecks)
     disc(mask, 40, 30, 10);
     disc(mask, 56, 30, 10);
     EXPECT_EQ(splitAndCheck(mask, "default").regions, 2);
-    EXPECT_EQ(splitAndCheck(mask, "h 3", SplitOptions{3.0}).regions, 2);
-    EXPECT_EQ(splitAndCheck(mask, "h 5", SplitOptions{5.0}).regions, 1);
+    EXPECT_EQ(splitAndCheck(mask, "h 3", morpho::SplitOptions{3.0}).regions, 2);
+    EXPECT_EQ(splitAndCheck(mask, "h 5", morpho::SplitOptions{5.0}).regions, 1);
     // Out-of-range values are clamped (0 keeps every maximum, a huge one none but the highest).
-    EXPECT_EQ(splitAndCheck(mask, "h 1e12", SplitOptions{1e12}).regions, 1);
-    EXPECT_EQ(splitAndCheck(mask, "h -3", SplitOptions{-3.0}).regions, 2);
+    EXPECT_EQ(splitAndCheck(mask, "h 1e12", morpho::SplitOptions{1e12}).regions, 1);
+    EXPECT_EQ(splitAndCheck(mask, "h -3", morpho::SplitOptions{-3.0}).regions, 2);
 }
 
 TEST(GrainSeparation, LevelsBelow255AreLeftAlone)
@@ -270,16 +270,16 @@ TEST(Watershed, LinesBetweenMarkersAndSpursCutOffByThem)
 {
     // Markers 1 and 2 at both ends of a bar; the middle pixel meets both floods and becomes a
     // line, and the spur below it, reachable only through it, goes with it.
-    DistanceLevels levels(7, 4);
+    morpho::DistanceLevels levels(7, 4);
     const std::uint32_t values[] = {0, 0,  0,  0,  0,  0,  0,  //
                                     0, 40, 24, 20, 24, 40, 0,  //
                                     0, 0,  0,  16, 0,  0,  0,  //
                                     0, 0,  0,  16, 0,  0,  0};
     std::copy(std::begin(values), std::end(values), levels.data);
-    Labels markers(7, 4, 0);
+    morpho::Labels markers(7, 4, 0);
     markers.data[7 + 1] = 1;
     markers.data[7 + 5] = 2;
-    const Labels out = watershed(levels, markers);
+    const morpho::Labels out = morpho::watershed(levels, markers);
     const std::vector<std::int32_t> expected = {0, 0, 0,  0,  0, 0, 0,  //
                                                 0, 1, 1,  -1, 2, 2, 0,  //
                                                 0, 0, 0,  -1, 0, 0, 0,  //
@@ -291,15 +291,15 @@ TEST(Watershed, StepsLargerThanADistanceMapHas)
 {
     // Levels that fall by far more than a pixel's distance between neighbours: the flood still
     // takes the highest first and meets half-way down the valley.
-    DistanceLevels levels(9, 3, 0);
+    morpho::DistanceLevels levels(9, 3, 0);
     const std::uint32_t row[] = {0, 3000, 2000, 900, 16, 900, 2000, 3000, 0};
     std::copy(std::begin(row), std::end(row), levels.data + 9);
-    Labels markers(9, 3, 0);
+    morpho::Labels markers(9, 3, 0);
     markers.data[9 + 1] = 7;
     markers.data[9 + 7] = 3;
-    const Labels out = watershed(levels, markers);
+    const morpho::Labels out = morpho::watershed(levels, markers);
     const std::vector<std::int32_t> middle(out.data + 9, out.data + 18);
-    EXPECT_EQ(middle, (std::vector<std::int32_t>{0, 7, 7, 7, kWatershedLine, 3, 3, 3, 0}));
+    EXPECT_EQ(middle, (std::vector<std::int32_t>{0, 7, 7, 7, morpho::kWatershedLine, 3, 3, 3, 0}));
 }
 
 TEST(Watershed, FlatNeckIsCutHalfWay)
@@ -307,15 +307,15 @@ TEST(Watershed, FlatNeckIsCutHalfWay)
     // A corridor of equal levels between two markers: first come first served within a level
     // puts the line in its middle, whatever the scan order.
     for (const bool reversed : {false, true}) {
-        DistanceLevels levels(13, 3, 0);
-        Labels markers(13, 3, 0);
+        morpho::DistanceLevels levels(13, 3, 0);
+        morpho::Labels markers(13, 3, 0);
         for (int x = 1; x < 12; ++x)
             levels.data[13 + x] = 16;
         levels.data[13 + 1] = levels.data[13 + 11] = 32;
         markers.data[13 + 1] = reversed ? 2 : 1;
         markers.data[13 + 11] = reversed ? 1 : 2;
-        const Labels out = watershed(levels, markers);
-        EXPECT_EQ(out.data[13 + 6], kWatershedLine) << reversed;
+        const morpho::Labels out = morpho::watershed(levels, markers);
+        EXPECT_EQ(out.data[13 + 6], morpho::kWatershedLine) << reversed;
         for (int x = 1; x < 6; ++x)
             EXPECT_EQ(out.data[13 + x], markers.data[13 + 1]) << x;
         for (int x = 7; x < 12; ++x)
@@ -335,12 +335,12 @@ TEST(DistanceLevels, SixteenBitMapMatchesTheExactDistances)
             Grey mask(size.first, size.second, 0);
             for (std::size_t p = 0; p < mask.pixelCount(); ++p)
                 mask.data[p] = permille(rng) < density ? 255 : 0;
-            const SquaredDistances exact = squaredDistanceTransform(mask);
+            const morpho::SquaredDistances exact = morpho::squaredDistanceTransform(mask);
             std::vector<std::uint16_t> map(mask.pixelCount());
-            distanceLevelMap(mask.data, mask.width, mask.height, map.data());
+            morpho::distanceLevelMap(mask.data, mask.width, mask.height, map.data());
             for (std::size_t p = 0; p < mask.pixelCount(); ++p) {
                 // No zero pixel at all: the farthest level instead of the flat level 1.
-                const std::uint32_t expected = exact.data[p] == kNoBackground ? 0xFFFF : distanceLevel(exact.data[p]);
+                const std::uint32_t expected = exact.data[p] == morpho::kNoBackground ? 0xFFFF : morpho::distanceLevel(exact.data[p]);
                 ASSERT_EQ(map[p], expected) << size.first << "x" << size.second << " density " << density << " pixel " << p;
             }
         }

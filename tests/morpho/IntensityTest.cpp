@@ -137,12 +137,12 @@ TEST(IntensityDifferential, LargePicturesAndTheStretchsMostFrequentLevel)
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (g == &full ? " full" : " narrow"));
             const Grey stretched = reference::anamorphose(*g);
             EXPECT_EQ(values(g->anamorphose()), values(stretched));
-            const LevelStretch s = levelStretch(*g);
-            EXPECT_EQ(values(mapLevels(*g, s.table)), values(stretched));
+            const morpho::LevelStretch s = morpho::levelStretch(*g);
+            EXPECT_EQ(values(morpho::mapLevels(*g, s.table)), values(stretched));
             EXPECT_EQ(s.mostFrequent, reference::getSeuilMin(stretched));
         }
     }
     const Grey single(300, 300, 42); // one level: all 0, most frequent 0
-    EXPECT_EQ(levelStretch(single).mostFrequent, 0);
+    EXPECT_EQ(morpho::levelStretch(single).mostFrequent, 0);
     EXPECT_EQ(values(single.anamorphose()), values(Grey(300, 300, 0)));
 }

@@ -104,7 +104,7 @@ TEST(Labelling, KeptScratchMatchesColorisation)
     std::mt19937 rng(5);
     std::uniform_int_distribution<unsigned> side(1, 180);
     std::uniform_int_distribution<int> density(0, 99);
-    LabelScratch scratch;
+    morpho::LabelScratch scratch;
     ImgCouleur painted;
     for (int round = 0; round < 40; ++round) {
         const unsigned w = round % 4 == 3 ? 90 : side(rng), h = round % 4 == 3 ? 70 : side(rng);
@@ -114,14 +114,14 @@ TEST(Labelling, KeptScratchMatchesColorisation)
         Grey consumed = mask;
         Stat want;
         std::vector<RegionMoments> wantMoments;
-        seedColourGenerator(static_cast<unsigned>(round));
+        morpho::seedColourGenerator(static_cast<unsigned>(round));
         const ImgCouleur wantPicture = ImgCouleur::Colorisation(consumed, want, &wantMoments);
 
         Stat got;
         std::vector<RegionMoments> gotMoments;
         const bool paint = round % 2 == 0;
-        seedColourGenerator(static_cast<unsigned>(round));
-        labelRegions(mask, got, &gotMoments, paint ? &painted : nullptr, scratch);
+        morpho::seedColourGenerator(static_cast<unsigned>(round));
+        morpho::labelRegions(mask, got, &gotMoments, paint ? &painted : nullptr, scratch);
 
         ASSERT_EQ(counts(got), counts(want));
         ASSERT_EQ(gotMoments.size(), wantMoments.size());
@@ -163,10 +163,10 @@ TEST(Labelling, MomentsEqualPixelSums)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<RegionMoments> want = momentsByPixel(c.mask);
-        LabelScratch scratch;
+        morpho::LabelScratch scratch;
         Stat stat;
         std::vector<RegionMoments> got;
-        labelRegions(c.mask, stat, &got, nullptr, scratch);
+        morpho::labelRegions(c.mask, stat, &got, nullptr, scratch);
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t k = 0; k < got.size(); ++k)
             EXPECT_TRUE(sameMoments(got[k], want[k])) << "region " << k << " of " << got.size();

@@ -67,11 +67,11 @@ std::vector<Region> floodFillRegions(const Grey& mask)
     return out;
 }
 
-std::vector<Region> regionsOf(const MaskComponents& found, std::size_t width)
+std::vector<Region> regionsOf(const morpho::MaskComponents& found, std::size_t width)
 {
     std::vector<Region> out;
-    for (const MaskComponent& c : found.components) {
-        const MaskRun& first = found.runs[c.firstRun];
+    for (const morpho::MaskComponent& c : found.components) {
+        const morpho::MaskRun& first = found.runs[c.firstRun];
         out.emplace_back(first.y * width + first.begin, c.area, c.left, c.top, c.right, c.bottom);
     }
     return out;
@@ -85,13 +85,13 @@ TEST(MaskComponents, SameRegionsAsAFloodFill)
     for (const auto& [w, h] : {std::pair{1u, 1u}, std::pair{7u, 1u}, std::pair{1u, 9u}, std::pair{40u, 30u}, std::pair{97u, 61u}})
         for (const int permille : {0, 300, 550, 700, 1000}) {
             const Grey mask = randomMask(w, h, permille, rng);
-            const MaskComponents found = findMaskComponents(mask);
+            const morpho::MaskComponents found = morpho::findMaskComponents(mask);
             EXPECT_EQ(regionsOf(found, w), floodFillRegions(mask)) << w << "x" << h << " at " << permille;
             // Runs grouped by region, in row order, inside the box, covering the area.
-            for (const MaskComponent& c : found.components) {
+            for (const morpho::MaskComponent& c : found.components) {
                 std::uint64_t area = 0;
                 for (std::uint32_t k = 0; k < c.runCount; ++k) {
-                    const MaskRun& r = found.runs[c.firstRun + k];
+                    const morpho::MaskRun& r = found.runs[c.firstRun + k];
                     area += r.end - r.begin;
                     EXPECT_TRUE(r.y >= c.top && r.y < c.bottom && r.begin >= c.left && r.end <= c.right);
                     if (k > 0) {
@@ -112,13 +112,13 @@ TEST(MaskComponents, SmallBoxesLeftOutAndTheRestUnchanged)
     for (const int permille : {200, 450, 600, 800})
         for (const std::uint32_t minSide : {2u, 3u, 6u}) {
             const Grey mask = randomMask(120, 90, permille, rng);
-            const MaskComponents all = findMaskComponents(mask);
-            const MaskComponents kept = findMaskComponents(mask, minSide);
-            std::vector<MaskRun> expectedRuns, keptRuns(kept.runs);
+            const morpho::MaskComponents all = morpho::findMaskComponents(mask);
+            const morpho::MaskComponents kept = morpho::findMaskComponents(mask, minSide);
+            std::vector<morpho::MaskRun> expectedRuns, keptRuns(kept.runs);
             std::vector<Region> expected;
-            for (const MaskComponent& c : all.components)
+            for (const morpho::MaskComponent& c : all.components)
                 if (c.right - c.left >= minSide && c.bottom - c.top >= minSide) {
-                    const MaskRun& first = all.runs[c.firstRun];
+                    const morpho::MaskRun& first = all.runs[c.firstRun];
                     expected.emplace_back(first.y * 120u + first.begin, c.area, c.left, c.top, c.right, c.bottom);
                     expectedRuns.insert(expectedRuns.end(), all.runs.begin() + c.firstRun,
                                         all.runs.begin() + c.firstRun + c.runCount);
@@ -144,7 +144,7 @@ TEST(MaskComponents, RegionWhoseSecondRunComesAfterAnothers)
         mask.data[x] = 255;
     for (std::uint32_t x = 4; x < 7; ++x)
         mask.data[9 + x] = 255;
-    const MaskComponents found = findMaskComponents(mask, 2);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask, 2);
     ASSERT_EQ(found.components.size(), 2u);
     EXPECT_EQ(found.components[0].left, 0u);
     EXPECT_EQ(found.components[0].area, 6u);
