@@ -15,9 +15,8 @@
 
 #include "Fixture.h"
 #include "FakeDialogs.h"
+#include "WindowProbe.h"
 #include "ui/window/Form1.h"
-#include "ui/workers/ThreadImg1.h"
-#include "ui/workers/ThreadImg2.h"
 
 // Builds the window (which starts the workers) and returns what it printed on standard output.
 inline std::unique_ptr<Form1> makeWindow(FakeDialogs& fake, std::string* printed = nullptr)
@@ -26,7 +25,7 @@ inline std::unique_ptr<Form1> makeWindow(FakeDialogs& fake, std::string* printed
     std::streambuf* old = std::cout.rdbuf(out.rdbuf());
     auto form = std::make_unique<Form1>();
     std::cout.rdbuf(old);
-    form->modalDialogs = &fake;
+    probe(*form).answerDialogsWith(fake);
     if (printed)
         *printed = out.str();
     return form;
@@ -34,8 +33,8 @@ inline std::unique_ptr<Form1> makeWindow(FakeDialogs& fake, std::string* printed
 
 inline void waitWorkers(Form1& form)
 {
-    form.threadImg1->wait();
-    form.threadImg2->wait();
+    probe(form).worker(1)->wait();
+    probe(form).worker(2)->wait();
 }
 
 // Replaces whatever the workers left in res/ (cur_proj excepted).

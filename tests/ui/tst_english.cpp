@@ -181,7 +181,7 @@ void TestEnglish::process(const QByteArray& first, const QByteArray& second)
     clearResults();
     writeWorkerResults(1, first);
     writeWorkerResults(2, second);
-    f_->processed = false;
+    probe(*f_).forgetProcessed();
     f_->traitementProcederAction_activated();
 }
 
@@ -194,8 +194,8 @@ void TestEnglish::initTestCase()
     f_->show();
     // Real grains for the Distribution page: the workers' own run, gathered as the window does.
     f_->traitementProcederAction_activated();
-    QVERIFY(f_->processed);
-    QVERIFY(f_->resultDialog->openEvolutionViewer(0));
+    QVERIFY(probe(*f_).processed());
+    QVERIFY(probe(*f_).resultDialog()->openEvolutionViewer(0));
     QVERIFY(f_->openPreviewViewer(1));
     f_->helpContents();
     f_->helpAbout();
@@ -211,7 +211,7 @@ void TestEnglish::cleanupTestCase()
 
 QStringList TestEnglish::textsOf(const QString& window)
 {
-    dialog* d = f_->resultDialog;
+    dialog* d = probe(*f_).resultDialog();
     if (window == QLatin1String("main"))
         return windowTexts(f_.get());
     if (window == QLatin1String("result viewer"))
@@ -255,21 +255,21 @@ void TestEnglish::noFrenchLeftInEnglish()
 {
     QFETCH(QString, window);
     QFETCH(QString, englishText);
-    f_->englishAction->trigger();
+    probe(*f_).trigger(WindowAction::English);
     const QStringList texts = textsOf(window);
     QVERIFY2(texts.filter(englishText).size() > 0, qPrintable(texts.join(QLatin1Char('\n'))));
     for (const QString& text : texts) {
         const QString found = frenchIn(text.section(QStringLiteral(": "), 1));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("\"%1\" in: %2").arg(found, text)));
     }
-    f_->frenchAction->trigger();
+    probe(*f_).trigger(WindowAction::French);
 }
 
 void TestEnglish::frenchComesBackExactly()
 {
     f_->french();
     const QStringList french = everyText();
-    const QString statistics = f_->statText->toHtml();
+    const QString statistics = probe(*f_).statisticsArea()->toHtml();
     // Today's texts: the window's and the result dialog's French words.
     for (const char* expected : {"Statistiques - Evolution", "Image avant pluies", "Résultat", "Histogramme",
                                  "Avant erosion par la pluie: ", "Nombre de grains par classe de taille (axe b)"})
@@ -279,11 +279,11 @@ void TestEnglish::frenchComesBackExactly()
     const QStringList english = everyText();
     QCOMPARE(english.size(), french.size());
     QVERIFY(english != french);
-    QVERIFY(f_->statText->toHtml() != statistics);
+    QVERIFY(probe(*f_).statisticsArea()->toHtml() != statistics);
 
     f_->french();
     QCOMPARE(everyText(), french);
-    QCOMPARE(f_->statText->toHtml(), statistics);
+    QCOMPARE(probe(*f_).statisticsArea()->toHtml(), statistics);
 }
 
 void TestEnglish::statisticsFollowTheLanguage()
@@ -294,7 +294,7 @@ void TestEnglish::statisticsFollowTheLanguage()
         const QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
         return lines.mid(lines.size() - n);
     };
-    const auto evolutionLines = [&] { return lastLines(f_->resultDialog->histogramPage->getTxtZone(), 4); };
+    const auto evolutionLines = [&] { return lastLines(probe(*f_).resultDialog()->histogramPage->getTxtZone(), 4); };
     const QStringList english = {"Before erosion by rain: ",
                                  "Total number of grains detected: 8",
                                  "Largest grain volume detected (in pixels): 100",
@@ -308,18 +308,18 @@ void TestEnglish::statisticsFollowTheLanguage()
                                  "Largest grain volume detected (in pixels): 90",
                                  "Radius of the largest region (in pixels): 5",
                                  "Mean volume of the regions (in pixels): 30"};
-    QCOMPARE(lastLines(f_->statText, english.size()), english);
+    QCOMPARE(lastLines(probe(*f_).statisticsArea(), english.size()), english);
     QCOMPARE(evolutionLines(), QStringList({"Findings on the evolution of the grain populations:",
                                             "Evolution of the grain population: 75",
                                             "Evolution of the largest grain: 90",
                                             "Evolution of the mean grain volume (in pixels): 75"}));
     // Titles stay bold when the text is written again.
-    const QTextBlock title = f_->statText->document()->findBlockByNumber(f_->statText->document()->blockCount() - 13);
+    const QTextBlock title = probe(*f_).statisticsArea()->document()->findBlockByNumber(probe(*f_).statisticsArea()->document()->blockCount() - 13);
     QCOMPARE(title.text(), english.first());
     QCOMPARE(title.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
 
     f_->french();
-    QCOMPARE(lastLines(f_->statText, 13), QStringList({QString::fromUtf8("Avant erosion par la pluie: "),
+    QCOMPARE(lastLines(probe(*f_).statisticsArea(), 13), QStringList({QString::fromUtf8("Avant erosion par la pluie: "),
                                          QString::fromUtf8("Nombre total de grains détéctés: 8"),
                                          QString::fromUtf8("Plus gros volume de grains détécté (en pixel): 100"),
                                          QString::fromUtf8("Diamètre de la plus grosse region (en pixels): 5"),
@@ -332,15 +332,15 @@ void TestEnglish::statisticsFollowTheLanguage()
                                          QString::fromUtf8("Moyenne des volumes des régions (en pixels): 30")}));
     QCOMPARE(evolutionLines().first(), QString::fromUtf8("Constats sur évolution des populations de grains:"));
     // Both processings are still there, each in French.
-    QCOMPARE(f_->statText->toPlainText().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
-    QCOMPARE(f_->statText->toPlainText().count(QStringLiteral("Before erosion")), 0);
+    QCOMPARE(probe(*f_).statistics().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
+    QCOMPARE(probe(*f_).statistics().count(QStringLiteral("Before erosion")), 0);
 }
 
 void TestEnglish::chartReadoutFollowsTheLanguage()
 {
     for (bool english : {false, true}) {
         english ? f_->english() : f_->french();
-        const chart::Chart& curves = f_->resultDialog->distributionPage->cumulative->chart();
+        const chart::Chart& curves = probe(*f_).resultDialog()->distributionPage->cumulative->chart();
         QVERIFY(!curves.empty());
         const std::vector<QPointF>& points = curves.series.front().points;
         QVERIFY(!points.empty());
@@ -372,7 +372,7 @@ void TestEnglish::guideOpensAtTopOrIndex()
     english ? f_->english() : f_->french();
     // From the other place, so that the slot under test really moves the page.
     index ? f_->helpContents() : f_->helpIndex();
-    index ? f_->helpIndexAction->trigger() : f_->helpContentsAction->trigger();
+    probe(*f_).trigger(index ? WindowAction::HelpIndex : WindowAction::HelpContents);
     HelpWindow* help = f_->helpWindow();
     QVERIFY(help->isVisible());
     QTextBrowser* b = help->browser();
@@ -470,7 +470,7 @@ void TestEnglish::aboutNamesVersionLicenceAndLibraries()
 {
     for (bool english : {false, true}) {
         english ? f_->english() : f_->french();
-        f_->helpAboutAction->trigger();
+        probe(*f_).trigger(WindowAction::About);
         AboutBox* about = f_->aboutBox();
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());

@@ -94,7 +94,7 @@ QString actual(Form1& f, Kind kind, const QString& target)
                           : nullptr;
     switch (kind) {
     case Caption: return f.windowTitle();
-    case StatsTitle: return f.stats->title();
+    case StatsTitle: return probe(f).statisticsBox()->title();
     case Text: return action ? action->iconText() : QStringLiteral("<no action>");
     case MenuText: return action ? action->text() : QStringLiteral("<no action>");
     case Shortcut: return action ? action->shortcut().toString(QKeySequence::PortableText) : QStringLiteral("<no action>");
@@ -169,10 +169,10 @@ void TestLanguage::frenchNameIsOneCharacter()
 {
     for (bool english : {false, true}) {
         english ? f_->english() : f_->french();
-        const QString name = f_->frenchAction->iconText();
+        const QString name = probe(*f_).action(WindowAction::French)->iconText();
         QCOMPARE(name.size(), 8);
         QCOMPARE(name.at(4), QChar(0xE7));
-        QCOMPARE(f_->frenchAction->text(), QStringLiteral("&") + name);
+        QCOMPARE(probe(*f_).action(WindowAction::French)->text(), QStringLiteral("&") + name);
     }
     f_->french();
 }
@@ -182,10 +182,10 @@ void TestLanguage::englishThenFrenchRestoresEverything()
     f_->french();
     const QStringList french = snapshot(*f_);
     QCOMPARE(french.first(), QString("Projet de traitement d'image: chapeau haut de forme"));
-    f_->englishAction->trigger();
+    probe(*f_).trigger(WindowAction::English);
     const QStringList english = snapshot(*f_);
     QCOMPARE(english.first(), QString("Image Processing Project: Tophat Filter "));
-    f_->frenchAction->trigger();
+    probe(*f_).trigger(WindowAction::French);
     QCOMPARE(snapshot(*f_), french);
 
     f_->english();
@@ -199,9 +199,9 @@ void TestLanguage::dialogAndQuestionsFollowTheLanguage()
     clearResults();
     writeWorkerResults(1, "8\n100\n5\n40\n");
     writeWorkerResults(2, "6\n90\n5\n30\n");
-    f_->processed = false;
+    probe(*f_).forgetProcessed();
     f_->traitementProcederAction_activated();
-    dialog* d = f_->resultDialog;
+    dialog* d = probe(*f_).resultDialog();
     const auto dialogTexts = [&] {
         return QStringList{d->windowTitle(), d->tabs->tabText(0), d->tabs->tabText(1), d->tabs->tabText(2),
                            d->histogramPage->histp1->title(), d->histogramPage->histp1_2->title(),
@@ -217,7 +217,7 @@ void TestLanguage::dialogAndQuestionsFollowTheLanguage()
         fake_.fileAnswer = QString();
         f_->fileOpen();
         const QString status = f_->statusBar()->currentMessage();
-        f_->processed = false; // so that printing asks its question
+        probe(*f_).forgetProcessed(); // so that printing asks its question
         fake_.warningAnswer = 1;
         f_->filePrint();
         return QStringList{status, fake_.lastCaption, fake_.lastText} + fake_.lastButtons;
@@ -238,7 +238,7 @@ void TestLanguage::missingMenuItemIsSkipped()
     f_->french();
     QAction* help = f_->findMenuItem(3);
     QVERIFY(help);
-    f_->MenuBar->removeAction(help);
+    probe(*f_).menuBar()->removeAction(help);
     QVERIFY(f_->findMenuItem(3) == nullptr);
     f_->english();
     QCOMPARE(f_->findMenuItem(1)->text(), QString("File"));
@@ -246,7 +246,7 @@ void TestLanguage::missingMenuItemIsSkipped()
     QCOMPARE(f_->findMenuItem(4)->text(), QString("Language"));
     QCOMPARE(help->text(), QString("Aide"));
     QCOMPARE(f_->windowTitle(), QString("Image Processing Project: Tophat Filter "));
-    f_->MenuBar->insertAction(f_->findMenuItem(4), help);
+    probe(*f_).menuBar()->insertAction(f_->findMenuItem(4), help);
     QCOMPARE(f_->findMenuItem(3), help);
     f_->french();
 }
@@ -256,20 +256,20 @@ void TestLanguage::ctrlCTriggersHelpContents()
     f_->show();
     QVERIFY(QTest::qWaitForWindowActive(f_.get()));
     f_->setFocus();
-    QSignalSpy contents(f_->helpContentsAction, &QAction::triggered);
+    QSignalSpy contents(probe(*f_).action(WindowAction::HelpContents), &QAction::triggered);
     int expected = 0;
     for (bool english : {false, true}) {
         english ? f_->english() : f_->french();
         QTest::keyClick(f_.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(contents.count(), ++expected);
         // Also while the statistics text has the focus.
-        f_->statText->setFocus();
-        QVERIFY(f_->statText->hasFocus());
-        QTest::keyClick(f_->statText, Qt::Key_C, Qt::ControlModifier);
+        probe(*f_).statisticsArea()->setFocus();
+        QVERIFY(probe(*f_).statisticsArea()->hasFocus());
+        QTest::keyClick(probe(*f_).statisticsArea(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(contents.count(), ++expected);
         f_->setFocus();
     }
-    QVERIFY(f_->fileSaveAsAction->shortcut().isEmpty());
+    QVERIFY(probe(*f_).action(WindowAction::SaveAs)->shortcut().isEmpty());
     f_->french();
 }
 

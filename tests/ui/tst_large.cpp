@@ -35,12 +35,13 @@ void TestLarge::fortyMegapixelProject()
     Fixture::writeText("VX_project/big.prj", "./VX_project/big.pgm\n./VX_project/big.pgm\n");
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     fake.fileAnswer = QStringLiteral("VX_project/big.prj");
     f->fileOpen();
 
     QCOMPARE(f->statusBar()->currentMessage(), QString("VX_project/big.prj loaded "));
     QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/big.pgm\n./VX_project/big.pgm\n"));
-    for (QLabel* label : {f->pix1, f->pix2}) {
+    for (QLabel* label : {win.preview(0), win.preview(1)}) {
         const QImage preview = label->pixmap().toImage();
         QCOMPARE(preview.size(), QSize(w, h).scaled(label->size(), Qt::KeepAspectRatioByExpanding));
         QCOMPARE(qGray(preview.pixel(5, preview.height() / 2)), 40);
@@ -48,10 +49,10 @@ void TestLarge::fortyMegapixelProject()
     }
     // The workers analyse it, and the processing action shows its results.
     f->traitementProcederAction_activated();
-    QVERIFY2(!f->statText->toPlainText().contains(QStringLiteral("illisible")) &&
-                 !f->statText->toPlainText().contains(QStringLiteral("absents")),
-             qPrintable(f->statText->toPlainText()));
-    const QPixmap* grey = f->resultDialog->evolutionPage->getPixmap(0);
+    QVERIFY2(!win.statistics().contains(QStringLiteral("illisible")) &&
+                 !win.statistics().contains(QStringLiteral("absents")),
+             qPrintable(win.statistics()));
+    const QPixmap* grey = win.resultPicture(0);
     QVERIFY(grey && grey->size() == QSize(w / 2, h / 2));
 }
 

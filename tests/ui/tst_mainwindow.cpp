@@ -116,6 +116,7 @@ void TestMainWindow::startUp()
     FakeDialogs fake;
     std::string printed;
     auto f = makeWindow(fake, &printed);
+    const WindowProbe win(*f);
 
     QCOMPARE(QString::fromStdString(printed), QString("avial 0=1\n"));
     QVERIFY(f->width() >= 532 && f->height() >= 522);
@@ -125,25 +126,25 @@ void TestMainWindow::startUp()
 
     struct W { const char* name; QWidget* widget; QWidget* parent; };
     const W widgets[] = {
-        {"pix2", f->pix2, f->centralWidget()},
-        {"stats", f->stats, f->centralWidget()},
-        {"statText", f->statText, f->stats},
-        {"pix1", f->pix1, f->centralWidget()},
+        {"pix2", win.preview(1), f->centralWidget()},
+        {"stats", win.statisticsBox(), f->centralWidget()},
+        {"statText", win.statisticsArea(), win.statisticsBox()},
+        {"pix1", win.preview(0), f->centralWidget()},
     };
     for (const W& w : widgets) {
         QCOMPARE(w.widget->objectName(), QString(w.name));
         QCOMPARE(w.widget->parentWidget(), w.parent);
     }
-    QCOMPARE(f->pix1Caption->text(), QString("Image avant pluies"));
-    QCOMPARE(f->pix2Caption->text(), QStringLiteral("Image après pluies"));
-    QVERIFY(f->statText->isReadOnly());
-    QCOMPARE(f->statText->frameShape(), QFrame::NoFrame);
-    QCOMPARE(f->statText->frameShadow(), QFrame::Plain);
-    QCOMPARE(f->MenuBar->objectName(), QString("MenuBar"));
-    QCOMPARE(f->menuBar(), f->MenuBar);
+    QCOMPARE(win.caption(0)->text(), QString("Image avant pluies"));
+    QCOMPARE(win.caption(1)->text(), QStringLiteral("Image après pluies"));
+    QVERIFY(win.statisticsArea()->isReadOnly());
+    QCOMPARE(win.statisticsArea()->frameShape(), QFrame::NoFrame);
+    QCOMPARE(win.statisticsArea()->frameShadow(), QFrame::Plain);
+    QCOMPARE(win.menuBar()->objectName(), QString("MenuBar"));
+    QCOMPARE(f->menuBar(), win.menuBar());
 
     // A few cells of the statistics palette where the three groups differ.
-    const QPalette pal = f->statText->palette();
+    const QPalette pal = win.statisticsArea()->palette();
     QCOMPARE(pal.color(QPalette::Disabled, QPalette::Text), QColor(118, 116, 108));
     QCOMPARE(pal.color(QPalette::Inactive, QPalette::Highlight), QColor(236, 233, 216));
     QCOMPARE(pal.color(QPalette::Active, QPalette::Highlight), QColor(49, 106, 197));
@@ -156,19 +157,19 @@ void TestMainWindow::startUp()
     // Menus: identifiers 1-4, entries in order ("-" a separator), French titles.
     struct M { int id; QMenu* menu; const char* title; QStringList entries; };
     const M menus[] = {
-        {1, f->fileMenu, "Fichier",
+        {1, win.menu(1), "Fichier",
          {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "-", "filePrintAction", "-",
           "fileExitAction"}},
-        {2, f->traitementMenu, "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "-", "traitementSettingsAction"}},
-        {3, f->helpMenu, "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
-        {4, f->languageMenu, "Langue", {"frenchAction", "englishAction"}},
+        {2, win.menu(2), "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "-", "traitementSettingsAction"}},
+        {3, win.menu(3), "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
+        {4, win.menu(4), "Langue", {"frenchAction", "englishAction"}},
     };
-    QCOMPARE(f->MenuBar->actions().size(), 4);
+    QCOMPARE(win.menuBar()->actions().size(), 4);
     for (const M& m : menus) {
         QAction* item = f->findMenuItem(m.id);
         QVERIFY(item);
         QCOMPARE(item->menu(), m.menu);
-        QCOMPARE(f->MenuBar->actions().at(m.id - 1), item);
+        QCOMPARE(win.menuBar()->actions().at(m.id - 1), item);
         QCOMPARE(item->text(), QString(m.title));
         QStringList entries;
         for (QAction* a : m.menu->actions())
@@ -179,32 +180,31 @@ void TestMainWindow::startUp()
 
     // Icons from the embedded collection: open, save, save-as (the save picture) and print only.
     const auto iconImage = [](QAction* a) { return a->icon().pixmap(22, 22).toImage(); };
-    for (QAction* a : {f->fileOpenAction, f->fileSaveAction, f->fileSaveAsAction, f->filePrintAction})
+    using enum WindowAction;
+    for (QAction* a : {win.action(Open), win.action(Save), win.action(SaveAs), win.action(Print)})
         QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
-    QCOMPARE(iconImage(f->fileSaveAsAction), iconImage(f->fileSaveAction));
-    QVERIFY(iconImage(f->fileOpenAction) != iconImage(f->fileSaveAction));
-    QVERIFY(iconImage(f->filePrintAction) != iconImage(f->fileSaveAction));
-    for (QAction* a : {f->fileExitAction, f->frenchAction, f->englishAction, f->helpContentsAction,
-                       f->helpIndexAction, f->helpAboutAction, f->traitementProcederAction,
-                       f->traitementIntermdiairesAction, f->traitementSettingsAction})
-        QVERIFY2(a->icon().isNull(), qPrintable(a->objectName()));
+    QCOMPARE(iconImage(win.action(SaveAs)), iconImage(win.action(Save)));
+    QVERIFY(iconImage(win.action(Open)) != iconImage(win.action(Save)));
+    QVERIFY(iconImage(win.action(Print)) != iconImage(win.action(Save)));
+    for (WindowAction plain : {Exit, French, English, HelpContents, HelpIndex, About, Proceed, Intermediate, Settings})
+        QVERIFY2(win.action(plain)->icon().isNull(), qPrintable(win.action(plain)->objectName()));
 
-    QVERIFY(!f->pix1->pixmap().isNull());
-    QVERIFY(!f->pix2->pixmap().isNull());
-    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
-    QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
+    QVERIFY(!win.previewPixmap(0).isNull());
+    QVERIFY(!win.previewPixmap(1).isNull());
+    QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
+    QCOMPARE(win.picturePath(1), QString("./VX_project/after.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
              Fixture::platformText("./VX_project/before.ppm\n./VX_project/after.ppm\n"));
-    QVERIFY(!f->processed);
-    QVERIFY(f->resultDialog);
-    QVERIFY(!f->resultDialog->isVisible());
-    QCOMPARE(f->resultDialog->parentWidget(), static_cast<QWidget*>(f.get()));
-    QCOMPARE(f->resultDialog->objectName(), QString::fromUtf8("Résultat"));
+    QVERIFY(!win.processed());
+    QVERIFY(win.resultDialog());
+    QVERIFY(!win.resultsShown());
+    QCOMPARE(win.resultDialog()->parentWidget(), static_cast<QWidget*>(f.get()));
+    QCOMPARE(win.resultDialog()->objectName(), QString::fromUtf8("Résultat"));
     QVERIFY(status(*f).isEmpty());
 
     waitWorkers(*f);
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(f->semImg2->available(), 1);
+    QCOMPARE(win.tokensFree(1), 1);
+    QCOMPARE(win.tokensFree(2), 1);
     QVERIFY(Fixture::runFiles().contains("rapport1"));
     QVERIFY(Fixture::runFiles().contains("rapport2"));
 }
@@ -215,16 +215,17 @@ void TestMainWindow::inertEntries()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     const QStringList files = Fixture::runFiles();
-    const QString text = f->statText->toPlainText();
+    const QString text = win.statistics();
     // Saving and "Intermedaire" have tests of their own (tst_save).
-    for (QAction* a : {f->helpIndexAction, f->helpContentsAction, f->helpAboutAction})
+    for (QAction* a : {win.action(WindowAction::HelpIndex), win.action(WindowAction::HelpContents), win.action(WindowAction::About)})
         a->trigger();
     QCOMPARE(Fixture::runFiles(), files);
-    QCOMPARE(f->statText->toPlainText(), text);
-    QVERIFY(!f->processed);
-    QVERIFY(!f->resultDialog->isVisible());
+    QCOMPARE(win.statistics(), text);
+    QVERIFY(!win.processed());
+    QVERIFY(!win.resultsShown());
     QVERIFY(status(*f).isEmpty());
     QCOMPARE(fake.fileCalls + fake.warningCalls + fake.printCalls, 0);
 }
@@ -235,26 +236,27 @@ void TestMainWindow::procederGathersAndDeletes()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     clearResults();
     writeWorkerResults(1, "40\n5120\n40\n812\n", 60, 40);
     writeWorkerResults(2, "30\n4096\n36\n700\n", 50, 30);
 
-    f->traitementProcederAction->trigger();
+    win.trigger(WindowAction::Proceed);
 
-    QVERIFY(f->processed);
-    QVERIFY(f->resultDialog->isVisible());
-    QCOMPARE(f->statText->toPlainText(),
+    QVERIFY(win.processed());
+    QVERIFY(win.resultsShown());
+    QCOMPARE(win.statistics(),
              firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700));
-    QCOMPARE(boldLines(f->statText),
+    QCOMPARE(boldLines(win.statisticsArea()),
              QStringList({"Avant erosion par la pluie: ", QStringLiteral("Après erosion par la pluie: ")}));
-    HistoPop* histo = f->resultDialog->histogramPage;
+    HistoPop* histo = win.resultDialog()->histogramPage;
     // 30/40 = 75, 4096/5120 = 80, 700/812 = 86.2 truncated.
     QCOMPARE(histo->getTxtZone()->toPlainText(), evolutionText("75", "80", "86"));
     QCOMPARE(boldLines(histo->getTxtZone()),
              QStringList({QStringLiteral("Constats sur évolution des populations de grains:")}));
 
-    MyDialog* evo = f->resultDialog->evolutionPage;
+    MyDialog* evo = win.resultDialog()->evolutionPage;
     const QSize sizes[4] = {QSize(30, 20), QSize(25, 15), QSize(30, 20), QSize(25, 15)};
     for (int i = 0; i < 4; ++i) {
         QVERIFY(evo->getPixmap(i));
@@ -268,8 +270,8 @@ void TestMainWindow::procederGathersAndDeletes()
     QCOMPARE(histo->labHistp1->pixmap().size(), QSize(256, 256));
 
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(f->semImg2->available(), 1);
+    QCOMPARE(win.tokensFree(1), 1);
+    QCOMPARE(win.tokensFree(2), 1);
 }
 
 void TestMainWindow::procederSecondCallOnlyShows()
@@ -278,20 +280,21 @@ void TestMainWindow::procederSecondCallOnlyShows()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->traitementProcederAction_activated();
-    QVERIFY(f->processed);
-    const QString text = f->statText->toPlainText();
-    const QString report = f->resultDialog->histogramPage->getTxtZone()->toPlainText();
-    f->resultDialog->hide();
+    QVERIFY(win.processed());
+    const QString text = win.statistics();
+    const QString report = win.evolutionReport();
+    win.resultDialog()->hide();
 
     // New files in the run directory are neither read nor deleted by a second call.
     writeWorkerResults(1, "1\n2\n3\n4\n");
     const QStringList files = Fixture::runFiles();
     f->traitementProcederAction_activated();
-    QVERIFY(f->resultDialog->isVisible());
+    QVERIFY(win.resultsShown());
     QCOMPARE(Fixture::runFiles(), files);
-    QCOMPARE(f->statText->toPlainText(), text);
-    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(), report);
+    QCOMPARE(win.statistics(), text);
+    QCOMPARE(win.evolutionReport(), report);
 }
 
 void TestMainWindow::procederOnRealResults_data()
@@ -317,26 +320,27 @@ void TestMainWindow::procederOnRealResults()
     }
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     // The same chain, run here on the same pictures, gives the figures the window must show.
     const analysis::chain::ChainResult r1 =
-        analysis::chain::runFile(f->imagePath[0].toStdString(), analysis::chain::firstWorker());
+        analysis::chain::runFile(win.picturePath(0).toStdString(), analysis::chain::firstWorker());
     const analysis::chain::ChainResult r2 =
-        analysis::chain::runFile(f->imagePath[1].toStdString(), analysis::chain::secondWorker());
+        analysis::chain::runFile(win.picturePath(1).toStdString(), analysis::chain::secondWorker());
     QVERIFY2(r1.ok && r2.ok, (r1.error + r2.error).c_str());
     const analysis::rundir::Report a = r1.report(), b = r2.report();
     QVERIFY(a.regions > 0 && b.regions > 0);
 
     f->traitementProcederAction_activated();
-    QCOMPARE(f->statText->toPlainText(),
+    QCOMPARE(win.statistics(),
              firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" + kSeparator + "\n" +
                  secondBlock(b.regions, b.biggest, b.radius, b.mean));
     const auto pct = [](int after, int before) {
         return QString::number(static_cast<long long>(static_cast<double>(after) / before * 100.0));
     };
-    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(),
+    QCOMPARE(win.evolutionReport(),
              evolutionText(pct(b.regions, a.regions), pct(b.biggest, a.biggest), pct(b.mean, a.mean)));
-    const QImage picture(f->imagePath[0]);
-    QCOMPARE(f->resultDialog->evolutionPage->getPixmap(0)->size(),
+    const QImage picture(win.picturePath(0));
+    QCOMPARE(win.resultPicture(0)->size(),
              QSize(qRound(picture.width() * 0.5), qRound(picture.height() * 0.5)));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
 }
@@ -409,6 +413,7 @@ void TestMainWindow::reportCases()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     clearResults();
     writeWorkerResults(1, report1);
@@ -417,10 +422,10 @@ void TestMainWindow::reportCases()
     writeWorkerResults(2, report2);
 
     f->traitementProcederAction_activated();
-    QCOMPARE(f->statText->toPlainText(), expectedStats);
-    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText(), expectedEvolution);
+    QCOMPARE(win.statistics(), expectedStats);
+    QCOMPARE(win.evolutionReport(), expectedEvolution);
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-    QVERIFY(f->resultDialog->isVisible());
+    QVERIFY(win.resultsShown());
 }
 
 void TestMainWindow::openThreeLineProjectAndGatherAgain()
@@ -429,6 +434,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->traitementProcederAction_activated();
 
     Fixture::writeGrains("VX_project/b1.ppm", 120, 100, 9, 7);
@@ -438,18 +444,18 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
     fake.fileAnswer = fx.path("VX_project/three.prj") + "\n";
     f->fileOpen();
     QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
-    QCOMPARE(f->imagePath[0], QString("./VX_project/b1.ppm"));
-    QCOMPARE(f->imagePath[1], QString("./VX_project/b2.ppm"));
+    QCOMPARE(win.picturePath(0), QString("./VX_project/b1.ppm"));
+    QCOMPARE(win.picturePath(1), QString("./VX_project/b2.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
-    QVERIFY(!f->processed);
+    QVERIFY(!win.processed());
 
     // The restarted workers analyse the new pictures; a second gathering appends below the first.
     f->traitementProcederAction_activated();
-    const QString stats = f->statText->toPlainText();
+    const QString stats = win.statistics();
     QCOMPARE(stats.count(QStringLiteral("Avant erosion par la pluie: ")), 2);
     QCOMPARE(stats.count(QStringLiteral("Après erosion par la pluie: ")), 2);
     QCOMPARE(stats.count(QString(33, QLatin1Char('-'))), 2);
-    QCOMPARE(f->resultDialog->histogramPage->getTxtZone()->toPlainText().count(
+    QCOMPARE(win.evolutionReport().count(
                  QStringLiteral("Constats sur évolution")),
              2);
     const analysis::rundir::Report expected =
@@ -475,7 +481,8 @@ void TestMainWindow::openWhileWorkersRun()
 
     FakeDialogs fake;
     auto f = makeWindow(fake);
-    const bool wasRunning = f->threadImg1->isRunning() || f->threadImg2->isRunning();
+    const WindowProbe win(*f);
+    const bool wasRunning = win.workersRunning();
     fake.fileAnswer = fx.path("VX_project/small.prj");
     f->fileOpen();
     QVERIFY2(wasRunning, "the big pictures were analysed before the open: make them bigger");
@@ -483,13 +490,13 @@ void TestMainWindow::openWhileWorkersRun()
 
     const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/s1.ppm", analysis::chain::firstWorker()).report();
     const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/s2.ppm", analysis::chain::secondWorker()).report();
-    QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+    QCOMPARE(win.statistics(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
                                              kSeparator + "\n" +
                                              secondBlock(b.regions, b.biggest, b.radius, b.mean));
-    QCOMPARE(f->resultDialog->evolutionPage->getPixmap(0)->size(), QSize(70, 50));
+    QCOMPARE(win.resultPicture(0)->size(), QSize(70, 50));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(f->semImg2->available(), 1);
+    QCOMPARE(win.tokensFree(1), 1);
+    QCOMPARE(win.tokensFree(2), 1);
 }
 
 void TestMainWindow::missingRunDirectory()
@@ -499,14 +506,15 @@ void TestMainWindow::missingRunDirectory()
     QVERIFY(QDir().rmdir("res"));
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     QCOMPARE(status(*f), QString(texts::kRunDirMissing));
     waitWorkers(*f);
     QVERIFY(!QDir("res").exists());
-    QCOMPARE(f->semImg1->available(), 1);
+    QCOMPARE(win.tokensFree(1), 1);
 
     f->traitementProcederAction_activated();
-    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Résultats absents : ./res/rapport1")));
-    QVERIFY(f->statText->toPlainText().contains(QStringLiteral("Résultats absents : ./res/rapport2")));
+    QVERIFY(win.statistics().contains(QStringLiteral("Résultats absents : ./res/rapport1")));
+    QVERIFY(win.statistics().contains(QStringLiteral("Résultats absents : ./res/rapport2")));
 
     fake.fileAnswer = fx.path("VX_project/proj1.prj");
     f->fileOpen();
@@ -521,10 +529,11 @@ void TestMainWindow::closingWindowEndsLoopWithDialogOpen()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     f->traitementProcederAction_activated();
-    QVERIFY(f->resultDialog->isVisible());
+    QVERIFY(win.resultsShown());
 
     const QMetaObject::Connection quitOnClose =
         QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, &QCoreApplication::quit);
@@ -550,27 +559,28 @@ void TestMainWindow::layoutGrowsWithTheWindow()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     // The designed window size is where it starts: the previews and the statistics share it,
     // in their order, at about their designed sizes.
     QCOMPARE(f->size(), QSize(532, 522));
-    QCOMPARE(f->pix1->width(), 491);
-    QCOMPARE(f->pix2->width(), 491);
-    QVERIFY(f->pix1->height() >= 111 && f->pix1->height() < 160);
-    QVERIFY(f->stats->height() >= 121 && f->statText->height() >= 91);
+    QCOMPARE(win.preview(0)->width(), 491);
+    QCOMPARE(win.preview(1)->width(), 491);
+    QVERIFY(win.preview(0)->height() >= 111 && win.preview(0)->height() < 160);
+    QVERIFY(win.statisticsBox()->height() >= 121 && win.statisticsArea()->height() >= 91);
     const auto order = [&] {
-        return f->pix1Caption->geometry().bottom() < f->pix1->geometry().top() &&
-               f->pix1->geometry().bottom() < f->pix2Caption->geometry().top() &&
-               f->pix2Caption->geometry().bottom() < f->pix2->geometry().top() &&
-               f->pix2->geometry().bottom() < f->stats->geometry().top();
+        return win.caption(0)->geometry().bottom() < win.preview(0)->geometry().top() &&
+               win.preview(0)->geometry().bottom() < win.caption(1)->geometry().top() &&
+               win.caption(1)->geometry().bottom() < win.preview(1)->geometry().top() &&
+               win.preview(1)->geometry().bottom() < win.statisticsBox()->geometry().top();
     };
     QVERIFY(order());
-    const QSize before[3] = {f->pix1->size(), f->pix2->size(), f->statText->size()};
+    const QSize before[3] = {win.preview(0)->size(), win.preview(1)->size(), win.statisticsArea()->size()};
     f->resize(1000, 900);
     QCoreApplication::processEvents();
     QVERIFY(order());
-    const QSize after[3] = {f->pix1->size(), f->pix2->size(), f->statText->size()};
+    const QSize after[3] = {win.preview(0)->size(), win.preview(1)->size(), win.statisticsArea()->size()};
     for (int i = 0; i < 3; ++i)
         QVERIFY2(after[i].width() > before[i].width() && after[i].height() > before[i].height(), qPrintable(QString::number(i)));
     waitWorkers(*f);
@@ -592,21 +602,22 @@ void TestMainWindow::picturesKeepTheirAspect()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     f->show();
-    dialog* d = f->resultDialog;
+    dialog* d = win.resultDialog();
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()) && QTest::qWaitForWindowExposed(d));
     QPixmap red(picture);
     red.fill(Qt::red);
-    f->pix1->setPixmap(red);
-    f->pix2->setPixmap(red);
+    win.preview(0)->setPixmap(red);
+    win.preview(1)->setPixmap(red);
     for (int i = 0; i < 4; ++i)
         d->evolutionPage->setImage(red, i);
     d->histogramPage->setPixmap(red, 0);
     d->histogramPage->setPixmap(red, 1);
     const struct { PictureLabel* label; int tab; } places[] = {
-        {f->pix1, -1}, {f->pix2, -1}, {d->evolutionPage->pix21, 0}, {d->evolutionPage->pix22, 0},
+        {win.preview(0), -1}, {win.preview(1), -1}, {d->evolutionPage->pix21, 0}, {d->evolutionPage->pix22, 0},
         {d->evolutionPage->pix23, 0}, {d->evolutionPage->pix24, 0}, {d->histogramPage->labHistp1, 1},
         {d->histogramPage->labHistp2, 1}};
     for (const QSize windowSize : {QSize(532, 522), QSize(1300, 700)}) {
@@ -652,9 +663,10 @@ void TestMainWindow::procederDuringARunKeepsServing()
     FakeDialogs fake;
     std::vector<std::pair<int, int>> seen; // (worker, steps) as the status bar got them
     auto f = makeWindow(fake);
-    QObject::connect(f->stageProgress, &StageProgress::changed, f.get(),
-                     [&](int w) { seen.emplace_back(w, f->stageProgress->steps(w)); });
-    QVERIFY2(f->semImg1->available() == 0 || f->semImg2->available() == 0,
+    const WindowProbe win(*f);
+    QObject::connect(win.stages(), &StageProgress::changed, f.get(),
+                     [&](int w) { seen.emplace_back(w, win.stages()->steps(w)); });
+    QVERIFY2(win.tokensFree(1) == 0 || win.tokensFree(2) == 0,
              "the workers were done before Proceder: make the pictures bigger");
 
     int ticks = 0;
@@ -666,22 +678,22 @@ void TestMainWindow::procederDuringARunKeepsServing()
         progressShown = progressShown || (progress && progress->isVisible());
     });
     timer.start(5);
-    f->traitementProcederAction->trigger();
+    win.trigger(WindowAction::Proceed);
     timer.stop();
 
     QVERIFY2(ticks > 0, "the event loop did not serve while Proceder waited");
     QVERIFY(progressShown);
     QVERIFY(f->findChild<QProgressDialog*>(QStringLiteral("procederProgress")) == nullptr);
-    QVERIFY(f->resultDialog->isVisible());
+    QVERIFY(win.resultsShown());
     const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/big1.ppm", analysis::chain::firstWorker()).report();
     const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/big2.ppm", analysis::chain::secondWorker()).report();
-    QCOMPARE(f->statText->toPlainText(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+    QCOMPARE(win.statistics(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
                                              kSeparator + "\n" +
                                              secondBlock(b.regions, b.biggest, b.radius, b.mean));
-    QCOMPARE(f->lastResults->pictures[0].report, a);
+    QCOMPARE(win.lastResults()->pictures[0].report, a);
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
-    QCOMPARE(f->semImg1->available(), 1);
-    QCOMPARE(f->semImg2->available(), 1);
+    QCOMPARE(win.tokensFree(1), 1);
+    QCOMPARE(win.tokensFree(2), 1);
 
     // The status bar went through every stage of each worker, in order, to the end.
     QCoreApplication::processEvents();
@@ -694,7 +706,7 @@ void TestMainWindow::procederDuringARunKeepsServing()
         for (int k = 1; k <= StageProgress::kSteps; ++k)
             expected.push_back(k);
         QCOMPARE(steps, expected);
-        QCOMPARE(f->stageProgress->bar(w)->value(), StageProgress::kSteps);
+        QCOMPARE(win.stages()->bar(w)->value(), StageProgress::kSteps);
     }
 }
 
@@ -704,6 +716,7 @@ void TestMainWindow::statisticsShowTheNewestBlock()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
     // Three gatherings: the text is far taller than the area; the last one's first line shows
@@ -715,13 +728,13 @@ void TestMainWindow::statisticsShowTheNewestBlock()
         f->traitementProcederAction_activated();
     }
     QCoreApplication::processEvents();
-    QTextDocument* doc = f->statText->document();
+    QTextDocument* doc = win.statisticsArea()->document();
     QTextBlock newest;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         if (b.text() == QStringLiteral("Avant erosion par la pluie: "))
             newest = b;
     QVERIFY(newest.isValid() && newest.blockNumber() > 0);
-    QScrollBar* bar = f->statText->verticalScrollBar();
+    QScrollBar* bar = win.statisticsArea()->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     const QRectF box = doc->documentLayout()->blockBoundingRect(newest);
     const int top = static_cast<int>(box.top()) - bar->value();
@@ -734,41 +747,42 @@ void TestMainWindow::viewersFromTheWindowAndTheResults()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
 
     // A preview opens the project's picture at its own size, not the preview's.
-    QTest::mouseDClick(f->pix2, Qt::LeftButton, {}, f->pix2->rect().center());
+    QTest::mouseDClick(win.preview(1), Qt::LeftButton, {}, win.preview(1)->rect().center());
     PictureViewer* preview = f->previewViewer();
     QVERIFY(preview && preview->isVisible());
     QCOMPARE(preview->pictureSize(), QSize(160, 120));
     QVERIFY(preview->windowTitle().contains(QStringLiteral("Image après pluies")));
 
     f->traitementProcederAction_activated();
-    QVERIFY(f->lastResults);
+    QVERIFY(win.lastResults());
     // A result picture opens at full size with the grains of that picture.
-    MyDialog* page = f->resultDialog->evolutionPage;
+    MyDialog* page = win.resultDialog()->evolutionPage;
     page->show();
     QTest::mouseDClick(page->pix23, Qt::LeftButton, {}, page->pix23->displayRect().center());
-    PictureViewer* viewer = f->resultDialog->viewer();
+    PictureViewer* viewer = win.resultDialog()->viewer();
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->pictureSize(), QSize(160, 120));
     QVERIFY(viewer->outlineItem() && viewer->outlineItem()->isVisible());
-    const analysis::measure::Grain& g = f->lastResults->pictures[0].grains.front();
+    const analysis::measure::Grain& g = win.lastResults()->pictures[0].grains.front();
     const QPoint inside(static_cast<int>(g.bboxX + g.bboxW / 2), static_cast<int>(g.bboxY + g.bboxH / 2));
     QCOMPARE(viewer->selectGrainAt(inside).value_or(-1), g.id);
     // The same viewer shows the picture after rain when its slot is double-clicked.
     QTest::mouseDClick(page->pix22, Qt::LeftButton, {}, page->pix22->displayRect().center());
-    QCOMPARE(f->resultDialog->viewer(), viewer);
-    const analysis::measure::Grain& h = f->lastResults->pictures[1].grains.back();
+    QCOMPARE(win.resultDialog()->viewer(), viewer);
+    const analysis::measure::Grain& h = win.lastResults()->pictures[1].grains.back();
     QCOMPARE(viewer->selectGrainAt(QPoint(static_cast<int>(h.bboxX + h.bboxW / 2), static_cast<int>(h.bboxY + h.bboxH / 2)))
                  .value_or(-1),
              h.id);
 
     // The Distribution page holds the curves of these results.
-    const chart::Chart curves = f->resultDialog->distributionPage->cumulative->chart();
+    const chart::Chart curves = win.resultDialog()->distributionPage->cumulative->chart();
     QCOMPARE(curves.series.size(), std::size_t(2));
-    const std::vector<double> bAxes = distcharts::countedBAxes(f->lastResults->pictures[1], 1.0);
+    const std::vector<double> bAxes = distcharts::countedBAxes(win.lastResults()->pictures[1], 1.0);
     QCOMPARE(curves.series[1].points.size(), bAxes.size());
 }
 

@@ -205,18 +205,19 @@ void TestOpen::openOutcomes()
         Fixture::writeText(answer, project);
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     f->resize(1600, 600); // room for every status line in full, whatever the font
     // The default project, analysed and gathered: this is what a failed open must leave whole.
     f->traitementProcederAction_activated();
-    QVERIFY(f->processed);
-    f->resultDialog->hide();
-    const QString gathered = f->statText->toPlainText();
+    QVERIFY(win.processed());
+    win.resultDialog()->hide();
+    const QString gathered = win.statistics();
     QCOMPARE(gathered, blocksFor("./VX_project/before.ppm", "./VX_project/after.ppm"));
     // Results lying in res/ (as a run not yet gathered leaves them).
     writeWorkerResults(1, "1\n2\n3\n4\n");
     writeWorkerResults(2, "5\n6\n7\n8\n");
     const Files before = runDirectory();
-    const qint64 keys[2] = {f->pix1->pixmap().cacheKey(), f->pix2->pixmap().cacheKey()};
+    const qint64 keys[2] = {win.previewPixmap(0).cacheKey(), win.previewPixmap(1).cacheKey()};
 
     fake.fileAnswer = answer;
     f->fileOpen();
@@ -224,13 +225,13 @@ void TestOpen::openOutcomes()
     QCOMPARE(fake.fileCalls, 1);
     if (succeeds) {
         QCOMPARE(status(*f), answer + " loaded ");
-        QCOMPARE(f->imagePath[0], QString::fromStdString(analysis::io::escapeInvalidUtf8(picture1.toStdString())));
-        QCOMPARE(f->imagePath[1], QString::fromStdString(analysis::io::escapeInvalidUtf8(picture2.toStdString())));
+        QCOMPARE(win.picturePath(0), QString::fromStdString(analysis::io::escapeInvalidUtf8(picture1.toStdString())));
+        QCOMPARE(win.picturePath(1), QString::fromStdString(analysis::io::escapeInvalidUtf8(picture2.toStdString())));
         QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText(picture1 + "\n" + picture2 + "\n"));
-        QVERIFY(!f->processed);
-        QVERIFY(!f->lastResults);
+        QVERIFY(!win.processed());
+        QVERIFY(!win.lastResults());
         const QByteArray pictures[2] = {picture1, picture2};
-        QLabel* const labels[2] = {f->pix1, f->pix2};
+        QLabel* const labels[2] = {win.preview(0), win.preview(1)};
         for (int i = 0; i < 2; ++i) {
             ImgCouleur picture;
             QVERIFY(picture.loadPPM(pictures[i].constData()));
@@ -247,25 +248,25 @@ void TestOpen::openOutcomes()
                  QByteArray::fromStdString(analysis::rundir::formatReport(
                      analysis::chain::runFile(picture1.toStdString(), analysis::chain::firstWorker()).report())));
         f->traitementProcederAction_activated();
-        QCOMPARE(f->statText->toPlainText(), gathered + "\n" + blocksFor(picture1, picture2));
+        QCOMPARE(win.statistics(), gathered + "\n" + blocksFor(picture1, picture2));
         QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     } else {
         QCOMPARE(status(*f), failure);
-        QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
-        QCOMPARE(f->imagePath[1], QString("./VX_project/after.ppm"));
-        QCOMPARE(f->pix1->pixmap().cacheKey(), keys[0]);
-        QCOMPARE(f->pix2->pixmap().cacheKey(), keys[1]);
-        QVERIFY(f->processed);
-        QVERIFY(f->lastResults);
+        QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
+        QCOMPARE(win.picturePath(1), QString("./VX_project/after.ppm"));
+        QCOMPARE(win.previewPixmap(0).cacheKey(), keys[0]);
+        QCOMPARE(win.previewPixmap(1).cacheKey(), keys[1]);
+        QVERIFY(win.processed());
+        QVERIFY(win.lastResults());
         // No worker started: the run directory, cur_proj included, is as it was.
-        QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
-        QCOMPARE(f->semImg1->available(), 1);
-        QCOMPARE(f->semImg2->available(), 1);
+        QVERIFY(!win.workersRunning());
+        QCOMPARE(win.tokensFree(1), 1);
+        QCOMPARE(win.tokensFree(2), 1);
         QCOMPARE(runDirectory(), before);
         // The results shown are still those of the pictures shown.
         f->traitementProcederAction_activated();
-        QVERIFY(f->resultDialog->isVisible());
-        QCOMPARE(f->statText->toPlainText(), gathered);
+        QVERIFY(win.resultsShown());
+        QCOMPARE(win.statistics(), gathered);
         QCOMPARE(runDirectory(), before);
     }
 }
@@ -305,21 +306,22 @@ void TestOpen::startUpFailure()
 
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     QCOMPARE(status(*f), expected);
     QVERIFY2(!statusTimesOut(*f), "the start-up failure must stay until the next message");
-    QVERIFY(f->pix1->pixmap().isNull() && f->pix2->pixmap().isNull());
-    QVERIFY(f->imagePath[0].isNull() && f->imagePath[1].isNull());
-    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
-    QCOMPARE(f->semImg1->available(), 1);
+    QVERIFY(win.previewPixmap(0).isNull() && win.previewPixmap(1).isNull());
+    QVERIFY(win.picturePath(0).isNull() && win.picturePath(1).isNull());
+    QVERIFY(!win.workersRunning());
+    QCOMPARE(win.tokensFree(1), 1);
     QCOMPARE(runDirectory(), before);
-    QVERIFY(f->resultDialog);
+    QVERIFY(win.resultDialog());
 
     // Nothing to process: no figure is gathered, shown or deleted.
     f->traitementProcederAction_activated();
     QCOMPARE(status(*f), QString(texts::kNoProject));
-    QVERIFY(f->statText->toPlainText().isEmpty());
-    QVERIFY(!f->resultDialog->isVisible());
-    QVERIFY(!f->processed);
+    QVERIFY(win.statistics().isEmpty());
+    QVERIFY(!win.resultsShown());
+    QVERIFY(!win.processed());
     QCOMPARE(runDirectory(), before);
     // Printing asks to process, which says there is nothing, and prints nothing.
     fake.warningAnswer = 0;
@@ -334,7 +336,7 @@ void TestOpen::startUpFailure()
     f->fileOpen();
     QCOMPARE(status(*f), QString("VX_project/good.prj loaded "));
     f->traitementProcederAction_activated();
-    QCOMPARE(f->statText->toPlainText(), blocksFor("./VX_project/new1.ppm", "./VX_project/new2.ppm"));
+    QCOMPARE(win.statistics(), blocksFor("./VX_project/new1.ppm", "./VX_project/new2.ppm"));
 }
 
 void TestOpen::longNameFitsTheStatusBar()
@@ -362,20 +364,21 @@ void TestOpen::curProjThatCannotBeReplacedChangesNothing()
     writeCaseFiles(fx);
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     // A directory that is not empty cannot be replaced by a file, whoever runs the test.
     QVERIFY(QFile::remove("res/cur_proj"));
     QVERIFY(QDir().mkpath("res/cur_proj/x"));
     const Files before = runDirectory();
-    const qint64 key = f->pix1->pixmap().cacheKey();
+    const qint64 key = win.previewPixmap(0).cacheKey();
     Fixture::writeText("VX_project/p.prj", "./VX_project/new1.ppm\n./VX_project/new2.ppm\n");
     fake.fileAnswer = QStringLiteral("VX_project/p.prj");
     f->fileOpen();
 
     QVERIFY2(status(*f).startsWith(QStringLiteral("Error when loading ./res/cur_proj: ")), qPrintable(status(*f)));
-    QCOMPARE(f->imagePath[0], QString("./VX_project/before.ppm"));
-    QCOMPARE(f->pix1->pixmap().cacheKey(), key);
-    QVERIFY(!f->threadImg1->isRunning() && !f->threadImg2->isRunning());
+    QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
+    QCOMPARE(win.previewPixmap(0).cacheKey(), key);
+    QVERIFY(!win.workersRunning());
     QCOMPARE(runDirectory(), before);
 }
 
@@ -389,6 +392,7 @@ void TestOpen::previousResultsGoBeforeTheWorkersStart()
     Fixture::writeText("VX_project/big.prj", "./VX_project/b1.ppm\n./VX_project/b2.ppm\n");
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     writeWorkerResults(1, "1\n2\n3\n4\n");
     writeWorkerResults(2, "5\n6\n7\n8\n");
@@ -398,7 +402,7 @@ void TestOpen::previousResultsGoBeforeTheWorkersStart()
     fake.fileAnswer = QStringLiteral("VX_project/big.prj");
     f->fileOpen();
     const Files during = runDirectory();
-    const bool busy = f->threadImg1->isRunning() || f->threadImg2->isRunning();
+    const bool busy = win.workersRunning();
     // Each old result is gone, or already replaced by the new run's (written whole, atomically).
     for (auto it = old.begin(); it != old.end(); ++it)
         if (it.key() != QLatin1String("cur_proj"))

@@ -198,10 +198,11 @@ void TestPrint::abandonPrintsNothing()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
     waitWorkers(*f);
     const QStringList files = Fixture::runFiles();
     fake.warningAnswer = 1;
-    f->filePrintAction->trigger();
+    win.trigger(WindowAction::Print);
     QCOMPARE(fake.warningCalls, 1);
     QCOMPARE(fake.lastCaption, QString("Impression"));
     QCOMPARE(fake.lastText, QString("Lancer le traitement du projet ?"));
@@ -210,8 +211,8 @@ void TestPrint::abandonPrintsNothing()
     QCOMPARE(fake.lastEscape, 1);
     QCOMPARE(fake.printCalls, 0);
     QVERIFY(f->statusBar()->currentMessage().isEmpty());
-    QVERIFY(!f->processed);
-    QVERIFY(!f->resultDialog->isVisible());
+    QVERIFY(!win.processed());
+    QVERIFY(!win.resultsShown());
     QCOMPARE(Fixture::runFiles(), files);
 }
 
@@ -221,15 +222,16 @@ void TestPrint::questionAndPrintDialogBranches()
     fx.writeDefaultProject();
     FakeDialogs fake;
     auto f = makeWindow(fake);
+    const WindowProbe win(*f);
 
     // "Lancer" runs the processing action first, then the print dialog comes (cancelled here).
     fake.warningAnswer = 0;
     fake.printAccept = false;
     f->filePrint();
     QCOMPARE(fake.warningCalls, 1);
-    QVERIFY(f->processed);
-    QVERIFY(f->resultDialog->isVisible());
-    QVERIFY(f->resultDialog->evolutionPage->getPixmap(3));
+    QVERIFY(win.processed());
+    QVERIFY(win.resultsShown());
+    QVERIFY(win.resultPicture(3));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(fake.printCalls, 1);
     QVERIFY(fake.sawFullPage && fake.sawLandscape && fake.sawColour);
@@ -250,7 +252,7 @@ void TestPrint::questionAndPrintDialogBranches()
     // A project opened clears the results flag: the question comes again.
     fake.fileAnswer = fx.path("VX_project/proj1.prj");
     f->fileOpen();
-    QVERIFY(!f->processed);
+    QVERIFY(!win.processed());
     fake.warningAnswer = 1;
     f->filePrint();
     QCOMPARE(fake.warningCalls, 2);

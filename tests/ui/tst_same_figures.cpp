@@ -42,17 +42,18 @@ void TestSameFigures::windowAndCliAgree()
 
     FakeDialogs fake;
     auto form = makeWindow(fake);
+    const WindowProbe win(*form);
     form->traitementProcederAction_activated();
-    QVERIFY(form->lastResults.has_value());
+    QVERIFY(win.lastResults().has_value());
 
     const QByteArray text = cli({QStringLiteral("analyse"), QStringLiteral("VX_project/proj1.prj")});
-    const QString window = form->statText->toPlainText() + QStringLiteral("\n\n") +
-                           form->resultDialog->histogramPage->getTxtZone()->toPlainText() + QStringLiteral("\n");
+    const QString window = win.statistics() + QStringLiteral("\n\n") +
+                           win.evolutionReport() + QStringLiteral("\n");
     QCOMPARE(window, QString::fromUtf8(text));
     QVERIFY(text.contains("grains détéctés: 1002\n"));
 
     const QByteArray json = cli({QStringLiteral("analyse"), QStringLiteral("--json"), QStringLiteral("VX_project/proj1.prj")});
-    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*form->lastResults)), json);
+    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*win.lastResults())), json);
 }
 
 QTEST_MAIN(TestSameFigures)

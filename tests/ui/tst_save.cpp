@@ -106,8 +106,9 @@ void TestSave::saveAsWritesTheBundle()
     Fixture fixture;
     FakeDialogs fake;
     auto form = processedWindow(fixture, fake);
-    QVERIFY(form->lastResults.has_value());
-    const analysis::results::PairResult& pair = *form->lastResults;
+    const WindowProbe win(*form);
+    QVERIFY(win.lastResults().has_value());
+    const analysis::results::PairResult& pair = *win.lastResults();
     fake.folderAnswer = fixture.path(QStringLiteral("out"));
     form->fileSaveAs();
     QCOMPARE(fake.folderCalls, 1);
@@ -146,7 +147,7 @@ void TestSave::saveAsWritesTheBundle()
             QCOMPARE(png.size(), QSize(160, 120));
         }
     }
-    QCOMPARE(QImage(QStringLiteral("out/regions1.png")).pixel(5, 5), form->resultDialog->resultRegions(0).pixel(5, 5));
+    QCOMPARE(QImage(QStringLiteral("out/regions1.png")).pixel(5, 5), win.resultDialog()->resultRegions(0).pixel(5, 5));
     for (const char* name : {"out/histogram.png", "out/distribution.png"})
         QCOMPARE(QImage(QString::fromLatin1(name)).size(), QSize(1200, 800));
     for (const char* name : {"out/histogram.pdf", "out/distribution.pdf"}) {
@@ -292,7 +293,8 @@ void TestSave::intermediatePictures()
     FakeDialogs fake;
     fake.folderAnswer = answer.isEmpty() ? QString() : fixture.path(answer);
     auto form = makeWindow(fake);
-    form->traitementIntermdiairesAction->trigger();
+    const WindowProbe win(*form);
+    win.trigger(WindowAction::Intermediate);
     QVERIFY2(form->statusBar()->currentMessage().startsWith(message), qPrintable(form->statusBar()->currentMessage()));
     const bool saved = project && !answer.isEmpty();
     QCOMPARE(QFileInfo::exists(answer.isEmpty() ? QStringLiteral("stages") : answer), saved);

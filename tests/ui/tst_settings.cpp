@@ -98,8 +98,8 @@ void clickOk(SettingsDialog* d)
 
 QString windowText(Form1& form)
 {
-    return form.statText->toPlainText() + QStringLiteral("\n\n") +
-           form.resultDialog->histogramPage->getTxtZone()->toPlainText() + QStringLiteral("\n");
+    return probe(form).statistics() + QStringLiteral("\n\n") +
+           probe(form).evolutionReport() + QStringLiteral("\n");
 }
 
 } // namespace
@@ -110,11 +110,12 @@ void TestSettings::defaultsAreTheTwoTables()
     fixture.writeDefaultProject();
     FakeDialogs fake;
     auto form = makeWindow(fake);
+    const WindowProbe win(*form);
     waitWorkers(*form);
 
-    QCOMPARE(form->settings, UiSettings{});
-    QCOMPARE(form->threadImg1->slot.params, analysis::chain::firstWorker());
-    QCOMPARE(form->threadImg2->slot.params, analysis::chain::secondWorker());
+    QCOMPARE(win.settings(), UiSettings{});
+    QCOMPARE(win.workerParams(1), analysis::chain::firstWorker());
+    QCOMPARE(win.workerParams(2), analysis::chain::secondWorker());
 
     SettingsDialog* d = form->traitementSettings();
     const struct {
@@ -236,24 +237,26 @@ void TestSettings::roundTripThroughCli()
     {
         FakeDialogs fake;
         auto form = makeWindow(fake);
+        const WindowProbe win(*form);
         SettingsDialog* d = form->traitementSettings();
         typeInto(*d, wanted);
         clickOk(d);
-        QCOMPARE(form->settings, wanted);
+        QCOMPARE(win.settings(), wanted);
         QCOMPARE(loadSettings(), wanted);
     }
 
     // A new window starts with what was stored, and its workers run with it.
     FakeDialogs fake;
     auto form = makeWindow(fake);
-    QCOMPARE(form->settings, wanted);
-    QCOMPARE(form->threadImg1->slot.params, wanted.params.pictures[0]);
-    QCOMPARE(form->threadImg2->slot.params, wanted.params.pictures[1]);
+    const WindowProbe win(*form);
+    QCOMPARE(win.settings(), wanted);
+    QCOMPARE(win.workerParams(1), wanted.params.pictures[0]);
+    QCOMPARE(win.workerParams(2), wanted.params.pictures[1]);
     form->traitementProcederAction_activated();
-    QVERIFY(form->lastResults.has_value());
-    QCOMPARE(form->lastResults->pictures[0].params, wanted.params.pictures[0]);
-    QCOMPARE(form->lastResults->pictures[1].params, wanted.params.pictures[1]);
-    QCOMPARE(form->lastResults->scaleMmPerPx, wanted.params.scaleMmPerPx);
+    QVERIFY(win.lastResults().has_value());
+    QCOMPARE(win.lastResults()->pictures[0].params, wanted.params.pictures[0]);
+    QCOMPARE(win.lastResults()->pictures[1].params, wanted.params.pictures[1]);
+    QCOMPARE(win.lastResults()->scaleMmPerPx, wanted.params.scaleMmPerPx);
 
     fake.folderAnswer = fixture.path(QStringLiteral("out"));
     form->fileSaveAs();
@@ -261,7 +264,7 @@ void TestSettings::roundTripThroughCli()
     const QByteArray json = cli(QStringList{QStringLiteral("analyse"), QStringLiteral("--json")} + params +
                                 QStringList{QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(Fixture::readText(QStringLiteral("out/result.json")), json);
-    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*form->lastResults)), json);
+    QCOMPARE(QByteArray::fromStdString(analysis::results::resultJson(*win.lastResults())), json);
     QVERIFY(json.contains("\"scale_mm_per_px\":0.05"));
     const QByteArray text = cli(QStringList{QStringLiteral("analyse")} + params + QStringList{QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(windowText(*form), QString::fromUtf8(text));
@@ -284,16 +287,17 @@ void TestSettings::samePictureTwice()
     Fixture::writeText(QStringLiteral("VX_project/proj1.prj"), "./VX_project/avant.ppm\n./VX_project/avant.ppm\n");
     FakeDialogs fake;
     auto form = makeWindow(fake);
+    const WindowProbe win(*form);
     UiSettings s;
     s.sameForBoth = same;
     form->applySettings(s);
     form->traitementProcederAction_activated();
-    QVERIFY(form->lastResults.has_value());
-    const analysis::results::Evolution& e = form->lastResults->evolution;
+    QVERIFY(win.lastResults().has_value());
+    const analysis::results::Evolution& e = win.lastResults()->evolution;
     const bool allHundred = e.population.percent == 100 && e.biggest.percent == 100 && e.mean.percent == 100;
     QCOMPARE(allHundred, same);
     if (same) {
-        const QString evolution = form->resultDialog->histogramPage->getTxtZone()->toPlainText();
+        const QString evolution = win.evolutionReport();
         for (const char* line : {"Evolution de la population de grains: 100", "Evolution du plus gros grain: 100",
                                  "Evolution de la moyenne du volume (en pixels) des grains: 100"})
             QVERIFY2(evolution.contains(QString::fromUtf8(line)), qPrintable(evolution));
@@ -314,32 +318,33 @@ void TestSettings::changeAfterProcessing()
     fixture.writeDefaultProject();
     FakeDialogs fake;
     auto form = makeWindow(fake);
+    const WindowProbe win(*form);
     form->traitementProcederAction_activated();
-    QVERIFY(form->processed);
-    const QString before = form->statText->toPlainText();
+    QVERIFY(win.processed());
+    const QString before = win.statistics();
 
     UiSettings s;
     if (change)
         s.params.pictures[0].topHatThreshold = 30;
     form->applySettings(s);
 
-    QCOMPARE(form->processed, !change);
-    QCOMPARE(form->lastResults.has_value(), !change);
-    QCOMPARE(form->resultDialog->isVisible(), !change);
+    QCOMPARE(win.processed(), !change);
+    QCOMPARE(win.lastResults().has_value(), !change);
+    QCOMPARE(win.resultsShown(), !change);
     if (!change) {
-        QCOMPARE(form->statText->toPlainText(), before);
+        QCOMPARE(win.statistics(), before);
         return;
     }
-    QVERIFY(form->statText->toPlainText().startsWith(before));
-    QVERIFY(form->statText->document()->lastBlock().text().startsWith(QStringLiteral("Paramètres modifiés")));
+    QVERIFY(win.statistics().startsWith(before));
+    QVERIFY(win.statisticsArea()->document()->lastBlock().text().startsWith(QStringLiteral("Paramètres modifiés")));
     form->fileSave();
     QVERIFY(form->statusBar()->currentMessage().startsWith(QStringLiteral("Rien à enregistrer")));
     QCOMPARE(fake.folderCalls, 0);
 
     form->traitementProcederAction_activated();
-    QVERIFY(form->lastResults.has_value());
-    QCOMPARE(form->lastResults->pictures[0].params.topHatThreshold, 30u);
-    QCOMPARE(form->lastResults->pictures[1].params, analysis::chain::secondWorker());
+    QVERIFY(win.lastResults().has_value());
+    QCOMPARE(win.lastResults()->pictures[0].params.topHatThreshold, 30u);
+    QCOMPARE(win.lastResults()->pictures[1].params, analysis::chain::secondWorker());
 }
 
 QTEST_MAIN(TestSettings)

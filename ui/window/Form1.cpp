@@ -17,11 +17,20 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "ui/icons/MimeSourceFactory.h"
-#include "ui/window/StageProgress.h"
 #include "ui/base/ModalDialogs.h"
-#include "ui/window/Texts.h"
+#include "ui/base/WaitCursor.h"
+#include "ui/icons/MimeSourceFactory.h"
 #include "ui/results/dialog.h"
+#include "ui/window/HelpWindows.h"
+#include "ui/window/IntermediatePictures.h"
+#include "ui/window/LanguageSwitcher.h"
+#include "ui/window/PagePrinter.h"
+#include "ui/window/PreviewViewers.h"
+#include "ui/window/ProjectSession.h"
+#include "ui/window/ResultSaver.h"
+#include "ui/window/ResultsPresenter.h"
+#include "ui/window/SettingsController.h"
+#include "ui/window/StageProgress.h"
 #include "ui/workers/ThreadImg1.h"
 #include "ui/workers/ThreadImg2.h"
 
@@ -86,7 +95,16 @@ QPalette statPalette()
 } // namespace
 
 Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
-    : QMainWindow(parent, fl), modalDialogs(&realModalDialogs())
+    : QMainWindow(parent, fl), modalDialogs(&realModalDialogs()),
+      session_(std::make_unique<ProjectSession>(*this)),
+      presenter_(std::make_unique<ResultsPresenter>(*this, *session_)),
+      saver_(std::make_unique<ResultSaver>(*this, *session_)),
+      printer_(std::make_unique<PagePrinter>(*this, *presenter_)),
+      language_(std::make_unique<LanguageSwitcher>(*this, menuItems_, *presenter_)),
+      settingsController_(std::make_unique<SettingsController>(*this, *session_)),
+      intermediates_(std::make_unique<IntermediatePictures>(*this, *session_)),
+      help_(std::make_unique<HelpWindows>(this)),
+      viewers_(std::make_unique<PreviewViewers>(*this))
 {
     (void)statusBar();
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Form1"));
@@ -200,26 +218,26 @@ void Form1::buildMenus()
     fileMenu->addAction(filePrintAction);
     fileMenu->addSeparator();
     fileMenu->addAction(fileExitAction);
-    menuItems_[1] = MenuBar->addMenu(fileMenu);
+    menuItems_.add(1, MenuBar->addMenu(fileMenu));
 
     traitementMenu = new QMenu(this);
     traitementMenu->addAction(traitementProcederAction);
     traitementMenu->addAction(traitementIntermdiairesAction);
     traitementMenu->addSeparator();
     traitementMenu->addAction(traitementSettingsAction);
-    menuItems_[2] = MenuBar->addMenu(traitementMenu);
+    menuItems_.add(2, MenuBar->addMenu(traitementMenu));
 
     helpMenu = new QMenu(this);
     helpMenu->addAction(helpContentsAction);
     helpMenu->addAction(helpIndexAction);
     helpMenu->addSeparator();
     helpMenu->addAction(helpAboutAction);
-    menuItems_[3] = MenuBar->addMenu(helpMenu);
+    menuItems_.add(3, MenuBar->addMenu(helpMenu));
 
     languageMenu = new QMenu(this);
     languageMenu->addAction(frenchAction);
     languageMenu->addAction(englishAction);
-    menuItems_[4] = MenuBar->addMenu(languageMenu);
+    menuItems_.add(4, MenuBar->addMenu(languageMenu));
 }
 
 void Form1::connectProgress()
@@ -269,19 +287,128 @@ Form1::~Form1()
 
 QAction* Form1::findMenuItem(int id) const
 {
-    if (id < 1 || id > 4)
-        return nullptr;
-    QAction* item = menuItems_[static_cast<size_t>(id)];
-    return item && MenuBar->actions().contains(item) ? item : nullptr;
+    return menuItems_.find(MenuBar, id);
 }
 
+void Form1::init()
+{
+    statText->setReadOnly(true);
+    WaitCursor wait;
+    session_->openAtStart();
+    resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
+                              false, {});
+}
+
+// The slots and the rest of the window's interface hand over to the classes that do the work.
+
+void Form1::fileOpen()
+{
+    session_->openChosen();
+}
+
+void Form1::fileSave()
+{
+    saver_->save();
+}
+
+void Form1::fileSaveAs()
+{
+    saver_->saveAs();
+}
+
+bool Form1::saveResults(const QString& folder)
+{
+    return saver_->saveResults(folder);
+}
+
+QString Form1::saveFolder() const
+{
+    return saver_->folder();
+}
+
+void Form1::filePrint()
+{
+    printer_->print();
+}
 
 void Form1::fileExit()
 {
     std::exit(0);
 }
 
+void Form1::traitementProcederAction_activated()
+{
+    presenter_->proceed();
+}
+
+SettingsDialog* Form1::traitementSettings()
+{
+    return settingsController_->openDialog();
+}
+
+void Form1::applySettings(const UiSettings& newSettings)
+{
+    settingsController_->apply(newSettings);
+}
+
+void Form1::traitementIntermediaires()
+{
+    intermediates_->saveAll();
+}
+
+void Form1::french()
+{
+    language_->french();
+}
+
+void Form1::english()
+{
+    language_->english();
+}
+
 void Form1::languageChange()
 {
     french();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        language_->retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void Form1::helpContents()
+{
+    help_->showGuide(QString());
+}
+
+void Form1::helpIndex()
+{
+    help_->showGuide(QStringLiteral("index"));
+}
+
+void Form1::helpAbout()
+{
+    help_->showAbout();
+}
+
+HelpWindow* Form1::helpWindow() const
+{
+    return help_->guide();
+}
+
+AboutBox* Form1::aboutBox() const
+{
+    return help_->about();
+}
+
+PictureViewer* Form1::openPreviewViewer(int index)
+{
+    return viewers_->open(index);
+}
+
+PictureViewer* Form1::previewViewer() const
+{
+    return viewers_->viewer();
 }

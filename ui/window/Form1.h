@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: two picture previews, the statistics text, four menus and the status bar.
 // It owns the state the rest of the interface shares: the current project's picture paths, the
-// results flag, the result dialog, the two workers and their tokens.
+// results flag, the result dialog, the two workers and their tokens. What its menus do is done
+// by the classes beside it (ProjectSession, ResultsPresenter, ResultSaver, PagePrinter,
+// LanguageSwitcher, SettingsController, IntermediatePictures, HelpWindows, PreviewViewers):
+// its slots hand over to them.
 #pragma once
 
 #include <QMainWindow>
@@ -9,21 +12,30 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/results/Results.h"
 #include "ui/display/PictureLabel.h"
-#include "ui/viewer/PictureViewer.h"
 #include "ui/settings/SettingsStore.h"
+#include "ui/viewer/PictureViewer.h"
+#include "ui/window/MenuBarItems.h"
 #include "ui/workers/Tokens.h"
 
+class HelpWindows;
+class IntermediatePictures;
+class LanguageSwitcher;
 class ModalDialogs;
-struct ProjectLoad;
+class PagePrinter;
+class PreviewViewers;
+class ProjectSession;
+class ResultSaver;
+class ResultsPresenter;
+class SettingsController;
 class QAction;
 class QGroupBox;
-class QImage;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -91,7 +103,7 @@ public:
 
     // Opens (or reuses) the viewer on picture 0 or 1 of the current project, at full size.
     PictureViewer* openPreviewViewer(int index);
-    PictureViewer* previewViewer() const { return previewViewer_; }
+    PictureViewer* previewViewer() const;
 
     // The menu-bar item with identifier 1-4 (file, processing, help, language), or null when
     // the menu bar no longer holds it.
@@ -110,7 +122,7 @@ public:
     // Writes the bundle of the last processing into `folder`; false, and the status bar and a
     // message box name the file and the reason, at the first file that cannot be written.
     bool saveResults(const QString& folder);
-    QString saveFolder() const { return saveFolder_; }
+    QString saveFolder() const;
 
 public slots:
     virtual void fileOpen();
@@ -141,48 +153,16 @@ private:
     void buildActions();
     void buildMenus();
     void connectActions();
-    void writeTexts(bool inFrench);
-    // Where picture 0 or 1 is previewed: the size its preview is made for, and the hand-off of
-    // the preview (already at display size) to the widget that shows it.
-    QSize previewBox(int picture) const;
-    void showPreview(int picture, const QImage& preview);
-    // Opens a project all or nothing (see ProjectLoad): on failure the status bar says which file
-    // and why for `failureMs` (0: until the next message) and nothing else changes.
-    bool openProject(const std::string& projectPath, int failureMs);
-    // Makes a checked project the current one: cur_proj, paths, previews; the previous
-    // project's result files and lastResults are removed. False, and nothing changed, when cur_proj cannot be
-    // written into an existing run directory.
-    bool takeProject(const ProjectLoad& load, int failureMs);
-    // "Error when loading <file>: <reason>" in the status bar, made to fit it.
-    void showFailure(const std::string& file, const std::string& reason, int ms);
-    bool projectLoaded() const;
-    bool runDirectoryMissing();
-    void waitForWorkers();
-    void startWorkers();
     void connectProgress();
-    // Takes a worker's token for the processing action; while the worker runs, a progress
-    // dialog shows its stage and the event loop keeps serving.
-    void takeTokenServing(QSemaphore* token, int picture);
-    // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
-    void scrollStatsTo(int firstBlock);
-    // The texts outside the language table, in the language in force.
-    void retranslate();
-    // Writes the statistics of every processing again, in the language in force.
-    void rewriteStatistics();
-    HelpWindow* openHelp();
 
-    void saySaveNeedsResults();
-
-    std::array<QPointer<QAction>, 5> menuItems_{};
-    // The current project's file and its pictures as the workers open them.
-    std::string projectFile_;
-    std::array<std::string, 2> picturePaths_;
-    QString saveFolder_; // where "Enregistrer" writes; empty until a bundle was written
-    QPointer<PictureViewer> previewViewer_;
-    bool gathering_ = false;
-    // Every processing shown in the statistics, oldest first (grains left out), so that the
-    // text can be written again in the other language.
-    std::vector<analysis::results::PairResult> reported_;
-    QPointer<HelpWindow> helpWindow_;
-    QPointer<AboutBox> aboutBox_;
+    MenuBarItems menuItems_;
+    std::unique_ptr<ProjectSession> session_;
+    std::unique_ptr<ResultsPresenter> presenter_;
+    std::unique_ptr<ResultSaver> saver_;
+    std::unique_ptr<PagePrinter> printer_;
+    std::unique_ptr<LanguageSwitcher> language_;
+    std::unique_ptr<SettingsController> settingsController_;
+    std::unique_ptr<IntermediatePictures> intermediates_;
+    std::unique_ptr<HelpWindows> help_;
+    std::unique_ptr<PreviewViewers> viewers_;
 };

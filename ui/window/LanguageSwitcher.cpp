@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's texts in French and English. The menu table's texts go through the
-// translation call with the context "Form1"; they have no entry in the English catalogue, so the
-// table's text is what shows. The language slots also install or remove that catalogue, which
-// turns every other text of the interface.
-#include "ui/window/Form1.h"
+// The menu table's texts go through the translation call with the context "Form1"; they have no
+// entry in the English catalogue, so the table's text is what shows.
+#include "ui/window/LanguageSwitcher.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,6 +12,9 @@
 #include <QMenuBar>
 
 #include "ui/i18n/UiLanguage.h"
+#include "ui/window/Form1.h"
+#include "ui/window/MenuBarItems.h"
+#include "ui/window/ResultsPresenter.h"
 
 namespace {
 
@@ -88,61 +89,54 @@ QString translated(const char* text)
 
 } // namespace
 
-void Form1::french()
+void LanguageSwitcher::french()
 {
     uilang::useEnglish(false);
     writeTexts(true);
 }
 
-void Form1::english()
+void LanguageSwitcher::english()
 {
     uilang::useEnglish(true);
     writeTexts(false);
 }
 
-void Form1::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-    QMainWindow::changeEvent(event);
-}
-
-void Form1::retranslate()
+void LanguageSwitcher::retranslate()
 {
     writeTexts(!uilang::english());
-    pix1Caption->setText(tr("Image avant pluies"));
-    pix2Caption->setText(tr("Image après pluies"));
-    rewriteStatistics();
+    window_.pix1Caption->setText(tr("Image avant pluies"));
+    window_.pix2Caption->setText(tr("Image après pluies"));
+    presenter_.rewriteStatistics();
 }
 
-void Form1::writeTexts(bool inFrench)
+void LanguageSwitcher::writeTexts(bool inFrench)
 {
     for (const Row& row : kRows) {
         const char* source = inFrench ? row.fr : row.en;
         switch (row.target) {
         case Target::Caption:
-            setWindowTitle(translated(source));
+            window_.setWindowTitle(translated(source));
             break;
         case Target::StatsTitle:
-            stats->setTitle(translated(source));
+            window_.stats->setTitle(translated(source));
             break;
         case Target::Text:
-            (this->*row.action)->setIconText(translated(source));
+            (window_.*row.action)->setIconText(translated(source));
             break;
         case Target::MenuText:
-            (this->*row.action)->setText(translated(source));
+            (window_.*row.action)->setText(translated(source));
             break;
         case Target::Shortcut:
             // The empty accelerator is built without a translation call.
-            (this->*row.action)->setShortcut(source ? QKeySequence(translated(source)) : QKeySequence());
+            (window_.*row.action)->setShortcut(source ? QKeySequence(translated(source)) : QKeySequence());
             break;
         case Target::MenuTitle:
-            if (QAction* item = findMenuItem(row.menuId))
+            if (QAction* item = menuItems_.find(window_.MenuBar, row.menuId))
                 item->setText(translated(source));
             break;
         }
     }
     // Not one of the table's texts: the settings entry came later.
-    traitementSettingsAction->setText(tr("&Paramètres..."));
-    MenuBar->update();
+    window_.traitementSettingsAction->setText(tr("&Paramètres..."));
+    window_.MenuBar->update();
 }

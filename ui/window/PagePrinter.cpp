@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printing the four result pictures on one landscape page.
-#include "ui/window/Form1.h"
+#include "ui/window/PagePrinter.h"
 #include "ui/export/PrintPage.h"
 
 #include <QFontMetrics>
@@ -14,8 +13,10 @@
 
 #include "ui/base/ModalDialogs.h"
 #include "ui/results/MyDialog.h"
-#include "ui/window/Texts.h"
 #include "ui/results/dialog.h"
+#include "ui/window/Form1.h"
+#include "ui/window/ResultsPresenter.h"
+#include "ui/window/Texts.h"
 
 namespace {
 
@@ -68,36 +69,51 @@ void paintResultPage(QPainter& painter, const std::array<const QPixmap*, 4>& pic
     painter.restore();
 }
 
-void Form1::filePrint()
+bool PagePrinter::resultsReady()
 {
-    if (!processed) {
-        const int answer = modalDialogs->warning(
-            this, tr("Impression"), tr("Lancer le traitement du projet ?"), {tr("Lancer"), tr("Abandonner")}, 0, 1);
-        if (answer != 0)
-            return;
-        traitementProcederAction_activated();
-        if (!processed)
-            return; // no project: the processing action has said so
-    }
+    if (window_.processed)
+        return true;
+    const int answer = window_.modalDialogs->warning(
+        &window_, tr("Impression"), tr("Lancer le traitement du projet ?"), {tr("Lancer"), tr("Abandonner")}, 0, 1);
+    if (answer != 0)
+        return false;
+    presenter_.proceed();
+    return window_.processed; // no project: the processing action has said so
+}
 
-    QPrinter printer(QPrinter::PrinterResolution);
+bool PagePrinter::setUp(QPrinter& printer)
+{
     printer.setFullPage(true);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setColorMode(QPrinter::Color);
-    if (!modalDialogs->setupPrinter(printer, this)) {
-        statusBar()->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
-        return;
-    }
-    statusBar()->showMessage(QString::fromLatin1(texts::kPrinting));
+    return window_.modalDialogs->setupPrinter(printer, &window_);
+}
 
+bool PagePrinter::paintPage(QPrinter& printer)
+{
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        statusBar()->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
+    if (!painter.begin(&printer))
+        return false;
+    const MyDialog* page = window_.resultDialog->evolutionPage;
+    paintResultPage(painter, {page->getPixmap(0), page->getPixmap(1), page->getPixmap(2), page->getPixmap(3)});
+    painter.end();
+    return true;
+}
+
+void PagePrinter::print()
+{
+    if (!resultsReady())
+        return;
+    QPrinter printer(QPrinter::PrinterResolution);
+    QStatusBar* bar = window_.statusBar();
+    if (!setUp(printer)) {
+        bar->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
         return;
     }
-    const MyDialog* page = resultDialog->evolutionPage;
-    paintResultPage(painter, {page->getPixmap(0), page->getPixmap(1), page->getPixmap(2),
-                              page->getPixmap(3)});
-    painter.end();
-    statusBar()->showMessage(QString::fromLatin1(texts::kPrintingCompleted), 2000);
+    bar->showMessage(QString::fromLatin1(texts::kPrinting));
+    if (!paintPage(printer)) {
+        bar->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
+        return;
+    }
+    bar->showMessage(QString::fromLatin1(texts::kPrintingCompleted), 2000);
 }

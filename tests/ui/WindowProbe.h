@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the interface tests look at in the main window, named by what they check: the
+// statistics, the result dialog, the previews, the current pictures, the results, the workers
+// and their tokens, and the actions of its menus. The tests go through this rather than the
+// window's members, so the window can change inside without them.
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QSemaphore>
+#include <QString>
+#include <QTextEdit>
+#include <QThread>
+
+#include <optional>
+
+#include "analysis/chain/ChainParams.h"
+#include "analysis/results/Results.h"
+#include "ui/base/ModalDialogs.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/MyDialog.h"
+#include "ui/results/dialog.h"
+#include "ui/window/Form1.h"
+#include "ui/window/StageProgress.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
+
+// The window's actions, as the tests name them.
+enum class WindowAction {
+    Open, Save, SaveAs, Print, Exit, Proceed, Intermediate, Settings,
+    French, English, HelpContents, HelpIndex, About
+};
+
+class WindowProbe {
+public:
+    explicit WindowProbe(Form1& window) : w_(window) {}
+
+    // The file, question and print dialogs answer from `dialogs` from now on.
+    void answerDialogsWith(ModalDialogs& dialogs) const { w_.modalDialogs = &dialogs; }
+
+    // The statistics area and its text.
+    QTextEdit* statisticsArea() const { return w_.statText; }
+    QString statistics() const { return w_.statText->toPlainText(); }
+    QGroupBox* statisticsBox() const { return w_.stats; }
+
+    // The result dialog, its comparison text and the pictures of its "Evolution" page.
+    dialog* resultDialog() const { return w_.resultDialog; }
+    bool resultsShown() const { return w_.resultDialog->isVisible(); }
+    QString evolutionReport() const { return w_.resultDialog->histogramPage->getTxtZone()->toPlainText(); }
+    const QPixmap* resultPicture(int slot) const { return w_.resultDialog->evolutionPage->getPixmap(slot); }
+
+    // Picture 0 (before rain) or 1 (after): its preview, caption and path.
+    PictureLabel* preview(int picture) const { return picture == 0 ? w_.pix1 : w_.pix2; }
+    QPixmap previewPixmap(int picture) const { return preview(picture)->pixmap(); }
+    QLabel* caption(int picture) const { return picture == 0 ? w_.pix1Caption : w_.pix2Caption; }
+    QString picturePath(int picture) const { return w_.imagePath[picture]; }
+
+    bool processed() const { return w_.processed; }
+    // As if nothing had been gathered: "Proceder" gathers again, and printing asks first.
+    void forgetProcessed() const { w_.processed = false; }
+    const std::optional<analysis::results::PairResult>& lastResults() const { return w_.lastResults; }
+    const UiSettings& settings() const { return w_.settings; }
+
+    // Worker 1 or 2, its parameter table, and how many of its token are free.
+    QThread* worker(int n) const
+    {
+        return n == 1 ? static_cast<QThread*>(w_.threadImg1) : static_cast<QThread*>(w_.threadImg2);
+    }
+    const analysis::chain::ChainParams& workerParams(int n) const
+    {
+        return n == 1 ? w_.threadImg1->slot.params : w_.threadImg2->slot.params;
+    }
+    int tokensFree(int n) const { return (n == 1 ? w_.semImg1 : w_.semImg2)->available(); }
+    bool workersRunning() const { return worker(1)->isRunning() || worker(2)->isRunning(); }
+    StageProgress* stages() const { return w_.stageProgress; }
+
+    // The menu bar, a menu (1-4: file, processing, help, language) and an action.
+    QMenuBar* menuBar() const { return w_.MenuBar; }
+    QMenu* menu(int id) const
+    {
+        QMenu* const menus[] = {w_.fileMenu, w_.traitementMenu, w_.helpMenu, w_.languageMenu};
+        return id >= 1 && id <= 4 ? menus[id - 1] : nullptr;
+    }
+    QAction* action(WindowAction a) const
+    {
+        switch (a) {
+        case WindowAction::Open: return w_.fileOpenAction;
+        case WindowAction::Save: return w_.fileSaveAction;
+        case WindowAction::SaveAs: return w_.fileSaveAsAction;
+        case WindowAction::Print: return w_.filePrintAction;
+        case WindowAction::Exit: return w_.fileExitAction;
+        case WindowAction::Proceed: return w_.traitementProcederAction;
+        case WindowAction::Intermediate: return w_.traitementIntermdiairesAction;
+        case WindowAction::Settings: return w_.traitementSettingsAction;
+        case WindowAction::French: return w_.frenchAction;
+        case WindowAction::English: return w_.englishAction;
+        case WindowAction::HelpContents: return w_.helpContentsAction;
+        case WindowAction::HelpIndex: return w_.helpIndexAction;
+        case WindowAction::About: return w_.helpAboutAction;
+        }
+        return nullptr;
+    }
+    // As the user would: through the action of the menu.
+    void trigger(WindowAction a) const { action(a)->trigger(); }
+
+private:
+    Form1& w_;
+};
+
+inline WindowProbe probe(Form1& window)
+{
+    return WindowProbe(window);
+}

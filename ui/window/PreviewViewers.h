@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The picture viewer on the window's previews: a double click on a preview shows the
+// project's picture at full size, in one viewer reused for both previews.
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "ui/viewer/PictureViewer.h"
+
+class Form1;
+
+class PreviewViewers {
+    Q_DECLARE_TR_FUNCTIONS(Form1)
+public:
+    explicit PreviewViewers(Form1& window) : window_(window) {}
+
+    // Opens (or reuses) the viewer on picture 0 or 1; null for another index or an empty preview.
+    PictureViewer* open(int index);
+    PictureViewer* viewer() const { return viewer_; }
+
+private:
+    // The picture the workers analyse, or the preview itself when it cannot be decoded.
+    QImage fullPicture(int index) const;
+
+    Form1& window_;
+    QPointer<PictureViewer> viewer_;
+};

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/ResultSaver.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStatusBar>
+
+#include "analysis/io/TextOut.h"
+#include "analysis/results/ResultBundle.h"
+#include "ui/base/CorePath.h"
+#include "ui/base/ModalDialogs.h"
+#include "ui/export/ResultExport.h"
+#include "ui/i18n/UiLanguage.h"
+#include "ui/results/dialog.h"
+#include "ui/window/Form1.h"
+#include "ui/window/ProjectSession.h"
+
+void ResultSaver::sayNeedsResults()
+{
+    window_.statusBar()->showMessage(tr("Rien à enregistrer : lancez d'abord Traitement > Proceder"), 5000);
+}
+
+void ResultSaver::save()
+{
+    if (!window_.lastResults) {
+        sayNeedsResults();
+        return;
+    }
+    if (folder_.isEmpty()) {
+        saveAs();
+        return;
+    }
+    saveResults(folder_);
+}
+
+void ResultSaver::saveAs()
+{
+    if (!window_.lastResults) {
+        sayNeedsResults();
+        return;
+    }
+    const QString chosen =
+        window_.modalDialogs->getExistingDirectory(&window_, tr("Enregistrer les résultats dans"), folder_);
+    if (chosen.isEmpty()) {
+        window_.statusBar()->showMessage(tr("Enregistrement abandonné"), 5000);
+        return;
+    }
+    if (saveResults(chosen))
+        folder_ = chosen;
+}
+
+ExportInput ResultSaver::exportInput() const
+{
+    ExportInput input;
+    input.pair = &*window_.lastResults;
+    for (int k = 0; k < 2; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        input.grey[i] = window_.resultDialog->resultGrey(k);
+        input.regions[i] = window_.resultDialog->resultRegions(k);
+        input.picturePaths[i] = window_.imagePath[k];
+    }
+    input.projectFile = QString::fromStdString(analysis::io::escapeInvalidUtf8(session_.projectFile()));
+    input.when = QDateTime::currentDateTime();
+    input.language = uilang::reportLanguage();
+    return input;
+}
+
+std::string ResultSaver::writeBundle(const QString& folder) const
+{
+    std::string why;
+    if (!QDir().mkpath(folder))
+        return "cannot create the folder '" + corePath(folder) + "'";
+    const std::string dir = corePath(folder);
+    for (const analysis::results::BundleFile& file : exportFiles(exportInput()))
+        if (!analysis::results::writeBundleFile(dir, file, why))
+            break;
+    return why;
+}
+
+bool ResultSaver::saveResults(const QString& folder)
+{
+    if (!window_.lastResults) {
+        sayNeedsResults();
+        return false;
+    }
+    const std::string why = writeBundle(folder);
+    if (!why.empty()) {
+        const QString text = tr("Résultats non enregistrés : %1").arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
+        window_.statusBar()->showMessage(text);
+        window_.modalDialogs->warning(&window_, tr("Enregistrer"), text, {tr("OK")}, 0, 0);
+        return false;
+    }
+    window_.statusBar()->showMessage(tr("Résultats enregistrés dans %1").arg(folder), 5000);
+    return true;
+}

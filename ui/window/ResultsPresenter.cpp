@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/ResultsPresenter.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <string>
+#include <vector>
+
+#include "analysis/io/TextOut.h"
+#include "analysis/rundir/RunFiles.h"
+#include "image/Image.h"
+#include "image/ImgCouleur.h"
+#include "ui/base/WaitCursor.h"
+#include "ui/display/MyImage2QPixmap.h"
+#include "ui/i18n/UiLanguage.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/MyDialog.h"
+#include "ui/results/dialog.h"
+#include "ui/window/Form1.h"
+#include "ui/window/ProjectSession.h"
+#include "ui/window/StageProgress.h"
+#include "ui/window/Texts.h"
+#include "ui/workers/ThreadImg1.h"
+#include "ui/workers/ThreadImg2.h"
+#include "ui/workers/Tokens.h"
+
+namespace {
+
+// What one worker left: the figures of its report file, with the grains and distribution it
+// kept in memory, or why there are none. Reads and deletes the report and the error file.
+analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFiles& files, const WorkerSlot& slot)
+{
+    using analysis::results::Problem;
+    analysis::rundir::Report report;
+    const bool present = QFile::exists(QFile::decodeName(files.report.c_str()));
+    const bool read = analysis::rundir::readReport(files.report, report);
+    analysis::rundir::removeFile(files.report);
+
+    std::string reason;
+    const bool unreadPicture = analysis::rundir::readErrorFile(files.error, reason);
+    analysis::rundir::removeFile(files.error);
+    // An error file means this run could not read its picture; a report beside it is stale.
+    if (unreadPicture)
+        return analysis::results::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason}, slot.params);
+    if (!read)
+        return analysis::results::failedPicture(
+            slot.figures.path,
+            {present ? Problem::Kind::UnreadableResults : Problem::Kind::MissingResults, files.report}, slot.params);
+
+    analysis::results::PictureResult figures = slot.figures;
+    figures.problem.reset();
+    figures.report = report;
+    return figures;
+}
+
+void appendBold(QTextEdit* text, const QString& line)
+{
+    text->setFontWeight(QFont::Bold);
+    text->append(line);
+    text->setFontWeight(QFont::Normal);
+}
+
+void appendLines(QTextEdit* text, const std::vector<analysis::results::ReportLine>& lines)
+{
+    for (const analysis::results::ReportLine& line : lines) {
+        const QString t = QString::fromStdString(analysis::io::escapeInvalidUtf8(line.text));
+        if (line.bold)
+            appendBold(text, t);
+        else
+            text->append(t);
+    }
+}
+
+void appendSeparator(QTextEdit* text)
+{
+    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::results::separatorLine()) + QStringLiteral("\n"));
+}
+
+// A result picture as the page shows it and at full size for the viewer.
+struct Taken {
+    QPixmap shown;
+    QImage full;
+};
+
+// A grey result picture: read, converted, deleted. A file that cannot be read gives no picture.
+Taken takeGrey(const std::string& path, bool half)
+{
+    GreyImage grey;
+    Taken taken;
+    if (grey.load(path.c_str(), "PGM")) {
+        taken.shown = half ? MyImage2QPixmap(&grey) : MyImage2QPixmap(grey);
+        if (half)
+            taken.full = toQImage(grey);
+    }
+    analysis::rundir::removeFile(path);
+    return taken;
+}
+
+Taken takeColour(const std::string& path)
+{
+    ImgCouleur colour;
+    Taken taken;
+    if (colour.loadPPM(path.c_str())) {
+        taken.full = toQImage(colour);
+        taken.shown = MyImage2QPixmap(&colour);
+    }
+    analysis::rundir::removeFile(path);
+    return taken;
+}
+
+} // namespace
+
+void ResultsPresenter::takeTokenServing(QSemaphore* token, int picture)
+{
+    if (!token->tryAcquire())
+        serveUntilFree(token, picture);
+    markTakeOver(token);
+}
+
+void ResultsPresenter::serveUntilFree(QSemaphore* token, int picture)
+{
+    // The worker gives its token back before it says it has finished, so the token is free
+    // once that news is delivered; the loop serves events until then.
+    StageProgress* stages = window_.stageProgress;
+    QEventLoop loop;
+    QObject::connect(stages, &StageProgress::finished, &loop, [&loop, picture](int w) {
+        if (w == picture)
+            loop.quit();
+    });
+    QProgressDialog progress(&window_);
+    progress.setObjectName(QStringLiteral("procederProgress"));
+    progress.setWindowTitle(tr("Traitement"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setRange(0, StageProgress::kSteps);
+    const auto update = [&] {
+        progress.setLabelText(tr("En attente de la fin de l'analyse\n%1").arg(stages->describe(picture)));
+        progress.setValue(stages->steps(picture));
+    };
+    update();
+    QObject::connect(stages, &StageProgress::changed, &progress, [&](int w) {
+        if (w == picture)
+            update();
+    });
+    progress.show();
+    while (!token->tryAcquire())
+        loop.exec();
+}
+
+int ResultsPresenter::nextStatisticsBlock() const
+{
+    const QTextDocument* document = window_.statText->document();
+    return document->isEmpty() ? 0 : document->blockCount();
+}
+
+void ResultsPresenter::scrollStatsTo(int firstBlock)
+{
+    // To the end first, then back to the block's start: the block then sits at the top.
+    QTextEdit* statText = window_.statText;
+    QTextCursor cursor(statText->document());
+    cursor.movePosition(QTextCursor::End);
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+    cursor.setPosition(statText->document()->findBlockByNumber(firstBlock).position());
+    statText->setTextCursor(cursor);
+    statText->ensureCursorVisible();
+}
+
+analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, analysis::results::Language language, int firstBlock)
+{
+    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
+    const bool first = picture == 1;
+    takeTokenServing(first ? window_.semImg1 : window_.semImg2, picture);
+    analysis::results::PictureResult figures =
+        gatherFigures(files, first ? window_.threadImg1->slot : window_.threadImg2->slot);
+    appendLines(window_.statText, analysis::results::pictureLines(figures, picture, language));
+    if (first)
+        appendSeparator(window_.statText);
+    else
+        scrollStatsTo(firstBlock);
+    window_.resultDialog->histogramPage->setPixmap(takeGrey(files.population, false).shown, picture - 1);
+    return figures;
+}
+
+void ResultsPresenter::showResultPictures(int picture)
+{
+    // Grey pictures go to slots 0 and 1 of the evolution page, regions to 2 and 3.
+    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
+    const Taken grey = takeGrey(files.grey, true);
+    const Taken regions = takeColour(files.regions);
+    MyDialog* evolution = window_.resultDialog->evolutionPage;
+    evolution->setImage(grey.shown, picture - 1);
+    evolution->setImage(regions.shown, picture + 1);
+    window_.resultDialog->setResultPictures(picture - 1, grey.full, regions.full);
+}
+
+void ResultsPresenter::keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after,
+                                   analysis::results::Language language)
+{
+    std::optional<analysis::results::PairResult>& results = window_.lastResults;
+    results = analysis::results::pairResult({std::move(before), std::move(after)}, window_.settings.params.scaleMmPerPx);
+    appendLines(window_.resultDialog->histogramPage->getTxtZone(), analysis::results::evolutionLines(results->evolution, language));
+    reported_.push_back(*results);
+    for (analysis::results::PictureResult& p : reported_.back().pictures)
+        p.grains = std::vector<analysis::measure::Grain>(); // the report needs none: release them
+}
+
+void ResultsPresenter::proceed()
+{
+    // Pressed again while this action waits for a worker: it goes on by itself.
+    if (gathering_)
+        return;
+    // Whatever lies in ./res/ then belongs to no project on screen.
+    if (!session_.projectLoaded()) {
+        window_.statusBar()->showMessage(QString::fromLatin1(texts::kNoProject), 5000);
+        return;
+    }
+    WaitCursor wait;
+    if (window_.processed) {
+        window_.resultDialog->show();
+        return;
+    }
+    window_.processed = true;
+    gathering_ = true;
+    const auto language = uilang::reportLanguage();
+    const int firstBlock = nextStatisticsBlock();
+    analysis::results::PictureResult before = gatherPicture(1, language, firstBlock);
+    showResultPictures(1);
+    analysis::results::PictureResult after = gatherPicture(2, language, firstBlock);
+    keepResults(std::move(before), std::move(after), language);
+    showResultPictures(2);
+    window_.resultDialog->setResults(*window_.lastResults);
+
+    window_.semImg1->release();
+    window_.semImg2->release();
+    gathering_ = false;
+    if (language != uilang::reportLanguage())
+        rewriteStatistics(); // the language was switched while a worker was awaited
+    window_.resultDialog->show();
+}
+
+void ResultsPresenter::rewriteStatistics()
+{
+    if (gathering_ || reported_.empty())
+        return;
+    const auto language = uilang::reportLanguage();
+    QTextEdit* statText = window_.statText;
+    QTextEdit* evolution = window_.resultDialog->histogramPage->getTxtZone();
+    statText->clear();
+    evolution->clear();
+    int lastFirstBlock = 0;
+    for (const analysis::results::PairResult& pair : reported_) {
+        lastFirstBlock = nextStatisticsBlock();
+        appendLines(statText, analysis::results::pictureLines(pair.pictures[0], 1, language));
+        appendSeparator(statText);
+        appendLines(statText, analysis::results::pictureLines(pair.pictures[1], 2, language));
+        appendLines(evolution, analysis::results::evolutionLines(pair.evolution, language));
+    }
+    scrollStatsTo(lastFirstBlock);
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The processing action and what it shows: gathers both workers' results from the run
+// directory, writes their figures into the statistics area and the comparison into the
+// histogram page, hands the pictures and results to the result dialog's pages, and writes every
+// processing shown again when the language changes. Waiting for a worker keeps the window alive
+// (a progress dialog shows its stage).
+#pragma once
+
+#include <QCoreApplication>
+
+#include <vector>
+
+#include "analysis/results/ReportText.h"
+#include "analysis/results/Results.h"
+
+class Form1;
+class ProjectSession;
+class QSemaphore;
+
+class ResultsPresenter {
+    Q_DECLARE_TR_FUNCTIONS(Form1)
+public:
+    ResultsPresenter(Form1& window, const ProjectSession& session) : window_(window), session_(session) {}
+
+    // "Proceder": shows the results, gathered the first time after the workers are done.
+    void proceed();
+    // Writes the statistics of every processing again, in the language in force.
+    void rewriteStatistics();
+
+private:
+    // Gathers picture 1 or 2 (waiting for its worker) into the statistics and the pages.
+    analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language, int firstBlock);
+    void showResultPictures(int picture);
+    // Keeps the pair as the last results, writes its comparison and remembers it for rewriting.
+    void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after, analysis::results::Language language);
+    // Takes a worker's token for the processing action; while the worker runs, a progress
+    // dialog shows its stage and the event loop keeps serving.
+    void takeTokenServing(QSemaphore* token, int picture);
+    void serveUntilFree(QSemaphore* token, int picture);
+    // The number of the block the next text appended to the statistics starts.
+    int nextStatisticsBlock() const;
+    // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.
+    void scrollStatsTo(int firstBlock);
+
+    Form1& window_;
+    const ProjectSession& session_;
+    bool gathering_ = false;
+    // Every processing shown in the statistics, oldest first (grains left out), so that the
+    // text can be written again in the other language.
+    std::vector<analysis::results::PairResult> reported_;
+};
