@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/chain/ChainWorkspace.h"
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
@@ -39,7 +40,7 @@ GreyImage toGrey(const ImgCouleur& picture)
 // and the pass takes four times as long. A level of 255 keeps nothing, as it should.
 unsigned char byteLevel(int level)
 {
-    return static_cast<unsigned char>(std::clamp(level, 0, 255));
+    return static_cast<unsigned char>(std::clamp(level, kLevels.lo, kLevels.hi));
 }
 
 // In place: 255 where the pixel is strictly above `level`, else 0.
@@ -100,8 +101,8 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
     const LevelStretch stretch = levelStretch(grey);
     mapLevelsInto(grey, stretch.table, ws.stretched);
     chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
-    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
-    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, 0, 255);
+    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
+    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, kLevels.lo, kLevels.hi);
     if (stages) {
         stages->tophat = ws.tophat;
         stages->maskTopHat = ws.tophat;

@@ -14,8 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <limits>
-
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/rundir/RunFiles.h"
 #include "analysis/io/TextOut.h"
 #include "ui/base/ModalDialogs.h"
@@ -23,11 +22,11 @@
 
 namespace {
 
-QSpinBox* spinBox(QWidget* parent, const char* name, int lo, int hi, int step = 1)
+QSpinBox* spinBox(QWidget* parent, const char* name, chain::IntRange range, int step = 1)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(lo, hi);
+    box->setRange(range.lo, range.hi);
     box->setSingleStep(step);
     return box;
 }
@@ -40,7 +39,7 @@ std::optional<double> parseScale(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok && v > 0 ? std::optional<double>(v) : std::nullopt;
+    return ok && chain::positiveScale(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 } // namespace
@@ -67,7 +66,7 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
 
     auto* common = new QGroupBox(tr("Les deux images"), this);
     common->setObjectName(QStringLiteral("commonSettings"));
-    minGrain = spinBox(common, "minGrain", 0, std::numeric_limits<int>::max());
+    minGrain = spinBox(common, "minGrain", chain::kMinGrainPxEditable);
     scale = new QLineEdit(common);
     scale->setObjectName(QStringLiteral("scale"));
     scale->setPlaceholderText(tr("vide : en pixels"));
@@ -114,14 +113,14 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.group = new QGroupBox(picture == 1 ? tr("Image avant pluies") : tr("Image après pluies"), this);
     b.group->setObjectName(QStringLiteral("picture%1").arg(picture));
     const QByteArray n = QByteArray::number(picture);
-    b.threshold = spinBox(b.group, ("threshold" + n).constData(), 0, 255);
-    b.element = spinBox(b.group, ("element" + n).constData(), 1, 255, 2);
+    b.threshold = spinBox(b.group, ("threshold" + n).constData(), chain::kTopHatThresholdEditable);
+    b.element = spinBox(b.group, ("element" + n).constData(), chain::kElementEditable, 2);
     // The element is a square with a centre: an even size moves up to the next odd one.
     connect(b.element, &QSpinBox::valueChanged, b.element, [box = b.element](int v) {
         if (v % 2 == 0)
             box->setValue(v + 1);
     });
-    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), -255, 255);
+    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), chain::kLevelOffsetEditable);
     b.dilate = new QCheckBox(tr("Dilatation 3 x 3 du masque de niveau"), b.group);
     b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));
     auto* form = new QFormLayout(b.group);
