@@ -65,7 +65,7 @@ bool Form1::takeProject(const ProjectLoad& load, int failureMs)
     waitForWorkers();
     std::string why;
     if (!runfiles::writeCurProj(runfiles::kCurProj, {load.paths[0], load.paths[1]}, &why) &&
-        QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir()) {
+        QFileInfo(QString::fromLatin1(runfiles::kRunDir)).isDir()) {
         showFailure(runfiles::kCurProj, why, failureMs);
         return false;
     }
@@ -83,7 +83,7 @@ bool Form1::takeProject(const ProjectLoad& load, int failureMs)
 
 bool Form1::runDirectoryMissing()
 {
-    if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
+    if (QFileInfo(QString::fromLatin1(runfiles::kRunDir)).isDir())
         return false;
     statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
     return true;
