@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/PairRun.h"
 #include "analysis/results/ResultJson.h"
@@ -23,7 +24,7 @@ using Json = nlohmann::json;
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name;
+    return paths::joinPath(folder, name, paths::Separator::Always);
 }
 
 // Removes the pair's result.json, so that a run killed before the new one is written leaves

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/io/Paths.h"
 #include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/chain/ChainWorkspace.h"
 #include "image/PictureDecoder.h"
@@ -318,10 +319,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
                const ChainOptions& options, ChainResult* figures)
 {
     const runfiles::WorkerFiles files = runfiles::workerFiles(params.worker, runDir);
-    std::string dir = runDir;
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    const std::string curProj = dir + "cur_proj";
+    const std::string curProj = paths::joinPath(runDir, "cur_proj");
 
     std::string path;
     std::string why;

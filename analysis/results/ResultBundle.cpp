@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/results/ResultBundle.h"
 
+#include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/ResultJson.h"
 #include "analysis/rundir/RunFiles.h"
@@ -127,10 +128,7 @@ std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language languag
 
 bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string& error)
 {
-    std::string path = dir;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return runfiles::writeFileAtomic(path + file.name, file.bytes, &error);
+    return runfiles::writeFileAtomic(paths::joinPath(dir, file.name, paths::Separator::Slash), file.bytes, &error);
 }
 
 } // namespace analysis
