@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/io/JsonMember.h"
 #include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/PairRun.h"
@@ -70,14 +71,7 @@ bool writeGrainTables(const std::string& folder, const analysis::PairResult& pai
     return true;
 }
 
-const Json& member(const Json& object, const char* key)
-{
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
+using jsonio::member;
 
 bool sameScale(const Json& recorded, const std::optional<double>& scale)
 {
