@@ -121,7 +121,8 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
             box->setValue(v + 1);
     });
     b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), chain::kLevelOffsetEditable);
-    b.dilate = new QCheckBox(tr("Dilatation 3 x 3 du masque de niveau"), b.group);
+    // A 3 x 3 minimum filter on the level mask: its bright grains lose their edge pixels.
+    b.dilate = new QCheckBox(tr("Amincir le masque de niveau (minimum 3 x 3)"), b.group);
     b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));
     auto* form = new QFormLayout(b.group);
     form->addRow(tr("Seuil du chapeau haut de forme"), b.threshold);
