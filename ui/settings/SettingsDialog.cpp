@@ -50,12 +50,29 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(tr("Paramètres"));
 
+    // Built in the order of the tab chain.
     auto* columns = new QHBoxLayout;
     for (int k = 0; k < 2; ++k) {
         pictures[static_cast<std::size_t>(k)] = buildPicture(k + 1);
         columns->addWidget(pictures[static_cast<std::size_t>(k)].group);
     }
+    buildSameForBoth();
+    QGroupBox* common = buildCommon();
+    buildButtons();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(sameForBoth);
+    layout->addWidget(defaultsNote);
+    layout->addWidget(common);
+    layout->addWidget(buttons);
+
+    connectWidgets();
+    setSettings(initial);
+}
+
+void SettingsDialog::buildSameForBoth()
+{
     sameForBoth = new QCheckBox(tr("Mêmes paramètres pour les deux images"), this);
     sameForBoth->setObjectName(QStringLiteral("sameForBoth"));
     defaultsNote = new QLabel(tr("Les paramètres par défaut diffèrent volontairement entre les deux images "
@@ -63,7 +80,10 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
                               this);
     defaultsNote->setObjectName(QStringLiteral("defaultsNote"));
     defaultsNote->setWordWrap(true);
+}
 
+QGroupBox* SettingsDialog::buildCommon()
+{
     auto* common = new QGroupBox(tr("Les deux images"), this);
     common->setObjectName(QStringLiteral("commonSettings"));
     minGrain = spinBox(common, "minGrain", chain::kMinGrainPxEditable);
@@ -77,7 +97,11 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
     commonForm->addRow(split);
+    return common;
+}
 
+void SettingsDialog::buildButtons()
+{
     restoreDefaults = new QPushButton(tr("Valeurs par défaut"), this);
     restoreDefaults->setObjectName(QStringLiteral("restoreDefaults"));
     saveParamsFile = new QPushButton(tr("Enregistrer le fichier de paramètres..."), this);
@@ -85,14 +109,11 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->addButton(restoreDefaults, QDialogButtonBox::ResetRole);
     buttons->addButton(saveParamsFile, QDialogButtonBox::ActionRole);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addWidget(sameForBoth);
-    layout->addWidget(defaultsNote);
-    layout->addWidget(common);
-    layout->addWidget(buttons);
-
+// The second picture follows the first while "same settings" is checked.
+void SettingsDialog::connectWidgets()
+{
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restoreDefaults, &QPushButton::clicked, this, [this] { setSettings(UiSettings{}); });
@@ -103,8 +124,6 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     for (QSpinBox* box : {first.threshold, first.element, first.levelOffset})
         connect(box, &QSpinBox::valueChanged, this, &SettingsDialog::followSame);
     connect(first.dilate, &QCheckBox::toggled, this, &SettingsDialog::followSame);
-
-    setSettings(initial);
 }
 
 SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
