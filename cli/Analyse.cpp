@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/PairRun.h"
 #include "analysis/results/ReportText.h"
@@ -120,7 +121,7 @@ bool writeFiles(const AnalyseOptions& o, const std::array<analysis::chain::Chain
     if (!o.grainsDir.empty())
         ok &= writeBoth(o.grainsDir, [&](int k, std::string& error) {
             const analysis::results::PictureResult& r = pair.pictures[k];
-            const std::string path = o.grainsDir + "/" + analysis::results::grainsCsvName(k + 1);
+            const std::string path = analysis::io::joinPath(o.grainsDir, analysis::results::grainsCsvName(k + 1), analysis::io::Separator::Always);
             if (!r.ok()) { // no table for a picture that was not read, not even an old one
                 analysis::rundir::removeFile(path);
                 return true;

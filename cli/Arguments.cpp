@@ -10,13 +10,7 @@
 #include "analysis/io/TextOut.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "image/WindowsApi.h"
 #include <shellapi.h>
 #endif
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ParamsOptions.h"
 
+#include "analysis/chain/ChainParamsLimits.h"
 #include "cli/Arguments.h"
 
 namespace cli {
@@ -33,7 +34,7 @@ analysis::results::AnalysisParams ParamsOptions::resolve() const
         params.scaleMmPerPx = scale_;
     for (analysis::chain::ChainParams& p : params.pictures) {
         p.split = p.split || split_;
-        if (const std::string why = analysis::results::invalidParams(p); !why.empty())
+        if (const std::string why = analysis::chain::invalidChainParams(p); !why.empty())
             throw UsageError{why};
     }
     return params;

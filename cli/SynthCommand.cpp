@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/SynthCommand.h"
 
+#include <cstdio>
+
 #include "analysis/rundir/RunFiles.h"
 #include "cli/Arguments.h"
 #include "cli/Synth.h"
@@ -33,71 +35,103 @@ void aspectOf(const std::string& v, synth::Options& o)
     o.maxAspect = hi;
 }
 
-} // namespace
-
-int synthCommand(const std::vector<std::string>& args)
+// WxH, each from 1 to 65535.
+void sizeOf(const std::string& v, synth::Options& o)
 {
-    synth::Options o;
-    bool grainsGiven = false;
+    const auto x = v.find('x');
+    if (x == std::string::npos || !parseUnsigned(v.substr(0, x), o.width) || !parseUnsigned(v.substr(x + 1), o.height) ||
+        o.width == 0 || o.height == 0 || o.width > 65535 || o.height > 65535)
+        throw UsageError{"--size needs WxH, for example 4000x3000 (1 to 65535 each)"};
+}
+
+// The options that shape the grains and their groups; false for any other argument.
+bool takeShapeOption(const std::vector<std::string>& args, std::size_t& i, synth::Options& o)
+{
+    const std::string& a = args[i];
+    if (a == "--touching") {
+        o.touching = shareOf(args, i, "--touching");
+    } else if (a == "--overlap") {
+        o.overlap = shareOf(args, i, "--overlap");
+    } else if (a == "--cluster") {
+        if (!parseUnsigned(valueOf(args, i), o.maxCluster) || o.maxCluster < 2 || o.maxCluster > 64)
+            throw UsageError{"--cluster needs a group size from 2 to 64"};
+    } else if (a == "--shapes") {
+        const std::string v = valueOf(args, i);
+        if (v != "wobbly" && v != "ellipses")
+            throw UsageError{"--shapes takes wobbly or ellipses"};
+        o.outline = v == "ellipses" ? synth::Outline::Ellipse : synth::Outline::Wobbly;
+    } else if (a == "--aspect") {
+        aspectOf(valueOf(args, i), o);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+struct SynthArguments {
+    synth::Options options;
+    bool countGiven = false;
     std::string truthPath, axesPath, outPath;
+};
+
+// --count N, or its former name --grains N, which still works and says it is deprecated.
+void countOf(const std::vector<std::string>& args, std::size_t& i, SynthArguments& s)
+{
+    const std::string option = args[i];
+    if (option == "--grains")
+        std::fprintf(stderr, "graniva-cli synth: --grains is deprecated, use --count\n");
+    if (!parseUnsigned(valueOf(args, i), s.options.grains))
+        throw UsageError{option + " needs a number"};
+    s.countGiven = true;
+}
+
+// The files and picture options, and the output picture; the grain count defaults to one grain
+// per 4000 pixels.
+SynthArguments synthArguments(const std::vector<std::string>& args)
+{
+    SynthArguments s;
+    synth::Options& o = s.options;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--size") {
-            const std::string v = valueOf(args, i);
-            const auto x = v.find('x');
-            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), o.width) ||
-                !parseUnsigned(v.substr(x + 1), o.height) || o.width == 0 || o.height == 0 || o.width > 65535 ||
-                o.height > 65535)
-                throw UsageError{"--size needs WxH, for example 4000x3000 (1 to 65535 each)"};
-        } else if (a == "--grains") {
-            if (!parseUnsigned(valueOf(args, i), o.grains))
-                throw UsageError{"--grains needs a number"};
-            grainsGiven = true;
+            sizeOf(valueOf(args, i), o);
+        } else if (a == "--count" || a == "--grains") {
+            countOf(args, i, s);
         } else if (a == "--seed") {
             if (!parseUnsigned(valueOf(args, i), o.seed))
                 throw UsageError{"--seed needs a number from 0 to 4294967295"};
         } else if (a == "--truth") {
-            truthPath = valueOf(args, i);
+            s.truthPath = valueOf(args, i);
         } else if (a == "--truth-axes") {
-            axesPath = valueOf(args, i);
-        } else if (a == "--touching") {
-            o.touching = shareOf(args, i, "--touching");
-        } else if (a == "--overlap") {
-            o.overlap = shareOf(args, i, "--overlap");
-        } else if (a == "--cluster") {
-            if (!parseUnsigned(valueOf(args, i), o.maxCluster) || o.maxCluster < 2 || o.maxCluster > 64)
-                throw UsageError{"--cluster needs a group size from 2 to 64"};
-        } else if (a == "--shapes") {
-            const std::string v = valueOf(args, i);
-            if (v != "wobbly" && v != "ellipses")
-                throw UsageError{"--shapes takes wobbly or ellipses"};
-            o.outline = v == "ellipses" ? synth::Outline::Ellipse : synth::Outline::Wobbly;
-        } else if (a == "--aspect") {
-            aspectOf(valueOf(args, i), o);
+            s.axesPath = valueOf(args, i);
+        } else if (takeShapeOption(args, i, o)) {
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
-        } else if (outPath.empty()) {
-            outPath = a;
+        } else if (s.outPath.empty()) {
+            s.outPath = a;
         } else {
             throw UsageError{"synth takes one output picture"};
         }
     }
-    if (outPath.empty())
+    if (s.outPath.empty())
         throw UsageError{"synth needs an output picture name"};
-    if (!grainsGiven)
+    if (!s.countGiven)
         o.grains = static_cast<unsigned>(static_cast<unsigned long long>(o.width) * o.height / 4000);
+    return s;
+}
 
-    const synth::Result r = synth::make(o);
+} // namespace
+
+int synthCommand(const std::vector<std::string>& args)
+{
+    const SynthArguments s = synthArguments(args);
+    const synth::Result r = synth::make(s.options);
     std::string error;
-    if (!r.picture.savePPM(outPath.c_str(), &error)) {
-        printError(error);
-        return kFailed;
-    }
-    if (!truthPath.empty() && !analysis::rundir::writeFileAtomic(truthPath, synth::truthCsv(r.grains), &error)) {
-        printError(error);
-        return kFailed;
-    }
-    if (!axesPath.empty() && !analysis::rundir::writeFileAtomic(axesPath, synth::grainTruthCsv(r.grains), &error)) {
+    const bool written =
+        r.picture.savePPM(s.outPath.c_str(), &error) &&
+        (s.truthPath.empty() || analysis::rundir::writeFileAtomic(s.truthPath, synth::truthCsv(r.grains), &error)) &&
+        (s.axesPath.empty() || analysis::rundir::writeFileAtomic(s.axesPath, synth::grainTruthCsv(r.grains), &error));
+    if (!written) {
         printError(error);
         return kFailed;
     }

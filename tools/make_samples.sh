@@ -12,7 +12,7 @@ CLI=${CLI:-build/default/cli/graniva-cli}
 SRC=${GRAVEL:-../shared/samples/gravel.ppm}
 cp "$SRC" VX_project/avant.ppm
 convert VX_project/avant.ppm -blur 0x1.5 -depth 8 -type TrueColor VX_project/apres.ppm
-"$CLI" synth --size 384x384 --grains 45 --seed 11 --truth VX_project/synth-avant.csv VX_project/synth-avant.ppm
-"$CLI" synth --size 384x384 --grains 25 --seed 12 --truth VX_project/synth-apres.csv VX_project/synth-apres.ppm
+"$CLI" synth --size 384x384 --count 45 --seed 11 --truth VX_project/synth-avant.csv VX_project/synth-avant.ppm
+"$CLI" synth --size 384x384 --count 25 --seed 12 --truth VX_project/synth-apres.csv VX_project/synth-apres.ppm
 printf './VX_project/avant.ppm\n./VX_project/apres.ppm\n' > VX_project/proj1.prj
 printf './VX_project/synth-avant.ppm\n./VX_project/synth-apres.ppm\n' > VX_project/proj2.prj

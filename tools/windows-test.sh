@@ -152,7 +152,7 @@ compare() {
 step "graniva-cli: Linux and Windows on the same pictures"
 # Synthetic pictures with a known ground truth, made once by the Linux build.
 lin synth --size 640x480 --seed 11 "$rel/before.ppm"
-lin synth --size 640x480 --seed 12 --grains 60 "$rel/after.ppm"
+lin synth --size 640x480 --seed 12 --count 60 "$rel/after.ppm"
 printf '%s\n%s\n' "$rel/before.ppm" "$rel/after.ppm" >"$work/synth-lf.prj"
 printf '%s\r\n%s\r\n' "$rel/before.ppm" "$rel/after.ppm" >"$work/synth-crlf.prj"
 compare synth-lf "$rel/synth-lf.prj"

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "analysis/io/Paths.h"
 #include "analysis/io/Csv.h"
 #include "analysis/rundir/RunFiles.h"
 #include "image/FileIO.h"
@@ -88,13 +89,10 @@ bool readFolderManifest(const std::string& path, std::vector<PairEntry>& pairs, 
         return false;
     }
     std::sort(names.begin(), names.end()); // byte order
-    std::string dir = path;
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
     for (const std::string& file : names) {
         PairEntry e;
         e.name = file.substr(0, file.size() - 4);
-        e.pictures = analysis::rundir::readProject(dir + file);
+        e.pictures = analysis::rundir::readProject(analysis::io::joinPath(path, file));
         e.before = e.pictures.paths[0];
         e.after = e.pictures.paths[1];
         pairs.push_back(std::move(e));

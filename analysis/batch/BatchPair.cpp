@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/io/JsonMember.h"
+#include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/PairRun.h"
 #include "analysis/results/ResultJson.h"
@@ -23,7 +25,7 @@ using Json = nlohmann::json;
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name;
+    return analysis::io::joinPath(folder, name, analysis::io::Separator::Always);
 }
 
 // Removes the pair's result.json, so that a run killed before the new one is written leaves
@@ -69,14 +71,7 @@ bool writeGrainTables(const std::string& folder, const analysis::results::PairRe
     return true;
 }
 
-const Json& member(const Json& object, const char* key)
-{
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
+using analysis::io::json::member;
 
 bool sameScale(const Json& recorded, const std::optional<double>& scale)
 {

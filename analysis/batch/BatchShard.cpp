@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/io/Paths.h"
 #include "analysis/batch/BatchSummary.h"
 #include "analysis/rundir/RunFiles.h"
 #include "image/FileIO.h"
@@ -24,7 +25,7 @@ using Json = nlohmann::json;
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
-    return folder + "/" + name;
+    return analysis::io::joinPath(folder, name, analysis::io::Separator::Always);
 }
 
 bool parseCount(const std::string& text, std::size_t& value)

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/io/JsonMember.h"
 #include "analysis/io/TextOut.h"
 
 namespace analysis::batch {
@@ -14,15 +15,7 @@ using Json = nlohmann::json;
 const char* const kPictureFigures[] = {"regions", "biggest", "radius", "mean", "threshold"};
 const char* const kEvolutions[] = {"population", "biggest", "mean", "D50_b_axis"};
 
-// The member `key` of an object, or null.
-const Json& member(const Json& object, const char* key)
-{
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto it = object.find(key);
-    return it == object.end() ? none : *it;
-}
+using analysis::io::json::member;
 
 // An integer figure as the JSON has it, or an empty cell for null.
 std::string integerCell(const Json& value)

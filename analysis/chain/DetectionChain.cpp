@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/io/Paths.h"
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/chain/ChainWorkspace.h"
 #include "image/PictureDecoder.h"
 #include "morpho/EStruct.h"
@@ -39,7 +41,7 @@ GreyImage toGrey(const ImgCouleur& picture)
 // and the pass takes four times as long. A level of 255 keeps nothing, as it should.
 unsigned char byteLevel(int level)
 {
-    return static_cast<unsigned char>(std::clamp(level, 0, 255));
+    return static_cast<unsigned char>(std::clamp(level, kLevels.lo, kLevels.hi));
 }
 
 // In place: 255 where the pixel is strictly above `level`, else 0.
@@ -100,8 +102,8 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
     const morpho::LevelStretch stretch = morpho::levelStretch(grey);
     morpho::mapLevelsInto(grey, stretch.table, ws.stretched);
     morpho::chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
-    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, 255u)));
-    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, 0, 255);
+    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
+    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, kLevels.lo, kLevels.hi);
     if (stages) {
         stages->tophat = ws.tophat;
         stages->maskTopHat = ws.tophat;
@@ -317,10 +319,7 @@ bool runWorker(const ChainParams& params, const std::string& runDir, std::string
                const ChainOptions& options, ChainResult* figures)
 {
     const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(params.worker, runDir);
-    std::string dir = runDir;
-    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    const std::string curProj = dir + "cur_proj";
+    const std::string curProj = analysis::io::joinPath(runDir, "cur_proj");
 
     std::string path;
     std::string why;

@@ -46,7 +46,7 @@ Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx)
     d.minGrainPx = minGrainPx;
     std::vector<double> bAxes, diameters;
     for (const Grain& g : grains) {
-        if (g.area < minGrainPx) {
+        if (!countsInDistribution(g, minGrainPx)) {
             ++d.excluded;
             continue;
         }

@@ -15,6 +15,12 @@ namespace analysis::measure {
 inline constexpr std::array<int, 7> kPercentiles = {10, 16, 25, 50, 75, 84, 90};
 using Percentiles = std::array<double, kPercentiles.size()>;
 
+// The one rule of which grains enter the distribution: those of at least `minGrainPx` pixels.
+inline bool countsInDistribution(const Grain& grain, int minGrainPx)
+{
+    return grain.area >= minGrainPx;
+}
+
 struct Distribution {
     int count = 0;      // grains counted
     int excluded = 0;   // grains below minGrainPx
@@ -25,6 +31,7 @@ struct Distribution {
     std::optional<double> sorting;            // sqrt(D84 / D16) of the b-axis
 
     std::optional<double> d50BAxis() const;
+    bool counts(const Grain& grain) const { return countsInDistribution(grain, minGrainPx); }
 };
 
 // The p-th percentile of sorted values with linear interpolation between order statistics at

@@ -2,11 +2,11 @@
 #include "analysis/results/ParamsFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/io/TextOut.h"
 #include "image/FileIO.h"
 
@@ -54,15 +54,15 @@ analysis::chain::ChainParams pictureParams(const Json& object, int picture)
 
     analysis::chain::ChainParams p = analysis::chain::workerParams(picture);
     const int threshold = intAt(object, "tophat_threshold", where, static_cast<int>(p.topHatThreshold));
-    if (threshold < 0)
-        throw ParamsError{where + "tophat_threshold: must not be negative"};
+    if (!analysis::chain::kTopHatThresholdRange.contains(threshold))
+        throw ParamsError{where + analysis::chain::kTopHatThresholdNegative};
     p.topHatThreshold = static_cast<unsigned>(threshold);
     p.element = intAt(object, "element", where, p.element);
     p.levelOffset = intAt(object, "level_offset", where, p.levelOffset);
     p.dilate = valueAt<bool>(object, "dilate", where, &Json::is_boolean, p.dilate);
     p.split = valueAt<bool>(object, "split", where, &Json::is_boolean, p.split);
     p.minGrainPx = intAt(object, "min_grain_px", where, p.minGrainPx);
-    if (const std::string why = invalidParams(p); !why.empty())
+    if (const std::string why = analysis::chain::invalidChainParams(p); !why.empty())
         throw ParamsError{where + why};
     return p;
 }
@@ -72,7 +72,7 @@ std::optional<double> scaleOf(const Json& root)
     const auto it = root.find("scale_mm_per_px");
     if (it == root.end() || it->is_null())
         return std::nullopt;
-    if (!it->is_number() || !(it->get<double>() > 0) || !std::isfinite(it->get<double>()))
+    if (!it->is_number() || !analysis::chain::finitePositiveScale(it->get<double>()))
         throw ParamsError{"scale_mm_per_px: a positive number or null is needed"};
     return it->get<double>();
 }
@@ -120,15 +120,6 @@ std::string pictureParamsJson(const analysis::chain::ChainParams& p, bool spaced
         out += value;
     }
     return out + "}";
-}
-
-std::string invalidParams(const analysis::chain::ChainParams& p)
-{
-    if (p.element <= 0 || p.element % 2 == 0)
-        return "element: an odd positive size is needed";
-    if (p.minGrainPx < 0)
-        return "min_grain_px: must not be negative";
-    return {};
 }
 
 bool parseParams(const std::string& json, AnalysisParams& params, std::string& error)

@@ -32,7 +32,4 @@ std::string paramsJson(const AnalysisParams& params);
 // each colon and comma.
 std::string pictureParamsJson(const analysis::chain::ChainParams& params, bool spaced);
 
-// The checks parseParams applies to one picture's values; empty when they are valid.
-std::string invalidParams(const analysis::chain::ChainParams& params);
-
 } // namespace analysis::results

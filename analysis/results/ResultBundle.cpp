@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/results/ResultBundle.h"
 
+#include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/ResultJson.h"
 #include "analysis/rundir/RunFiles.h"
@@ -123,10 +124,7 @@ std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language languag
 
 bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string& error)
 {
-    std::string path = dir;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return analysis::rundir::writeFileAtomic(path + file.name, file.bytes, &error);
+    return analysis::rundir::writeFileAtomic(analysis::io::joinPath(dir, file.name, analysis::io::Separator::Slash), file.bytes, &error);
 }
 
 } // namespace analysis::results

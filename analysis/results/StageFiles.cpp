@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "analysis/io/Paths.h"
 #include "analysis/rundir/RunFiles.h"
 
 namespace analysis::results {
@@ -14,10 +15,7 @@ const char* const kRegions = "regions.ppm";
 
 std::string prefix(const std::string& dir, int picture)
 {
-    std::string p = dir;
-    if (!p.empty() && p.back() != '/')
-        p += '/';
-    return p + std::to_string(picture) + "-";
+    return analysis::io::joinPath(dir, std::to_string(picture) + "-", analysis::io::Separator::Slash);
 }
 
 } // namespace

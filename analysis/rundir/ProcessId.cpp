@@ -2,7 +2,7 @@
 #include "analysis/rundir/ProcessId.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "image/WindowsApi.h"
 #else
 #include <cerrno>
 #include <signal.h>

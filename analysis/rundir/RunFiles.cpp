@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "analysis/io/Paths.h"
 #include "analysis/rundir/ProcessId.h"
 #include "image/FileIO.h"
 
@@ -86,13 +87,11 @@ WorkerFiles workerFiles(int worker, const std::string& dir)
 {
     if (worker != 1 && worker != 2)
         throw std::invalid_argument("worker must be 1 or 2");
-    std::string d = dir;
-    if (!d.empty() && d.back() != '/' && d.back() != '\\')
-        d += '/';
     const bool first = worker == 1;
-    return WorkerFiles{d + (first ? "rapport1" : "rapport2"), d + (first ? "sousf0.ppm" : "sousf1.ppm"),
-                       d + (first ? "sousf2.ppm" : "sousf3.ppm"), d + (first ? "imgPop1.ppm" : "imgPop2.ppm"),
-                       d + (first ? "erreur1" : "erreur2")};
+    const auto in = [&dir](const char* name) { return analysis::io::joinPath(dir, name); };
+    return WorkerFiles{in(first ? "rapport1" : "rapport2"), in(first ? "sousf0.ppm" : "sousf1.ppm"),
+                       in(first ? "sousf2.ppm" : "sousf3.ppm"), in(first ? "imgPop1.ppm" : "imgPop2.ppm"),
+                       in(first ? "erreur1" : "erreur2")};
 }
 
 std::string formatReport(const Report& report)

@@ -2,6 +2,7 @@
 // The size distribution: the percentile rule, the grains it counts, and what it says of none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/measure/Distribution.h"
@@ -48,6 +49,9 @@ TEST(Distribution, CountsGrainsFromTheSmallestSizeOn)
     EXPECT_DOUBLE_EQ((*d.bAxis)[0], 2 + 0.2 * 2); // D10
     const double d16 = 2 + 0.32 * 2, d84 = 4 + 0.68 * 4;
     EXPECT_NEAR(*d.sorting, std::sqrt(d84 / d16), 1e-12);
+    // The charts pick their grains with the same rule.
+    EXPECT_EQ(std::count_if(grains.begin(), grains.end(), [&d](const analysis::measure::Grain& g) { return d.counts(g); }), d.count);
+    EXPECT_TRUE(d.counts(grain(20, 2, 3))) << "the smallest size itself is counted";
 }
 
 TEST(Distribution, NoGrainGivesNullFigures)

@@ -2,7 +2,11 @@
 // The parameter file and the project reader, which the window, graniva-cli and batch share.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "TempDir.h"
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/results/ParamsFile.h"
 #include "analysis/rundir/Project.h"
 
@@ -76,6 +80,56 @@ TEST(ParamsFile, BadValuesNameTheirKey)
         EXPECT_NE(error.find(c.mention), std::string::npos) << error;
         EXPECT_EQ(p, before) << "nothing changes on failure";
     }
+}
+
+TEST(ChainParamsLimits, OneRuleForEveryReader)
+{
+    struct Case {
+        const char* what;
+        void (*change)(analysis::chain::ChainParams&);
+        const char* error; // exact, as the command line prints it; "" for accepted
+    };
+    const Case cases[] = {
+        {"defaults", [](analysis::chain::ChainParams&) {}, ""},
+        {"dialog's lowest corner", [](analysis::chain::ChainParams& p) {
+             p.topHatThreshold = 0; p.element = 1; p.levelOffset = -255; p.minGrainPx = 0; }, ""},
+        {"dialog's highest corner", [](analysis::chain::ChainParams& p) {
+             p.topHatThreshold = 255; p.element = 255; p.levelOffset = 255; p.minGrainPx = INT_MAX; }, ""},
+        {"beyond the dialog, still runnable", [](analysis::chain::ChainParams& p) {
+             p.topHatThreshold = 1000; p.element = 301; p.levelOffset = -100000; }, ""},
+        {"even element", [](analysis::chain::ChainParams& p) { p.element = 12; }, "element: an odd positive size is needed"},
+        {"zero element", [](analysis::chain::ChainParams& p) { p.element = 0; }, "element: an odd positive size is needed"},
+        {"negative element", [](analysis::chain::ChainParams& p) { p.element = -3; }, "element: an odd positive size is needed"},
+        {"negative smallest grain", [](analysis::chain::ChainParams& p) { p.minGrainPx = -1; }, "min_grain_px: must not be negative"},
+        {"threshold from a negative", [](analysis::chain::ChainParams& p) { p.topHatThreshold = static_cast<unsigned>(-1); },
+         "tophat_threshold: must not be negative"},
+        {"first offence named", [](analysis::chain::ChainParams& p) { p.element = 2; p.minGrainPx = -1; },
+         "element: an odd positive size is needed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        analysis::chain::ChainParams p = analysis::chain::firstWorker();
+        c.change(p);
+        EXPECT_EQ(analysis::chain::invalidChainParams(p), c.error);
+    }
+    EXPECT_FALSE(analysis::chain::positiveScale(0));
+    EXPECT_TRUE(analysis::chain::positiveScale(HUGE_VAL)) << "the stored settings take any positive scale";
+    EXPECT_FALSE(analysis::chain::finitePositiveScale(HUGE_VAL));
+    EXPECT_TRUE(analysis::chain::finitePositiveScale(1e-9));
+}
+
+TEST(ParamsFile, TakesValuesBeyondTheDialogsRanges)
+{
+    analysis::results::AnalysisParams p;
+    std::string error;
+    ASSERT_TRUE(analysis::results::parseParams(
+        R"({"pictures": [{"tophat_threshold": 2147483647, "element": 301, "level_offset": -2147483648}]})", p, error))
+        << error;
+    EXPECT_EQ(p.pictures[0].topHatThreshold, 2147483647u);
+    EXPECT_EQ(p.pictures[0].element, 301);
+    EXPECT_EQ(p.pictures[0].levelOffset, INT_MIN);
+    EXPECT_FALSE(analysis::results::parseParams(R"({"pictures": [{"tophat_threshold": -1}]})", p, error));
+    EXPECT_EQ(error, "pictures[0].tophat_threshold: must not be negative");
 }
 
 TEST(ParamsFile, FileErrorsNameTheFile)

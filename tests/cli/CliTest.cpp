@@ -162,7 +162,7 @@ TEST(Cli, UsageErrorsExitTwo)
 {
     for (const char* args : {"", "frobnicate", "analyse", "analyse a b c", "analyse --bogus a b", "analyse --seed x a b",
                              "analyse --out", "synth", "synth --size 10 out.ppm", "synth --size 0x5 out.ppm",
-                             "synth --grains -3 out.ppm"}) {
+                             "synth --grains -3 out.ppm", "synth --count -3 out.ppm", "synth --count out.ppm"}) {
         SCOPED_TRACE(args);
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, 2);
@@ -337,6 +337,26 @@ TEST(Cli, SplitSeparatesTouchingGrains)
     const Json fromFile = Json::parse(cli("analyse --json --params " + quoted(dir / "split.json") + " " + pair).out);
     EXPECT_EQ(fromFile["pictures"][0]["regions"], 2);
     EXPECT_EQ(fromFile["pictures"][1]["regions"], 1);
+}
+
+TEST(Cli, SynthCountAndItsDeprecatedName)
+{
+    TempDir dir;
+    const auto synth = [&](const std::string& count, const std::string& name) {
+        return cli("synth --size 160x120 --seed 3 " + count + " --truth " + quoted(dir / (name + ".csv")) + " " +
+                       quoted(dir / (name + ".ppm")),
+                   true);
+    };
+    const CliRun count = synth("--count 12", "count");
+    ASSERT_EQ(count.status, 0);
+    EXPECT_EQ(count.out, "") << "--count says nothing";
+    const CliRun alias = synth("--grains 12", "alias");
+    ASSERT_EQ(alias.status, 0);
+    EXPECT_EQ(alias.out, "graniva-cli synth: --grains is deprecated, use --count\n");
+    EXPECT_EQ(readBytes(dir / "alias.ppm"), readBytes(dir / "count.ppm"));
+    EXPECT_EQ(readBytes(dir / "alias.csv"), readBytes(dir / "count.csv"));
+    ASSERT_EQ(synth("--count 13", "other").status, 0);
+    EXPECT_NE(readBytes(dir / "other.csv"), readBytes(dir / "count.csv")) << "the count is taken";
 }
 
 TEST(Cli, SynthShapeOptions)

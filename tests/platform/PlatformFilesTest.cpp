@@ -18,7 +18,7 @@
 #include "analysis/rundir/RunFiles.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "image/WindowsApi.h"
 #else
 #include <sys/wait.h>
 #include <unistd.h>

@@ -53,7 +53,7 @@ std::vector<double> countedBAxes(const analysis::results::PictureResult& picture
     if (!picture.ok())
         return values;
     for (const analysis::measure::Grain& g : picture.grains)
-        if (g.area >= picture.distribution.minGrainPx)
+        if (picture.distribution.counts(g))
             values.push_back(g.minorAxis * factor);
     std::sort(values.begin(), values.end());
     return values;

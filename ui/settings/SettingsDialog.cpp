@@ -14,8 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <limits>
-
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/rundir/RunFiles.h"
 #include "analysis/io/TextOut.h"
 #include "ui/base/ModalDialogs.h"
@@ -23,11 +22,11 @@
 
 namespace {
 
-QSpinBox* spinBox(QWidget* parent, const char* name, int lo, int hi, int step = 1)
+QSpinBox* spinBox(QWidget* parent, const char* name, analysis::chain::IntRange range, int step = 1)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(lo, hi);
+    box->setRange(range.lo, range.hi);
     box->setSingleStep(step);
     return box;
 }
@@ -40,7 +39,7 @@ std::optional<double> parseScale(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok && v > 0 ? std::optional<double>(v) : std::nullopt;
+    return ok && analysis::chain::positiveScale(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 } // namespace
@@ -51,12 +50,29 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(tr("Paramètres"));
 
+    // Built in the order of the tab chain.
     auto* columns = new QHBoxLayout;
     for (int k = 0; k < 2; ++k) {
         pictures[static_cast<std::size_t>(k)] = buildPicture(k + 1);
         columns->addWidget(pictures[static_cast<std::size_t>(k)].group);
     }
+    buildSameForBoth();
+    QGroupBox* common = buildCommon();
+    buildButtons();
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(sameForBoth);
+    layout->addWidget(defaultsNote);
+    layout->addWidget(common);
+    layout->addWidget(buttons);
+
+    connectWidgets();
+    setSettings(initial);
+}
+
+void SettingsDialog::buildSameForBoth()
+{
     sameForBoth = new QCheckBox(tr("Mêmes paramètres pour les deux images"), this);
     sameForBoth->setObjectName(QStringLiteral("sameForBoth"));
     defaultsNote = new QLabel(tr("Les paramètres par défaut diffèrent volontairement entre les deux images "
@@ -64,10 +80,13 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
                               this);
     defaultsNote->setObjectName(QStringLiteral("defaultsNote"));
     defaultsNote->setWordWrap(true);
+}
 
+QGroupBox* SettingsDialog::buildCommon()
+{
     auto* common = new QGroupBox(tr("Les deux images"), this);
     common->setObjectName(QStringLiteral("commonSettings"));
-    minGrain = spinBox(common, "minGrain", 0, std::numeric_limits<int>::max());
+    minGrain = spinBox(common, "minGrain", analysis::chain::kMinGrainPxEditable);
     scale = new QLineEdit(common);
     scale->setObjectName(QStringLiteral("scale"));
     scale->setPlaceholderText(tr("vide : en pixels"));
@@ -78,7 +97,11 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
     commonForm->addRow(split);
+    return common;
+}
 
+void SettingsDialog::buildButtons()
+{
     restoreDefaults = new QPushButton(tr("Valeurs par défaut"), this);
     restoreDefaults->setObjectName(QStringLiteral("restoreDefaults"));
     saveParamsFile = new QPushButton(tr("Enregistrer le fichier de paramètres..."), this);
@@ -86,14 +109,11 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->addButton(restoreDefaults, QDialogButtonBox::ResetRole);
     buttons->addButton(saveParamsFile, QDialogButtonBox::ActionRole);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addWidget(sameForBoth);
-    layout->addWidget(defaultsNote);
-    layout->addWidget(common);
-    layout->addWidget(buttons);
-
+// The second picture follows the first while "same settings" is checked.
+void SettingsDialog::connectWidgets()
+{
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restoreDefaults, &QPushButton::clicked, this, [this] { setSettings(UiSettings{}); });
@@ -104,8 +124,6 @@ SettingsDialog::SettingsDialog(const UiSettings& initial, ModalDialogs& dialogs,
     for (QSpinBox* box : {first.threshold, first.element, first.levelOffset})
         connect(box, &QSpinBox::valueChanged, this, &SettingsDialog::followSame);
     connect(first.dilate, &QCheckBox::toggled, this, &SettingsDialog::followSame);
-
-    setSettings(initial);
 }
 
 SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
@@ -114,15 +132,16 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.group = new QGroupBox(picture == 1 ? tr("Image avant pluies") : tr("Image après pluies"), this);
     b.group->setObjectName(QStringLiteral("picture%1").arg(picture));
     const QByteArray n = QByteArray::number(picture);
-    b.threshold = spinBox(b.group, ("threshold" + n).constData(), 0, 255);
-    b.element = spinBox(b.group, ("element" + n).constData(), 1, 255, 2);
+    b.threshold = spinBox(b.group, ("threshold" + n).constData(), analysis::chain::kTopHatThresholdEditable);
+    b.element = spinBox(b.group, ("element" + n).constData(), analysis::chain::kElementEditable, 2);
     // The element is a square with a centre: an even size moves up to the next odd one.
     connect(b.element, &QSpinBox::valueChanged, b.element, [box = b.element](int v) {
         if (v % 2 == 0)
             box->setValue(v + 1);
     });
-    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), -255, 255);
-    b.dilate = new QCheckBox(tr("Dilatation 3 x 3 du masque de niveau"), b.group);
+    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), analysis::chain::kLevelOffsetEditable);
+    // A 3 x 3 minimum filter on the level mask: its bright grains lose their edge pixels.
+    b.dilate = new QCheckBox(tr("Amincir le masque de niveau (minimum 3 x 3)"), b.group);
     b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));
     auto* form = new QFormLayout(b.group);
     form->addRow(tr("Seuil du chapeau haut de forme"), b.threshold);

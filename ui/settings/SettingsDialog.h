@@ -54,6 +54,10 @@ public slots:
 
 private:
     PictureBoxes buildPicture(int picture);
+    void buildSameForBoth();
+    QGroupBox* buildCommon();
+    void buildButtons();
+    void connectWidgets();
     void followSame();
     void checkScale();
 

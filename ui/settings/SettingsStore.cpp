@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "analysis/chain/ChainParamsLimits.h"
+
 namespace {
 
 QSettings openSettings()
@@ -27,8 +29,10 @@ analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
     p.dilate = s.value(g + QStringLiteral("dilate"), defaults.dilate).toBool();
     p.split = s.value(g + QStringLiteral("split"), defaults.split).toBool();
     p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
-    // A file edited by hand may hold what the chain cannot run with.
-    return analysis::results::invalidParams(p).empty() && p.topHatThreshold <= 255 ? p : defaults;
+    // A file edited by hand may hold what the chain cannot run with, or a threshold the dialog
+    // could not show.
+    return analysis::chain::invalidChainParams(p).empty() && analysis::chain::kTopHatThresholdEditable.contains(p.topHatThreshold) ? p
+                                                                                                              : defaults;
 }
 
 void writePicture(QSettings& s, const analysis::chain::ChainParams& p)
@@ -61,7 +65,7 @@ UiSettings loadSettings()
     settings.params.pictures = {readPicture(s, 1), readPicture(s, 2)};
     bool ok = false;
     const double scale = s.value(QStringLiteral("scale_mm_per_px")).toDouble(&ok);
-    if (ok && scale > 0)
+    if (ok && analysis::chain::positiveScale(scale))
         settings.params.scaleMmPerPx = scale;
     settings.sameForBoth = s.value(QStringLiteral("same_for_both"), false).toBool();
     return normalised(settings);

@@ -62,7 +62,7 @@ bool ProjectSession::takeProject(const ProjectLoad& load, int failureMs)
     waitForWorkers();
     std::string why;
     if (!analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {load.paths[0], load.paths[1]}, &why) &&
-        QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir()) {
+        QFileInfo(QString::fromLatin1(analysis::rundir::kRunDir)).isDir()) {
         showFailure(analysis::rundir::kCurProj, why, failureMs);
         return false;
     }
@@ -85,7 +85,7 @@ void ProjectSession::showPictures(const ProjectLoad& load)
 
 bool ProjectSession::runDirectoryMissing()
 {
-    if (QFileInfo(QString::fromLatin1(texts::kRunDir)).isDir())
+    if (QFileInfo(QString::fromLatin1(analysis::rundir::kRunDir)).isDir())
         return false;
     window_.statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
     return true;

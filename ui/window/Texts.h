@@ -2,17 +2,20 @@
 // Fixed texts of the main window that do not change with the interface language.
 #pragma once
 
-namespace texts {
+#include <string_view>
 
-inline constexpr const char* kDefaultProject = "./VX_project/proj1.prj";
-inline constexpr const char* kCurProj = "./res/cur_proj";
-inline constexpr const char* kRunDir = "./res/";
+#include "analysis/rundir/RunFiles.h"
+
+// The names of the run directory and its files are runfiles' (analysis/rundir/RunFiles.h).
+namespace texts {
 
 inline constexpr const char* kErrorLoading = "Error when loading ";
 inline constexpr const char* kLoadingAborted = "Loading aborted";
 inline constexpr const char* kLoaded = " loaded ";
 inline constexpr const char* kRunDirMissing =
     "Run directory ./res/ is missing: no result can be written (create it and reopen the project)";
+static_assert(std::string_view(kRunDirMissing).find(analysis::rundir::kRunDir) != std::string_view::npos,
+              "the message names the run directory");
 inline constexpr const char* kProjectFilter = "Project file (*.prj)";
 inline constexpr const char* kNoProject = "No project loaded: open a project first";
 

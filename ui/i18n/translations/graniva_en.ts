@@ -488,8 +488,8 @@
         <translation>Picture after rain</translation>
     </message>
     <message>
-        <source>Dilatation 3 x 3 du masque de niveau</source>
-        <translation>3 x 3 dilation of the level mask</translation>
+        <source>Amincir le masque de niveau (minimum 3 x 3)</source>
+        <translation>Shrink the level mask (3 x 3 minimum)</translation>
     </message>
     <message>
         <source>Seuil du chapeau haut de forme</source>
