@@ -1,22 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The embedded icon collection: the table's blobs, the lazy cached lookup through the default
-// factory, the names it refuses, and registration before main and clean-up.
+// The embedded icon collection: its PNG files against the drawings, the lazy cached lookup
+// through the default factory, the names it refuses, and registration before main and clean-up.
 #include "EmbeddedImages.h"
 #include "IconDrawings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QtTest>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
 
-int tableSize()
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+QString picturePath(const char* name)
 {
-    int n = 0;
-    while (embed_image_vec[n].data != nullptr)
-        ++n;
-    return n;
+    return QStringLiteral(":/graniva/icons/") + QString::fromUtf8(name) + QStringLiteral(".png");
+}
+
+// Every pixel, the colour under a transparent one included, as drawn.
+void compareWithDrawing(const QImage& image, const icongen::IconDrawing& drawing)
+{
+    QCOMPARE(image.size(), QSize(icongen::kIconSize, icongen::kIconSize));
+    QVERIFY(image.hasAlphaChannel());
+    const auto want = icongen::pixels(drawing);
+    for (int y = 0; y < icongen::kIconSize; ++y)
+        for (int x = 0; x < icongen::kIconSize; ++x)
+            QCOMPARE(image.pixel(x, y), QRgb(want[std::size_t(y * icongen::kIconSize + x)]));
 }
 
 int registeredCollections()
@@ -56,57 +68,41 @@ private slots:
         qInitImages_Graniva();
     }
 
-    void table()
+    // The folder holds one PNG per drawing and nothing else; the collection lists exactly those.
+    void pictures()
     {
-        const char* const expected[] = {"filenew",  "fileopen", "filesave",  "print",
-                                        "undo",     "redo",     "editcut",   "editcopy",
-                                        "editpaste", "searchfind"};
-        QCOMPARE(tableSize(), 10);
-        for (int i = 0; i < 10; ++i) {
-            const EmbeddedImage& r = embed_image_vec[i];
-            QCOMPARE(QByteArray(r.name), QByteArray(expected[i]));
-            QCOMPARE(r.width, 22);
-            QCOMPARE(r.height, 22);
-            QCOMPARE(r.depth, 32);
-            QCOMPARE(r.numColors, 0);
-            QVERIFY(r.colorTable == nullptr);
-            QVERIFY(r.alpha);
-        }
-        const EmbeddedImage& end = embed_image_vec[10];
-        QVERIFY(end.width == 0 && end.height == 0 && end.depth == 0 && end.data == nullptr
-                && end.compressed == 0 && end.numColors == 0 && end.colorTable == nullptr
-                && !end.alpha && end.name == nullptr);
+        QStringList drawn;
+        for (const auto& drawing : icongen::drawings())
+            drawn.append(QString::fromUtf8(drawing.name));
+        drawn.sort();
+        QCOMPARE(drawn.size(), 10);
+        QCOMPARE(embeddedImageNames(), drawn);
+        QStringList files;
+        for (const QString& name : drawn)
+            files.append(name + QStringLiteral(".png"));
+        QCOMPARE(QDir(QStringLiteral(":/graniva/icons")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
     }
 
-    void blobs_data()
+    void files_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < tableSize(); ++i)
-            QTest::newRow(embed_image_vec[i].name) << i;
+        for (std::size_t i = 0; i < icongen::drawings().size(); ++i)
+            QTest::newRow(icongen::drawings()[i].name) << int(i);
     }
 
-    // The length prefix says 1936, the zlib stream inflates to exactly that, the length field
-    // is the whole blob (one byte less no longer inflates), and the pixels are the drawing's.
-    void blobs()
+    // Each file is a PNG whose pixels are the drawing's, straight from the file (no lookup).
+    void files()
     {
         QFETCH(int, index);
-        const EmbeddedImage& r = embed_image_vec[index];
-        QVERIFY(r.compressed > 6);
-        const unsigned long announced = (unsigned long)r.data[0] << 24 | (unsigned long)r.data[1] << 16
-                                        | (unsigned long)r.data[2] << 8 | r.data[3];
-        QCOMPARE(announced, 1936UL);
-        QCOMPARE(r.data[4] & 0x0F, 8); // zlib header: deflate method
-
-        const QByteArray raw = qUncompress(r.data, qsizetype(r.compressed));
-        QCOMPARE(raw.size(), qsizetype(announced));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^qUncompress")));
-        QVERIFY(qUncompress(r.data, qsizetype(r.compressed) - 1).isEmpty());
-
         const auto& drawing = icongen::drawings().at(std::size_t(index));
-        QCOMPARE(QByteArray(drawing.name), QByteArray(r.name));
-        const std::vector<unsigned char> expected = icongen::pixelBytes(drawing);
-        QVERIFY(raw == QByteArray(reinterpret_cast<const char*>(expected.data()),
-                                  qsizetype(expected.size())));
+        QFile file(picturePath(drawing.name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(8) == kPngSignature);
+        QImageReader reader(picturePath(drawing.name));
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        compareWithDrawing(image.convertToFormat(QImage::Format_ARGB32), drawing);
     }
 
     // Through the lookup: exact 0xAARRGGBB values (byte order), transparency kept, and no two
@@ -114,22 +110,19 @@ private slots:
     void decodedPictures()
     {
         QList<QImage> seen;
-        for (int i = 0; i < tableSize(); ++i) {
-            const QString name = QString::fromUtf8(embed_image_vec[i].name);
+        for (const auto& drawing : icongen::drawings()) {
+            const QString name = QString::fromUtf8(drawing.name);
             const MimeSource* source = MimeSourceFactory::defaultFactory()->data(name);
             QVERIFY2(source != nullptr, qPrintable(name));
             const QImage& image = source->image();
-            QCOMPARE(image.size(), QSize(22, 22));
-            QVERIFY(image.hasAlphaChannel());
-            const auto want = icongen::pixels(icongen::drawings().at(std::size_t(i)));
+            QCOMPARE(image.format(), QImage::Format_ARGB32);
+            compareWithDrawing(image, drawing);
             int transparent = 0;
             int opaque = 0;
-            for (int y = 0; y < 22; ++y)
-                for (int x = 0; x < 22; ++x) {
-                    const QRgb got = image.pixel(x, y);
-                    QCOMPARE(got, QRgb(want[std::size_t(y * 22 + x)]));
-                    transparent += qAlpha(got) == 0;
-                    opaque += qAlpha(got) == 255;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    transparent += qAlpha(image.pixel(x, y)) == 0;
+                    opaque += qAlpha(image.pixel(x, y)) == 255;
                 }
             QVERIFY2(transparent > 0 && opaque > 0, qPrintable(name));
             for (const QImage& other : seen)
@@ -173,6 +166,9 @@ private slots:
         QTest::newRow("name plus more") << QStringLiteral("filesaveas");
         QTest::newRow("empty") << QStringLiteral("");
         QTest::newRow("null") << QString();
+        QTest::newRow("file name") << QStringLiteral("fileopen.png");
+        QTest::newRow("path out of the folder and back") << QStringLiteral("../icons/print");
+        QTest::newRow("path into the folder") << QStringLiteral("./print");
     }
 
     void refusedNames()
@@ -217,7 +213,7 @@ private slots:
         bad.rows[7] = shortRow;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixels(bad));
         bad.rows[7] = unknown;
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixelBytes(bad));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixels(bad));
         bad.rows[7] = nullptr;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, icongen::pixels(bad));
     }

@@ -290,14 +290,4 @@ std::vector<std::uint32_t> pixels(const IconDrawing& drawing)
     return out;
 }
 
-std::vector<unsigned char> pixelBytes(const IconDrawing& drawing)
-{
-    std::vector<unsigned char> out;
-    out.reserve(std::size_t(kIconSize) * kIconSize * 4);
-    for (std::uint32_t argb : pixels(drawing))
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<unsigned char>((argb >> shift) & 0xFFu));
-    return out;
-}
-
 } // namespace icongen

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ten action icons as pixel maps, one character per pixel. Shared by the generator that
-// writes the embedded table and by the tests that check the table against the drawings.
+// writes the embedded PNG files and by the tests that check those files against the drawings.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -24,8 +24,5 @@ std::uint32_t paletteColour(char c);
 // The picture as 0xAARRGGBB values, top row first. Throws std::invalid_argument when a row is
 // missing, not kIconSize wide, or uses an unknown character.
 std::vector<std::uint32_t> pixels(const IconDrawing& drawing);
-
-// The same pixels as the embedded byte layout: each value little-endian (blue, green, red, alpha).
-std::vector<unsigned char> pixelBytes(const IconDrawing& drawing);
 
 } // namespace icongen

@@ -18,19 +18,18 @@ int main(int argc, char** argv)
     constexpr int kScale = 12;
     constexpr int kCell = 22 * kScale + 16;
     constexpr int kPerRow = 5;
-    int count = 0;
-    while (embed_image_vec[count].data != nullptr)
-        ++count;
+    const QStringList names = embeddedImageNames();
+    const int count = int(names.size());
 
     QImage sheet(kPerRow * kCell, (count + kPerRow - 1) / kPerRow * (kCell + 20),
                  QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(embed_image_vec[i].name);
+        const QString& name = names[i];
         const QPixmap icon = fromMimeSource(name);
         if (icon.isNull()) {
-            std::fprintf(stderr, "no picture for %s\n", embed_image_vec[i].name);
+            std::fprintf(stderr, "no picture for %s\n", qPrintable(name));
             return 1;
         }
         const QRect cell(i % kPerRow * kCell + 8, i / kPerRow * (kCell + 20) + 8, 22 * kScale,

@@ -1,33 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmbeddedImages.h"
 
-#include <QByteArray>
+#include <QDir>
 
 namespace {
 
 MimeSourceFactory_Graniva* factory = nullptr;
 long inflationCount = 0;
 
-// The stored layout is 0xAARRGGBB little-endian whatever the host's byte order.
-QImage decode(const EmbeddedImage& record)
+QString folder()
 {
-    const QByteArray raw = qUncompress(record.data, qsizetype(record.compressed));
-    ++inflationCount;
-    if (record.depth != 32 || record.width <= 0 || record.height <= 0
-        || raw.size() != qsizetype(record.width) * record.height * 4)
-        return QImage();
+    return QStringLiteral(":/graniva/icons");
+}
 
-    QImage image(record.width, record.height,
-                 record.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const auto* in = reinterpret_cast<const unsigned char*>(raw.constData());
-    for (int y = 0; y < record.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < record.width; ++x, in += 4) {
-            QRgb argb = QRgb(in[0]) | QRgb(in[1]) << 8 | QRgb(in[2]) << 16 | QRgb(in[3]) << 24;
-            line[x] = record.alpha ? argb : (argb | 0xFF000000u);
-        }
-    }
-    return image;
+QImage decode(const QString& name)
+{
+    ++inflationCount;
+    const QImage image(folder() + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG");
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 struct StaticInitImages_Graniva {
@@ -42,6 +32,14 @@ StaticInitImages_Graniva staticImages;
 
 } // namespace
 
+QStringList embeddedImageNames()
+{
+    QStringList names = QDir(folder()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    for (QString& name : names)
+        name.chop(4);
+    return names;
+}
+
 MimeSourceFactory_Graniva::~MimeSourceFactory_Graniva() = default;
 
 long MimeSourceFactory_Graniva::inflations()
@@ -53,21 +51,12 @@ const MimeSource* MimeSourceFactory_Graniva::data(const QString& name) const
 {
     if (const MimeSource* stored = MimeSourceFactory::data(name))
         return stored;
-    if (name.isNull())
+    // Exact match against the listed names only: no case folding, no trimming, and no path
+    // that could be read in the folder or out of it ("./print", "../images/fleche").
+    if (name.isNull() || !embeddedImageNames().contains(name))
         return nullptr;
 
-    // Exact match only: no case folding, no trimming.
-    const EmbeddedImage* match = nullptr;
-    for (const EmbeddedImage* record = embed_image_vec; record->data != nullptr; ++record) {
-        if (QString::fromUtf8(record->name) == name) {
-            match = record;
-            break;
-        }
-    }
-    if (match == nullptr)
-        return nullptr;
-
-    const QImage image = decode(*match);
+    const QImage image = decode(name);
     if (image.isNull())
         return nullptr;
     // The store is this lookup's cache, hence the write from a const lookup.

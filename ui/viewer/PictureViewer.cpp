@@ -70,13 +70,37 @@ PictureViewer* PictureViewer::reuse(QPointer<PictureViewer>& viewer, QWidget* pa
     return viewer;
 }
 
+// Widgets are made in the order of the focus chain: view, zoom buttons, overlay controls, table.
 void PictureViewer::buildWidgets()
+{
+    makeView();
+    QHBoxLayout* tools = makeZoomTools();
+    tools->addSpacing(12);
+    tools->addWidget(makeOverlayControls());
+    tools->addStretch(1);
+    makeReadouts();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(view_, 1);
+    layout->addWidget(pixelLabel_);
+    layout->addWidget(grainHint_);
+    layout->addWidget(table_);
+    retranslate();
+}
+
+void PictureViewer::makeView()
 {
     scene_ = new QGraphicsScene(this);
     view_ = new ZoomView(this);
     view_->setObjectName(QStringLiteral("viewerView"));
     view_->setScene(scene_);
+    connect(view_, &ZoomView::hovered, this, &PictureViewer::onHover);
+    connect(view_, &ZoomView::clicked, this, &PictureViewer::onClick);
+}
 
+QHBoxLayout* PictureViewer::makeZoomTools()
+{
     auto* fitButton = fitButton_ = new QPushButton(this);
     fitButton->setObjectName(QStringLiteral("viewerFit"));
     auto* oneButton = new QPushButton(QStringLiteral("1:1"), this);
@@ -89,6 +113,24 @@ void PictureViewer::buildWidgets()
     zoomLabel_->setObjectName(QStringLiteral("viewerZoom"));
     zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("Zoom 6400 %")));
 
+    connect(fitButton, &QPushButton::clicked, view_, &ZoomView::fit);
+    connect(oneButton, &QPushButton::clicked, view_, &ZoomView::actualSize);
+    connect(inButton, &QPushButton::clicked, this, [this] { view_->zoomBy(1.25, view_->viewport()->rect().center()); });
+    connect(outButton, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8, view_->viewport()->rect().center()); });
+    connect(view_, &ZoomView::zoomChanged, this, &PictureViewer::updateZoomLabel);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(fitButton);
+    tools->addWidget(oneButton);
+    tools->addWidget(outButton);
+    tools->addWidget(inButton);
+    tools->addWidget(zoomLabel_);
+    return tools;
+}
+
+// The outline switch, the picture under the outlines and their opacity; shown for results only.
+QWidget* PictureViewer::makeOverlayControls()
+{
     showOutlines_ = new QCheckBox(this);
     showOutlines_->setObjectName(QStringLiteral("viewerOutlines"));
     showOutlines_->setChecked(true);
@@ -111,16 +153,22 @@ void PictureViewer::buildWidgets()
     overlayRow->addWidget(opacityLabel_);
     overlayRow->addWidget(opacity_);
 
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(fitButton);
-    tools->addWidget(oneButton);
-    tools->addWidget(outButton);
-    tools->addWidget(inButton);
-    tools->addWidget(zoomLabel_);
-    tools->addSpacing(12);
-    tools->addWidget(overlayControls_);
-    tools->addStretch(1);
+    connect(opacity_, &QSlider::valueChanged, this, [this](int v) {
+        if (outlines_)
+            outlines_->setOpacity(v / 100.0);
+    });
+    connect(showOutlines_, &QCheckBox::toggled, this, [this](bool on) {
+        if (outlines_)
+            outlines_->setVisible(on);
+        opacity_->setEnabled(on);
+    });
+    connect(baseChoice_, &QComboBox::currentIndexChanged, this, [this](int i) { setBase(i == 1); });
+    return overlayControls_;
+}
 
+// Below the picture: the pixel under the pointer, the hint about clicking, the clicked grain's row.
+void PictureViewer::makeReadouts()
+{
     pixelLabel_ = new QLabel(this);
     pixelLabel_->setObjectName(QStringLiteral("viewerPixel"));
     pixelLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -133,32 +181,6 @@ void PictureViewer::buildWidgets()
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addWidget(view_, 1);
-    layout->addWidget(pixelLabel_);
-    layout->addWidget(grainHint_);
-    layout->addWidget(table_);
-
-    connect(fitButton, &QPushButton::clicked, view_, &ZoomView::fit);
-    connect(oneButton, &QPushButton::clicked, view_, &ZoomView::actualSize);
-    connect(inButton, &QPushButton::clicked, this, [this] { view_->zoomBy(1.25, view_->viewport()->rect().center()); });
-    connect(outButton, &QPushButton::clicked, this, [this] { view_->zoomBy(0.8, view_->viewport()->rect().center()); });
-    connect(view_, &ZoomView::zoomChanged, this, &PictureViewer::updateZoomLabel);
-    connect(view_, &ZoomView::hovered, this, &PictureViewer::onHover);
-    connect(view_, &ZoomView::clicked, this, &PictureViewer::onClick);
-    connect(opacity_, &QSlider::valueChanged, this, [this](int v) {
-        if (outlines_)
-            outlines_->setOpacity(v / 100.0);
-    });
-    connect(showOutlines_, &QCheckBox::toggled, this, [this](bool on) {
-        if (outlines_)
-            outlines_->setVisible(on);
-        opacity_->setEnabled(on);
-    });
-    connect(baseChoice_, &QComboBox::currentIndexChanged, this, [this](int i) { setBase(i == 1); });
-    retranslate();
 }
 
 void PictureViewer::retranslate()

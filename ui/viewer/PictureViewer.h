@@ -21,6 +21,7 @@ class QComboBox;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QGraphicsScene;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -74,6 +75,10 @@ protected:
 
 private:
     void buildWidgets();
+    void makeView();
+    QHBoxLayout* makeZoomTools();
+    QWidget* makeOverlayControls();
+    void makeReadouts();
     void retranslate();
     void setBase(bool regions);
     void clearSelection();

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Worker 1: runs the detection chain on picture 1 of the current project (line 1 of
-// ./res/cur_proj) with its own parameter table and leaves its result files in ./res/.
+// Worker 1: the worker of picture 1 (line 1 of ./res/cur_proj, token form->semImg1). A type
+// of its own so the window can declare it ahead.
 #pragma once
 
-#include <QThread>
+#include "ui/workers/PictureWorker.h"
 
-#include "ui/workers/Tokens.h"
-#include "ui/workers/WorkerRun.h"
-
-class ThreadImg1 : public QThread {
-    Q_OBJECT
+class ThreadImg1 : public PictureWorker {
 public:
-    explicit ThreadImg1(WorkerTokens* form, QObject* parent = nullptr);
-    ~ThreadImg1() override;
-
-    WorkerTokens* form;
-    WorkerSlot slot{1};
-
-protected:
-    // Expects its token (form->semImg1) to be held for it (see startWorker) and gives it back
-    // on every path.
-    void run() override;
+    explicit ThreadImg1(WorkerTokens* tokens, QObject* parent = nullptr) : PictureWorker(tokens, 1, parent) {}
 };
