@@ -189,7 +189,7 @@ void BM_Oracle_TraceBordure(benchmark::State& state)
 // timed part.
 void BM_Fast_Colorisation(benchmark::State& state)
 {
-    seedColourGenerator(1);
+    morpho::seedColourGenerator(1);
     int regions = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -204,7 +204,7 @@ void BM_Fast_Colorisation(benchmark::State& state)
 }
 void BM_Oracle_Colorisation(benchmark::State& state)
 {
-    seedColourGenerator(1);
+    morpho::seedColourGenerator(1);
     for (auto _ : state) {
         state.PauseTiming();
         Grey m = mask();
@@ -219,15 +219,15 @@ void BM_Oracle_Colorisation(benchmark::State& state)
 // tables and region picture kept from one picture to the next (the mask is only read).
 void BM_Fast_LabellingKept(benchmark::State& state)
 {
-    seedColourGenerator(1);
-    LabelScratch scratch;
+    morpho::seedColourGenerator(1);
+    morpho::LabelScratch scratch;
     ImgCouleur painted;
     std::vector<RegionMoments> moments;
     int regions = 0;
     for (auto _ : state) {
         Stat stat;
         moments.clear();
-        labelRegions(mask(), stat, &moments, &painted, scratch);
+        morpho::labelRegions(mask(), stat, &moments, &painted, scratch);
         benchmark::DoNotOptimize(painted.data);
         benchmark::DoNotOptimize(moments.data());
         regions = stat.getNbRegion();
@@ -238,7 +238,7 @@ void BM_Fast_LabellingKept(benchmark::State& state)
 // The same with fresh tables and picture each time, as a single analysis runs it.
 void BM_Fast_ColorisationMoments(benchmark::State& state)
 {
-    seedColourGenerator(1);
+    morpho::seedColourGenerator(1);
     for (auto _ : state) {
         state.PauseTiming();
         Grey m = mask();

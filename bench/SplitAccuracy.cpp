@@ -34,7 +34,7 @@ struct Settings {
     double touching = 1.0 / 3.0;
     int minRadius = 3; // the generator's default
     synth::Outline outline = synth::Outline::Wobbly;
-    SplitOptions split;
+    morpho::SplitOptions split;
 };
 
 struct Figures {
@@ -96,12 +96,12 @@ int axisBin(double axis)
 
 void countApart(const GreyImage& mask, const std::vector<synth::Grain>& grains, ApartCounts& counts)
 {
-    const MaskComponents found = findMaskComponents(mask);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
     const std::size_t w = static_cast<std::size_t>(mask.width);
     std::vector<int> region(mask.pixelCount(), -1);
     for (std::size_t c = 0; c < found.components.size(); ++c)
         for (std::uint32_t k = 0; k < found.components[c].runCount; ++k) {
-            const MaskRun& r = found.runs[found.components[c].firstRun + k];
+            const morpho::MaskRun& r = found.runs[found.components[c].firstRun + k];
             std::fill(region.begin() + static_cast<std::ptrdiff_t>(r.y * w + r.begin),
                       region.begin() + static_cast<std::ptrdiff_t>(r.y * w + r.end), static_cast<int>(c));
         }
@@ -160,7 +160,7 @@ Row measure(const synth::Result& picture, const Settings& s, bool ideal, ApartCo
     }
     row.plain = measureMask(mask);
     const std::clock_t start = std::clock();
-    separateTouchingGrains(mask, s.split);
+    morpho::separateTouchingGrains(mask, s.split);
     row.splitSeconds = seconds(start);
     row.split = measureMask(mask);
     countApart(mask, picture.grains, apart);

@@ -151,7 +151,7 @@ void splitOn(benchmark::State& state, int which)
         state.PauseTiming();
         std::copy(original.data, original.data + original.pixelCount(), m.data);
         state.ResumeTiming();
-        separateTouchingGrains(m);
+        morpho::separateTouchingGrains(m);
         benchmark::DoNotOptimize(m.data);
     }
 }
@@ -163,7 +163,7 @@ BENCHMARK(BM_Split_Graniva_Gravel)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_Distance_Graniva(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(squaredDistanceTransform(mask(0)).data);
+        benchmark::DoNotOptimize(morpho::squaredDistanceTransform(mask(0)).data);
 }
 BENCHMARK(BM_Distance_Graniva)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
