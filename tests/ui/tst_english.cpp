@@ -438,7 +438,7 @@ void TestEnglish::guideStatesTheDefaults_data()
                                        << QString::number(b.element) << QString::number(a.element);
         QTest::newRow(tag + "level") << file << (english ? "Threshold level t" : "Niveau de seuil t")
                                      << level(b.levelOffset) << level(a.levelOffset);
-        QTest::newRow(tag + "dilation") << file << (english ? "3 x 3 dilation" : "Dilatation 3 x 3")
+        QTest::newRow(tag + "shrink") << file << (english ? "Shrink the level mask" : "Amincir le masque de niveau")
                                         << yes(b.dilate, english) << yes(a.dilate, english);
         QTest::newRow(tag + "smallest grain") << file
                                               << (english ? "Smallest grain counted" : "Plus petit grain compté")
