@@ -99,6 +99,184 @@ std::optional<QPoint> grainNearMiddle(const analysis::results::PictureResult& pi
     return best;
 }
 
+// The window being shown, where its pictures go, and whether every one was written.
+struct Shots {
+    Form1* w = nullptr;
+    QString out;
+    bool ok = true;
+
+    void save(const QPixmap& p, const QString& name) { ok &= ::save(p, out + "/" + name + ".png"); }
+};
+
+// The cursor a little right of and below the middle of the cumulative curves, where the readout
+// under it has something to say.
+void pointAtCurves(ChartWidget* curves)
+{
+    QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
+}
+
+Form1* showWindow(ModalDialogs& dialogs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto* w = new Form1(nullptr, nullptr, Qt::Window);
+    std::printf("window built in %lld ms\n", static_cast<long long>(clock.restart()));
+    w->modalDialogs = &dialogs;
+    w->move(0, 0);
+    w->show();
+    settle();
+    return w;
+}
+
+void process(Shots& s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    s.w->traitementProcederAction_activated();
+    const QPixmap* first = s.w->resultDialog->evolutionPage->getPixmap(0);
+    std::printf("processing action returned after %lld ms; picture slot 0 is %dx%d\n",
+                static_cast<long long>(clock.elapsed()), first ? first->width() : 0, first ? first->height() : 0);
+    s.w->resultDialog->move(s.w->frameGeometry().right() + 10, 0);
+    settle();
+    s.save(s.w->grab(), "main-window-after-proceder");
+}
+
+void shootResultPages(Shots& s)
+{
+    auto* results = s.w->resultDialog;
+    results->tabs->setCurrentIndex(0);
+    settle();
+    s.save(results->grab(), "result-evolution");
+    results->tabs->setCurrentIndex(1);
+    settle();
+    s.save(results->grab(), "result-histogram");
+
+    // The Distribution page, in the dialog made larger, with the cursor on the curves.
+    results->resize(1180, 860);
+    results->tabs->setCurrentIndex(2);
+    settle();
+    pointAtCurves(results->distributionPage->cumulative);
+    settle();
+    s.save(results->grab(), "result-distribution");
+    results->resize(640, 500);
+    results->tabs->setCurrentIndex(0);
+    settle();
+}
+
+// The viewer on the grey picture before rain, zoomed on the gravel, one grain clicked.
+void shootViewer(Shots& s)
+{
+    PictureViewer* viewer = s.w->resultDialog->openEvolutionViewer(0);
+    if (!viewer || !s.w->lastResults)
+        return;
+    viewer->resize(1100, 820);
+    viewer->move(0, 0);
+    settle();
+    const std::optional<QPoint> grain = grainNearMiddle(s.w->lastResults->pictures[0], viewer->pictureSize());
+    ZoomView* view = viewer->view();
+    view->actualSize();
+    view->zoomBy(3.0, view->viewport()->rect().center());
+    if (grain) {
+        view->centerOn(QPointF(*grain) + QPointF(0.5, 0.5));
+        viewer->selectGrainAt(*grain);
+    }
+    settle();
+    if (grain)
+        QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(*grain) + QPointF(20.5, 12.5)));
+    settle();
+    std::printf("viewer: zoom %.2f, grain %d\n", view->zoom(), viewer->selectedGrainId().value_or(0));
+    s.save(viewer->grab(), "viewer-overlay");
+    viewer->close();
+}
+
+// The window at a larger size: the previews and the statistics grow with it.
+void shootLargeWindow(Shots& s)
+{
+    s.w->resize(900, 860);
+    settle();
+    s.save(s.w->grab(), "main-window-large");
+    s.w->resize(532, 522);
+    settle();
+}
+
+void shootMenus(Shots& s)
+{
+    struct Menu { bool english; int menu; const char* name; };
+    const Menu menus[] = {{false, 1, "menu-file-fr"}, {false, 2, "menu-traitement-fr"},
+                          {false, 4, "menu-langue-fr"}, {true, 1, "menu-file-en"},
+                          {true, 3, "menu-help-en"}};
+    for (const Menu& m : menus) {
+        m.english ? s.w->english() : s.w->french();
+        s.w->activateWindow();
+        settle();
+        QAction* item = s.w->findMenuItem(m.menu);
+        s.w->MenuBar->setActiveAction(item);
+        settle();
+        s.save(screenAround(s.w, item->menu()), m.name);
+        item->menu()->hide();
+        settle();
+    }
+}
+
+// In English: the result dialog's statistics, then the main window.
+void shootEnglishResults(Shots& s)
+{
+    auto* results = s.w->resultDialog;
+    s.w->english();
+    results->resize(1180, 860);
+    results->show();
+    for (const auto& [tab, name] : {std::pair{1, "result-histogram-en"}, std::pair{2, "result-distribution-en"}}) {
+        results->tabs->setCurrentIndex(tab);
+        settle();
+        pointAtCurves(results->distributionPage->cumulative);
+        settle();
+        s.save(results->grab(), name);
+    }
+    results->hide();
+    results->resize(640, 500);
+    s.save(s.w->grab(), "main-window-en");
+}
+
+// The user guide in English, its index in French, and the about box; French again after.
+void shootHelp(Shots& s)
+{
+    s.w->helpContents();
+    s.w->helpWindow()->move(0, 0);
+    settle();
+    s.save(s.w->helpWindow()->grab(), "help-guide-en");
+    s.w->french();
+    s.w->helpIndex();
+    settle();
+    s.save(s.w->helpWindow()->grab(), "help-index-fr");
+    s.w->helpWindow()->close();
+    s.w->english();
+    s.w->helpAbout();
+    settle();
+    s.save(s.w->aboutBox()->grab(), "about-en");
+    s.w->aboutBox()->close();
+    s.w->french();
+}
+
+// The settings dialog, and the result bundle with its PDF report in a scratch folder.
+void shootSettingsAndBundle(Shots& s)
+{
+    SettingsDialog* settingsDialog = s.w->traitementSettings();
+    settingsDialog->move(0, 0);
+    settle();
+    s.save(settingsDialog->grab(), "settings-dialog");
+    settingsDialog->reject();
+    const QString bundle = QDir::temp().filePath(QStringLiteral("graniva-bundle"));
+    s.ok &= s.w->saveResults(bundle);
+    std::printf("result bundle in %s\n", qPrintable(bundle));
+}
+
+void print(Shots& s)
+{
+    s.w->filePrint();
+    settle();
+    std::printf("status after printing: %s\n", qPrintable(s.w->statusBar()->currentMessage()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,136 +286,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: graniva_screenshots OUTDIR PDF\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
     PdfDialogs dialogs(QString::fromLocal8Bit(argv[2]));
-
-    QElapsedTimer clock;
-    clock.start();
-    auto* w = new Form1(nullptr, nullptr, Qt::Window);
-    std::printf("window built in %lld ms\n", static_cast<long long>(clock.restart()));
-    w->modalDialogs = &dialogs;
-    w->move(0, 0);
-    w->show();
-    settle();
-    bool ok = save(w->grab(), out + "/main-window-start.png");
-
-    clock.restart();
-    w->traitementProcederAction_activated();
-    std::printf("processing action returned after %lld ms; picture slot 0 is %dx%d\n",
-                static_cast<long long>(clock.elapsed()),
-                w->resultDialog->evolutionPage->getPixmap(0) ? w->resultDialog->evolutionPage->getPixmap(0)->width() : 0,
-                w->resultDialog->evolutionPage->getPixmap(0) ? w->resultDialog->evolutionPage->getPixmap(0)->height() : 0);
-    w->resultDialog->move(w->frameGeometry().right() + 10, 0);
-    settle();
-    ok &= save(w->grab(), out + "/main-window-after-proceder.png");
-    w->resultDialog->tabs->setCurrentIndex(0);
-    settle();
-    ok &= save(w->resultDialog->grab(), out + "/result-evolution.png");
-    w->resultDialog->tabs->setCurrentIndex(1);
-    settle();
-    ok &= save(w->resultDialog->grab(), out + "/result-histogram.png");
-
-    // The Distribution page, in the dialog made larger, with the cursor on the curves.
-    w->resultDialog->resize(1180, 860);
-    w->resultDialog->tabs->setCurrentIndex(2);
-    settle();
-    ChartWidget* curves = w->resultDialog->distributionPage->cumulative;
-    QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
-    settle();
-    ok &= save(w->resultDialog->grab(), out + "/result-distribution.png");
-    w->resultDialog->resize(640, 500);
-    w->resultDialog->tabs->setCurrentIndex(0);
-    settle();
-
-    // The viewer on the grey picture before rain, zoomed on the gravel, one grain clicked.
-    PictureViewer* viewer = w->resultDialog->openEvolutionViewer(0);
-    if (viewer && w->lastResults) {
-        viewer->resize(1100, 820);
-        viewer->move(0, 0);
-        settle();
-        const std::optional<QPoint> grain = grainNearMiddle(w->lastResults->pictures[0], viewer->pictureSize());
-        ZoomView* view = viewer->view();
-        view->actualSize();
-        view->zoomBy(3.0, view->viewport()->rect().center());
-        if (grain) {
-            view->centerOn(QPointF(*grain) + QPointF(0.5, 0.5));
-            viewer->selectGrainAt(*grain);
-        }
-        settle();
-        QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(*grain) + QPointF(20.5, 12.5)));
-        settle();
-        std::printf("viewer: zoom %.2f, grain %d\n", view->zoom(), viewer->selectedGrainId().value_or(0));
-        ok &= save(viewer->grab(), out + "/viewer-overlay.png");
-        viewer->close();
-    }
-    w->resultDialog->hide();
-
-    // The window at a larger size: the previews and the statistics grow with it.
-    w->resize(900, 860);
-    settle();
-    ok &= save(w->grab(), out + "/main-window-large.png");
-    w->resize(532, 522);
-    settle();
-
-    struct Shot { bool english; int menu; const char* name; };
-    const Shot shots[] = {{false, 1, "menu-file-fr"}, {false, 2, "menu-traitement-fr"},
-                          {false, 4, "menu-langue-fr"}, {true, 1, "menu-file-en"},
-                          {true, 3, "menu-help-en"}};
-    for (const Shot& s : shots) {
-        s.english ? w->english() : w->french();
-        w->activateWindow();
-        settle();
-        QAction* item = w->findMenuItem(s.menu);
-        w->MenuBar->setActiveAction(item);
-        settle();
-        ok &= save(screenAround(w, item->menu()), out + "/" + s.name + ".png");
-        item->menu()->hide();
-        settle();
-    }
-
-    // In English: the result dialog, the statistics, the user guide and the about box.
-    w->english();
-    w->resultDialog->resize(1180, 860);
-    w->resultDialog->show();
-    for (const auto& [tab, name] : {std::pair{1, "result-histogram-en"}, std::pair{2, "result-distribution-en"}}) {
-        w->resultDialog->tabs->setCurrentIndex(tab);
-        settle();
-        QTest::mouseMove(curves, QPoint(curves->width() * 52 / 100, curves->height() * 55 / 100));
-        settle();
-        ok &= save(w->resultDialog->grab(), out + "/" + name + ".png");
-    }
-    w->resultDialog->hide();
-    w->resultDialog->resize(640, 500);
-    ok &= save(w->grab(), out + "/main-window-en.png");
-    w->helpContents();
-    w->helpWindow()->move(0, 0);
-    settle();
-    ok &= save(w->helpWindow()->grab(), out + "/help-guide-en.png");
-    w->french();
-    w->helpIndex();
-    settle();
-    ok &= save(w->helpWindow()->grab(), out + "/help-index-fr.png");
-    w->helpWindow()->close();
-    w->english();
-    w->helpAbout();
-    settle();
-    ok &= save(w->aboutBox()->grab(), out + "/about-en.png");
-    w->aboutBox()->close();
-    w->french();
-
-    // The settings dialog, and the result bundle with its PDF report in a scratch folder.
-    SettingsDialog* settingsDialog = w->traitementSettings();
-    settingsDialog->move(0, 0);
-    settle();
-    ok &= save(settingsDialog->grab(), out + "/settings-dialog.png");
-    settingsDialog->reject();
-    const QString bundle = QDir::temp().filePath(QStringLiteral("graniva-bundle"));
-    ok &= w->saveResults(bundle);
-    std::printf("result bundle in %s\n", qPrintable(bundle));
-
-    w->filePrint();
-    settle();
-    std::printf("status after printing: %s\n", qPrintable(w->statusBar()->currentMessage()));
+    Shots s;
+    s.out = QString::fromLocal8Bit(argv[1]);
+    s.w = showWindow(dialogs);
+    s.save(s.w->grab(), "main-window-start");
+    process(s);
+    shootResultPages(s);
+    shootViewer(s);
+    s.w->resultDialog->hide();
+    shootLargeWindow(s);
+    shootMenus(s);
+    shootEnglishResults(s);
+    shootHelp(s);
+    shootSettingsAndBundle(s);
+    print(s);
     std::fflush(stdout);
-    std::_Exit(ok ? 0 : 1);
+    std::_Exit(s.ok ? 0 : 1);
 }
