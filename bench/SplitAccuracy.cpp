@@ -211,11 +211,8 @@ Settings parse(int argc, char** argv)
     return s;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void printHeading(const Settings& s)
 {
-    const Settings s = parse(argc, argv);
     std::printf("%ux%u pictures, %u seeds each, %.0f%% of the grains drawn touching, %s outlines, radius from %d px, "
                 "min dynamic %.2f px or %.2f of the peak; grains of at least %ld px counted\n",
                 s.width, s.height, s.seeds, 100 * s.touching, s.outline == synth::Outline::Ellipse ? "ellipse" : "wobbly",
@@ -223,61 +220,97 @@ int main(int argc, char** argv)
     std::printf("%-6s %8s %8s | %8s %8s | %8s %8s %8s %8s | %8s %8s %8s %8s | %s\n", "mask", "grains/MP", "touching",
                 "count", "D50", "count", "error", "D50", "error", "count", "error", "D50", "error", "split/chain cpu time");
     std::printf("%-6s %8s %8s | %17s | %35s | %35s |\n", "", "", "", "truth", "without separation", "with separation");
+}
+
+synth::Options pictureOptions(const Settings& s, unsigned perMegapixel, unsigned seed)
+{
     const double megapixels = s.width * static_cast<double>(s.height) / 1e6;
-    ApartCounts apart[2];
-    for (const bool ideal : {true, false})
-        for (const unsigned perMegapixel : {100u, 200u, 400u, 700u}) {
-            Row total;
-            for (unsigned seed = 1; seed <= s.seeds; ++seed) {
-                synth::Options o;
-                o.width = s.width;
-                o.height = s.height;
-                o.grains = static_cast<unsigned>(perMegapixel * megapixels);
-                o.seed = seed;
-                o.touching = s.touching;
-                o.outline = s.outline;
-                o.minAspect = 0.5;
-                o.minRadius = s.minRadius;
-                const Row r = measure(synth::make(o), s, ideal, apart[ideal ? 0 : 1]);
-                add(total.truth, r.truth);
-                add(total.plain, r.plain);
-                add(total.split, r.split);
-                total.touchingShare += r.touchingShare;
-                total.chainSeconds += r.chainSeconds;
-                total.splitSeconds += r.splitSeconds;
-            }
-            const double n = s.seeds;
-            const Figures t{total.truth.count / n, total.truth.d50 / n}, p{total.plain.count / n, total.plain.d50 / n},
-                q{total.split.count / n, total.split.d50 / n};
-            char ratio[32] = "";
-            if (!ideal)
-                std::snprintf(ratio, sizeof ratio, "%.3f", total.splitSeconds / total.chainSeconds);
-            std::printf("%-6s %8u %7.0f%% | %8.1f %8.2f | %8.1f %8s %8.2f %8s | %8.1f %8s %8.2f %8s | %s\n",
-                        ideal ? "ideal" : "chain", perMegapixel, 100 * total.touchingShare / n, t.count, t.d50, p.count,
-                        error(p.count, t.count).c_str(), p.d50, error(p.d50, t.d50).c_str(), q.count,
-                        error(q.count, t.count).c_str(), q.d50, error(q.d50, t.d50).c_str(), ratio);
-        }
-    std::printf("\ntouching grains kept apart by the separation, all densities, by b-axis (px):\n%-6s", "mask");
-    for (int k = 0; k < kBinCount; ++k) {
-        char bin[32];
-        if (k == 0)
-            std::snprintf(bin, sizeof bin, "< %g", kAxisBins[0]);
-        else if (k == kBinCount - 1)
-            std::snprintf(bin, sizeof bin, ">= %g", kAxisBins[k - 1]);
-        else
-            std::snprintf(bin, sizeof bin, "%g - %g", kAxisBins[k - 1], kAxisBins[k]);
-        std::printf(" %18s", bin);
+    synth::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    o.grains = static_cast<unsigned>(perMegapixel * megapixels);
+    o.seed = seed;
+    o.touching = s.touching;
+    o.outline = s.outline;
+    o.minAspect = 0.5;
+    o.minRadius = s.minRadius;
+    return o;
+}
+
+// The figures of every seed's picture added up, at one density.
+Row sumOverSeeds(const Settings& s, bool ideal, unsigned perMegapixel, ApartCounts& apart)
+{
+    Row total;
+    for (unsigned seed = 1; seed <= s.seeds; ++seed) {
+        const Row r = measure(synth::make(pictureOptions(s, perMegapixel, seed)), s, ideal, apart);
+        add(total.truth, r.truth);
+        add(total.plain, r.plain);
+        add(total.split, r.split);
+        total.touchingShare += r.touchingShare;
+        total.chainSeconds += r.chainSeconds;
+        total.splitSeconds += r.splitSeconds;
     }
+    return total;
+}
+
+// One line of the table: the sums divided by the number of seeds; the time ratio only for the
+// chain's mask, the ideal one is not timed.
+void printRow(const Settings& s, bool ideal, unsigned perMegapixel, const Row& total)
+{
+    const double n = s.seeds;
+    const Figures t{total.truth.count / n, total.truth.d50 / n}, p{total.plain.count / n, total.plain.d50 / n},
+        q{total.split.count / n, total.split.d50 / n};
+    char ratio[32] = "";
+    if (!ideal)
+        std::snprintf(ratio, sizeof ratio, "%.3f", total.splitSeconds / total.chainSeconds);
+    std::printf("%-6s %8u %7.0f%% | %8.1f %8.2f | %8.1f %8s %8.2f %8s | %8.1f %8s %8.2f %8s | %s\n",
+                ideal ? "ideal" : "chain", perMegapixel, 100 * total.touchingShare / n, t.count, t.d50, p.count,
+                error(p.count, t.count).c_str(), p.d50, error(p.d50, t.d50).c_str(), q.count,
+                error(q.count, t.count).c_str(), q.d50, error(q.d50, t.d50).c_str(), ratio);
+}
+
+std::string binLabel(int k)
+{
+    char bin[32];
+    if (k == 0)
+        std::snprintf(bin, sizeof bin, "< %g", kAxisBins[0]);
+    else if (k == kBinCount - 1)
+        std::snprintf(bin, sizeof bin, ">= %g", kAxisBins[k - 1]);
+    else
+        std::snprintf(bin, sizeof bin, "%g - %g", kAxisBins[k - 1], kAxisBins[k]);
+    return bin;
+}
+
+// apart[0] on the ideal mask, apart[1] on the chain's.
+void printApart(const ApartCounts (&apart)[2])
+{
+    std::printf("\ntouching grains kept apart by the separation, all densities, by b-axis (px):\n%-6s", "mask");
+    for (int k = 0; k < kBinCount; ++k)
+        std::printf(" %18s", binLabel(k).c_str());
     std::printf("\n");
     for (int m = 0; m < 2; ++m) {
         std::printf("%-6s", m == 0 ? "ideal" : "chain");
         for (int k = 0; k < kBinCount; ++k) {
+            const long kept = apart[m].apart[k], touching = apart[m].touching[k];
             char cell[32];
-            std::snprintf(cell, sizeof cell, "%ld/%ld (%.0f%%)", apart[m].apart[k], apart[m].touching[k],
-                          apart[m].touching[k] ? 100.0 * static_cast<double>(apart[m].apart[k]) / static_cast<double>(apart[m].touching[k]) : 0.0);
+            std::snprintf(cell, sizeof cell, "%ld/%ld (%.0f%%)", kept, touching,
+                          touching ? 100.0 * static_cast<double>(kept) / static_cast<double>(touching) : 0.0);
             std::printf(" %18s", cell);
         }
         std::printf("\n");
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Settings s = parse(argc, argv);
+    printHeading(s);
+    ApartCounts apart[2];
+    for (const bool ideal : {true, false})
+        for (const unsigned perMegapixel : {100u, 200u, 400u, 700u})
+            printRow(s, ideal, perMegapixel, sumOverSeeds(s, ideal, perMegapixel, apart[ideal ? 0 : 1]));
+    printApart(apart);
     return 0;
 }
