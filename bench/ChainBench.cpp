@@ -115,7 +115,9 @@ void granivaOne(const std::string& path, int worker)
 {
     const analysis::chain::ChainResult r = analysis::chain::runFile(path, analysis::chain::workerParams(worker));
     std::string error;
-    if (!r.ok || !analysis::chain::writeResults(r, analysis::rundir::workerFiles(worker, (pair().dir / "res").string()), &error)) {
+    if (!r.ok ||
+        !analysis::chain::writeResults(
+            r, analysis::rundir::workerFiles(worker, (pair().dir / "res").string()), &error)) {
         std::fprintf(stderr, "graniva chain failed: %s %s\n", r.error.c_str(), error.c_str());
         std::abort();
     }

@@ -53,7 +53,8 @@ const std::vector<analysis::measure::Grain>& manyGrains()
     // A 12 MP picture of 60000 drawn grains takes minutes to draw; the grains of one of 20000,
     // repeated, make a table as long.
     static const std::vector<analysis::measure::Grain> grains = [] {
-        const std::vector<analysis::measure::Grain> found = analysis::chain::run(picture(20000), analysis::chain::firstWorker()).grains;
+        const std::vector<analysis::measure::Grain> found =
+            analysis::chain::run(picture(20000), analysis::chain::firstWorker()).grains;
         std::vector<analysis::measure::Grain> table;
         while (!found.empty() && table.size() < 60000)
             table.insert(table.end(), found.begin(), found.end());

@@ -49,7 +49,8 @@ Figures measureMask(GreyImage mask)
     Stat stat;
     std::vector<RegionMoments> moments;
     ImgCouleur::Colorisation(mask, stat, &moments);
-    const analysis::measure::Distribution d = analysis::measure::distributionOf(analysis::measure::measureGrains(moments), kMinGrainPixels);
+    const analysis::measure::Distribution d =
+        analysis::measure::distributionOf(analysis::measure::measureGrains(moments), kMinGrainPixels);
     return {static_cast<double>(d.count), d.d50BAxis().value_or(0)};
 }
 

@@ -72,12 +72,16 @@ const GreyImage& mask(int which)
     static const GreyImage masks[2] = {[] {
                                            analysis::chain::ChainOptions keep;
                                            keep.keepStages = true;
-                                           return analysis::chain::run(picture(0), analysis::chain::firstWorker(), keep).stages->mask;
+                                           return analysis::chain::run(picture(0),
+                                                                       analysis::chain::firstWorker(), keep)
+                                               .stages->mask;
                                        }(),
                                        [] {
                                            analysis::chain::ChainOptions keep;
                                            keep.keepStages = true;
-                                           return analysis::chain::run(picture(1), analysis::chain::firstWorker(), keep).stages->mask;
+                                           return analysis::chain::run(picture(1),
+                                                                       analysis::chain::firstWorker(), keep)
+                                               .stages->mask;
                                        }()};
     return masks[which];
 }

@@ -121,12 +121,14 @@ bool writeFiles(const AnalyseOptions& o, const std::array<analysis::chain::Chain
     if (!o.grainsDir.empty())
         ok &= writeBoth(o.grainsDir, [&](int k, std::string& error) {
             const analysis::results::PictureResult& r = pair.pictures[k];
-            const std::string path = analysis::io::joinPath(o.grainsDir, analysis::results::grainsCsvName(k + 1), analysis::io::Separator::Always);
+            const std::string path = analysis::io::joinPath(
+                o.grainsDir, analysis::results::grainsCsvName(k + 1), analysis::io::Separator::Always);
             if (!r.ok()) { // no table for a picture that was not read, not even an old one
                 analysis::rundir::removeFile(path);
                 return true;
             }
-            return analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
+            return analysis::rundir::writeFileAtomic(
+                path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
         });
     return ok;
 }
@@ -139,12 +141,14 @@ int analyseCommand(const std::vector<std::string>& args)
     const analysis::results::AnalysisParams params = o.params.resolve();
     const analysis::rundir::ProjectPictures input = picturesOf(o.positional);
 
-    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed});
+    std::array<analysis::chain::ChainResult, 2> runs =
+        analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed});
     const bool read = runs[0].ok && runs[1].ok;
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
     const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);
     const bool written = writeFiles(o, runs, pair);
-    const std::string out = o.json ? analysis::results::resultJson(pair) : analysis::results::reportText(pair, o.language);
+    const std::string out =
+        o.json ? analysis::results::resultJson(pair) : analysis::results::reportText(pair, o.language);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return read && written ? kOk : kFailed;
 }

@@ -158,7 +158,8 @@ struct Plan {
     std::vector<std::uint64_t> costs;  // its memory estimate
 };
 
-Plan planRun(const BatchOptions& o, const std::vector<analysis::batch::PairEntry>& pairs, const analysis::batch::Settings& settings)
+Plan planRun(const BatchOptions& o, const std::vector<analysis::batch::PairEntry>& pairs,
+             const analysis::batch::Settings& settings)
 {
     Plan plan;
     plan.selected = analysis::batch::shardPairs(pairs.size(), o.shard);

@@ -39,8 +39,9 @@ void aspectOf(const std::string& v, synth::Options& o)
 void sizeOf(const std::string& v, synth::Options& o)
 {
     const auto x = v.find('x');
-    if (x == std::string::npos || !parseUnsigned(v.substr(0, x), o.width) || !parseUnsigned(v.substr(x + 1), o.height) ||
-        o.width == 0 || o.height == 0 || o.width > 65535 || o.height > 65535)
+    if (x == std::string::npos || !parseUnsigned(v.substr(0, x), o.width) ||
+        !parseUnsigned(v.substr(x + 1), o.height) || o.width == 0 || o.height == 0 || o.width > 65535 ||
+        o.height > 65535)
         throw UsageError{"--size needs WxH, for example 4000x3000 (1 to 65535 each)"};
 }
 

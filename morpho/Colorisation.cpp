@@ -308,7 +308,8 @@ void morpho::labelRegions(const GreyImage& image, Stat& stat, std::vector<Region
     }
     if (painted) {
         s.colours.resize(s.sizes.size());
-        morpho::drawRegionColours(s.colours.data(), s.colours.size(), s.sizes.data(), kBackgroundGrey); // lone pixels stay grey
+        morpho::drawRegionColours(s.colours.data(), s.colours.size(), s.sizes.data(),
+                                  kBackgroundGrey); // lone pixels stay grey
         paintRegions(s, *painted);
     }
     stat.regions.reserve(stat.regions.size() + keptCount);

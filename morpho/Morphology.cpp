@@ -33,7 +33,10 @@ struct MinOp {
     static V16 op(V16 a, V16 b) { return a < b ? a : b; }
     static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { morpho::rowkernels::minRows(d, a, b, n); }
     static void into(u8* d, const u8* b, std::size_t n) { morpho::rowkernels::minInto(d, b, n); }
-    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { morpho::rowkernels::minShifted(d, a, s, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n)
+    {
+        morpho::rowkernels::minShifted(d, a, s, n);
+    }
     static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
     {
         morpho::rowkernels::minShifted2(d, a, s1, s2, n);
@@ -49,7 +52,10 @@ struct MaxOp {
     static V16 op(V16 a, V16 b) { return a > b ? a : b; }
     static void rows(u8* d, const u8* a, const u8* b, std::size_t n) { morpho::rowkernels::maxRows(d, a, b, n); }
     static void into(u8* d, const u8* b, std::size_t n) { morpho::rowkernels::maxInto(d, b, n); }
-    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n) { morpho::rowkernels::maxShifted(d, a, s, n); }
+    static void shifted(u8* d, const u8* a, std::size_t s, std::size_t n)
+    {
+        morpho::rowkernels::maxShifted(d, a, s, n);
+    }
     static void shifted2(u8* d, const u8* a, std::size_t s1, std::size_t s2, std::size_t n)
     {
         morpho::rowkernels::maxShifted2(d, a, s1, s2, n);

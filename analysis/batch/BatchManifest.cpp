@@ -43,18 +43,18 @@ bool readCsvManifest(const std::string& path, std::vector<PairEntry>& pairs, std
         error = why;
         return false;
     }
-    std::vector<analysis::io::csv::ParsedRecord> records;
-    if (!analysis::io::csv::parse(text, records, why)) {
+    std::vector<io::csv::ParsedRecord> records;
+    if (!io::csv::parse(text, records, why)) {
         error = "'" + path + "' " + why;
         return false;
     }
-    if (records.empty() || records[0].fields != analysis::io::csv::Record{"name", "before", "after"}) {
+    if (records.empty() || records[0].fields != io::csv::Record{"name", "before", "after"}) {
         error = "'" + path + "' does not start with the header name,before,after";
         return false;
     }
     const std::string prefix = folderPrefix(path);
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const analysis::io::csv::ParsedRecord& rec = records[r];
+        const io::csv::ParsedRecord& rec = records[r];
         if (rec.fields.size() != 3) {
             error = "'" + path + "' line " + std::to_string(rec.line) + ": " + std::to_string(rec.fields.size()) +
                     " fields instead of 3 (name,before,after)";
@@ -92,7 +92,7 @@ bool readFolderManifest(const std::string& path, std::vector<PairEntry>& pairs, 
     for (const std::string& file : names) {
         PairEntry e;
         e.name = file.substr(0, file.size() - 4);
-        e.pictures = analysis::rundir::readProject(analysis::io::joinPath(path, file));
+        e.pictures = rundir::readProject(io::joinPath(path, file));
         e.before = e.pictures.paths[0];
         e.after = e.pictures.paths[1];
         pairs.push_back(std::move(e));

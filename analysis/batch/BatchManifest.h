@@ -13,7 +13,7 @@ namespace analysis::batch {
 struct PairEntry {
     std::string name;
     std::string before, after;           // as the manifest gives them
-    analysis::rundir::ProjectPictures pictures;  // the paths to open, or why a picture has none
+    rundir::ProjectPictures pictures;  // the paths to open, or why a picture has none
 };
 
 // False, with a message naming the manifest, when it cannot be read or is malformed: a wrong

@@ -43,7 +43,7 @@ double bytesPerPixel(const std::string& path)
 
 } // namespace
 
-PairSize pairSize(const analysis::rundir::ProjectPictures& pictures)
+PairSize pairSize(const rundir::ProjectPictures& pictures)
 {
     PairSize size;
     for (std::size_t k = 0; k < 2; ++k) {
@@ -56,7 +56,7 @@ PairSize pairSize(const analysis::rundir::ProjectPictures& pictures)
     return size;
 }
 
-std::uint64_t estimatedBytes(const PairSize& size, const analysis::results::AnalysisParams& params)
+std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params)
 {
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)

@@ -17,11 +17,11 @@ struct PairSize {
     bool operator==(const PairSize&) const = default;
 };
 
-PairSize pairSize(const analysis::rundir::ProjectPictures& pictures);
+PairSize pairSize(const rundir::ProjectPictures& pictures);
 
 // Peak bytes of a pair analysed as batch analyses it (both pictures at once, buffers reused)
 // with these parameters.
-std::uint64_t estimatedBytes(const PairSize& size, const analysis::results::AnalysisParams& params);
+std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params);
 
 // Half the machine's memory (1 GiB when it cannot be told).
 std::uint64_t defaultMemoryBudget();

@@ -25,15 +25,15 @@ using Json = nlohmann::json;
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
-    return analysis::io::joinPath(folder, name, analysis::io::Separator::Always);
+    return io::joinPath(folder, name, io::Separator::Always);
 }
 
 // Removes the pair's result.json, so that a run killed before the new one is written leaves
 // the pair to be done again, and the temporary files a killed run may have left.
 void clearPairFolder(const std::string& folder)
 {
-    analysis::rundir::removeFile(inFolder(folder, kResultName));
-    analysis::rundir::sweepTemporaryFiles(folder);
+    rundir::removeFile(inFolder(folder, kResultName));
+    rundir::sweepTemporaryFiles(folder);
 }
 
 bool makeFolder(const std::string& folder, std::string& error)
@@ -47,31 +47,31 @@ bool makeFolder(const std::string& folder, std::string& error)
     return true;
 }
 
-std::string joinErrors(const analysis::results::PairResult& pair)
+std::string joinErrors(const results::PairResult& pair)
 {
     std::string errors;
-    for (const analysis::results::PictureResult& p : pair.pictures)
+    for (const results::PictureResult& p : pair.pictures)
         if (!p.ok())
             errors += (errors.empty() ? "" : "; ") + p.problem->detail;
     return errors;
 }
 
-bool writeGrainTables(const std::string& folder, const analysis::results::PairResult& pair, bool grains, std::string& error)
+bool writeGrainTables(const std::string& folder, const results::PairResult& pair, bool grains, std::string& error)
 {
     for (int k = 0; k < 2; ++k) {
-        const analysis::results::PictureResult& r = pair.pictures[static_cast<std::size_t>(k)];
-        const std::string path = inFolder(folder, analysis::results::grainsCsvName(k + 1));
+        const results::PictureResult& r = pair.pictures[static_cast<std::size_t>(k)];
+        const std::string path = inFolder(folder, results::grainsCsvName(k + 1));
         if (!grains || !r.ok()) { // no table but this run's, not even an old one
-            analysis::rundir::removeFile(path);
+            rundir::removeFile(path);
             continue;
         }
-        if (!analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error))
+        if (!rundir::writeFileAtomic(path, results::grainsCsv(r.grains, pair.scaleMmPerPx), &error))
             return false;
     }
     return true;
 }
 
-using analysis::io::json::member;
+using io::json::member;
 
 bool sameScale(const Json& recorded, const std::optional<double>& scale)
 {
@@ -102,13 +102,13 @@ bool resultComplete(const std::string& outDir, const PairEntry& pair, const Sett
         const Json& p = pictures[k];
         const Json& path = member(p, "path");
         const Json& error = member(p, "error");
-        const Json expected = Json::parse(analysis::results::pictureParamsJson(settings.params.pictures[k], false));
-        if (!path.is_string() || path.get<std::string>() != analysis::io::escapeInvalidUtf8(pair.pictures.paths[k]) ||
+        const Json expected = Json::parse(results::pictureParamsJson(settings.params.pictures[k], false));
+        if (!path.is_string() || path.get<std::string>() != io::escapeInvalidUtf8(pair.pictures.paths[k]) ||
             !(error.is_null() || error.is_string()) || member(p, "parameters") != expected)
             return false;
         std::error_code ec;
         if (settings.grains && error.is_null() &&
-            !fs::is_regular_file(fs::u8path(inFolder(folder, analysis::results::grainsCsvName(static_cast<int>(k) + 1))), ec))
+            !fs::is_regular_file(fs::u8path(inFolder(folder, results::grainsCsvName(static_cast<int>(k) + 1))), ec))
             return false;
     }
     if (text)
@@ -117,7 +117,7 @@ bool resultComplete(const std::string& outDir, const PairEntry& pair, const Sett
 }
 
 PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,
-                    std::array<analysis::chain::Workspace, 2>* workspaces)
+                    std::array<chain::Workspace, 2>* workspaces)
 {
     PairOutcome outcome;
     const std::string folder = pairFolder(outDir, pair);
@@ -125,19 +125,19 @@ PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::
         return outcome;
     clearPairFolder(folder);
 
-    analysis::results::PairOptions options;
+    results::PairOptions options;
     options.paintRegions = false; // a batch writes no pictures
     if (workspaces)
         options.workspaces = {&(*workspaces)[0], &(*workspaces)[1]};
-    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(pair.pictures, settings.params, options);
-    const analysis::results::PairResult result = analysis::results::pairResultOf(runs, settings.params);
+    std::array<chain::ChainResult, 2> runs = results::runPair(pair.pictures, settings.params, options);
+    const results::PairResult result = results::pairResultOf(runs, settings.params);
     if (workspaces)
         for (std::size_t k = 0; k < 2; ++k)
             (*workspaces)[k].recycle(runs[k]);
 
     std::string error;
     if (!writeGrainTables(folder, result, settings.grains, error) ||
-        !analysis::rundir::writeFileAtomic(inFolder(folder, kResultName), analysis::results::resultJson(result), &error)) {
+        !rundir::writeFileAtomic(inFolder(folder, kResultName), results::resultJson(result), &error)) {
         outcome.error = error;
         return outcome;
     }

@@ -14,7 +14,7 @@
 namespace analysis::batch {
 
 struct Settings {
-    analysis::results::AnalysisParams params;
+    results::AnalysisParams params;
     bool grains = false; // write grains1.csv and grains2.csv
 };
 
@@ -36,6 +36,6 @@ struct PairOutcome {
 // folder: the old result.json and any temporary file left by a killed run go first, then the
 // grain tables (or none), then result.json. The workspaces, when given, lend their buffers.
 PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,
-                    std::array<analysis::chain::Workspace, 2>* workspaces = nullptr);
+                    std::array<chain::Workspace, 2>* workspaces = nullptr);
 
 } // namespace analysis::batch

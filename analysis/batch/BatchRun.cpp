@@ -19,7 +19,7 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
                bool& anyFailed, std::string& error)
 {
     RunIndex index{pairs.size(), manifestDigest(pairs), shard, selected};
-    std::vector<analysis::io::csv::Record> rows;
+    std::vector<io::csv::Record> rows;
     anyFailed = false;
     for (const std::size_t i : selected) {
         std::string text;

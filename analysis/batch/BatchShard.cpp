@@ -25,7 +25,7 @@ using Json = nlohmann::json;
 
 std::string inFolder(const std::string& folder, const std::string& name)
 {
-    return analysis::io::joinPath(folder, name, analysis::io::Separator::Always);
+    return io::joinPath(folder, name, io::Separator::Always);
 }
 
 bool parseCount(const std::string& text, std::size_t& value)
@@ -39,7 +39,7 @@ bool parseCount(const std::string& text, std::size_t& value)
 // The summary rows of one finished run, with their manifest indexes.
 struct ShardRows {
     RunIndex index;
-    std::vector<analysis::io::csv::Record> rows;
+    std::vector<io::csv::Record> rows;
 };
 
 bool readShard(const std::string& dir, ShardRows& shard, std::string& error)
@@ -54,8 +54,8 @@ bool readShard(const std::string& dir, ShardRows& shard, std::string& error)
         error = "'" + inFolder(dir, kIndexName) + "' is not a batch index";
         return false;
     }
-    std::vector<analysis::io::csv::ParsedRecord> records;
-    if (!analysis::io::csv::parse(text, records, why) || records.empty() || records[0].fields != summaryColumns() ||
+    std::vector<io::csv::ParsedRecord> records;
+    if (!io::csv::parse(text, records, why) || records.empty() || records[0].fields != summaryColumns() ||
         records.size() - 1 != shard.index.rows.size()) {
         error = "'" + inFolder(dir, kSummaryName) + "' is not the summary its batch.json describes";
         return false;
@@ -134,19 +134,19 @@ bool parseIndex(const std::string& json, RunIndex& index)
 
 void clearRunFiles(const std::string& outDir)
 {
-    analysis::rundir::removeFile(inFolder(outDir, kSummaryName));
-    analysis::rundir::removeFile(inFolder(outDir, kIndexName));
-    analysis::rundir::sweepTemporaryFiles(outDir);
+    rundir::removeFile(inFolder(outDir, kSummaryName));
+    rundir::removeFile(inFolder(outDir, kIndexName));
+    rundir::sweepTemporaryFiles(outDir);
 }
 
-bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<analysis::io::csv::Record>& rows,
+bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<io::csv::Record>& rows,
                    std::string& error)
 {
-    std::string summary = analysis::io::csv::line(summaryColumns());
-    for (const analysis::io::csv::Record& row : rows)
-        summary += analysis::io::csv::line(row);
-    return analysis::rundir::writeFileAtomic(inFolder(outDir, kIndexName), indexJson(index), &error) &&
-           analysis::rundir::writeFileAtomic(inFolder(outDir, kSummaryName), summary, &error);
+    std::string summary = io::csv::line(summaryColumns());
+    for (const io::csv::Record& row : rows)
+        summary += io::csv::line(row);
+    return rundir::writeFileAtomic(inFolder(outDir, kIndexName), indexJson(index), &error) &&
+           rundir::writeFileAtomic(inFolder(outDir, kSummaryName), summary, &error);
 }
 
 bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& outDir, bool& anyFailed,
@@ -164,7 +164,7 @@ bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& o
     RunIndex merged;
     merged.manifestPairs = shards[0].index.manifestPairs;
     merged.manifestDigest = shards[0].index.manifestDigest;
-    std::map<std::size_t, std::pair<analysis::io::csv::Record*, std::size_t>> byIndex; // row, and its folder
+    std::map<std::size_t, std::pair<io::csv::Record*, std::size_t>> byIndex; // row, and its folder
     for (std::size_t s = 0; s < shards.size(); ++s) {
         ShardRows& shard = shards[s];
         if (shard.index.manifestPairs != merged.manifestPairs || shard.index.manifestDigest != merged.manifestDigest) {
@@ -196,7 +196,7 @@ bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& o
                 missing + (merged.manifestPairs - byIndex.size() > shown ? ", ..." : "") + "): is a shard missing?";
         return false;
     }
-    std::vector<analysis::io::csv::Record> rows;
+    std::vector<io::csv::Record> rows;
     for (auto& [i, entry] : byIndex) {
         merged.rows.push_back(i);
         anyFailed = anyFailed || !(*entry.first)[3].empty();

@@ -42,7 +42,7 @@ bool parseIndex(const std::string& json, RunIndex& index);
 void clearRunFiles(const std::string& outDir);
 
 // Writes batch.json, then summary.csv (header and `rows`), atomically.
-bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<analysis::io::csv::Record>& rows,
+bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<io::csv::Record>& rows,
                    std::string& error);
 
 // Joins shard folders (any order) into outDir/summary.csv in manifest order, with a batch.json

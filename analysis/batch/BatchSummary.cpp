@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 const char* const kPictureFigures[] = {"regions", "biggest", "radius", "mean", "threshold"};
 const char* const kEvolutions[] = {"population", "biggest", "mean", "D50_b_axis"};
 
-using analysis::io::json::member;
+using io::json::member;
 
 // An integer figure as the JSON has it, or an empty cell for null.
 std::string integerCell(const Json& value)
@@ -26,10 +26,10 @@ std::string integerCell(const Json& value)
 std::string d50Cell(const Json& picture)
 {
     const Json& d50 = member(member(member(picture, "distribution"), "b_axis"), "D50");
-    return d50.is_number() ? analysis::io::fixed3(d50.get<double>()) : std::string();
+    return d50.is_number() ? io::fixed3(d50.get<double>()) : std::string();
 }
 
-void addPicture(analysis::io::csv::Record& row, const Json& picture)
+void addPicture(io::csv::Record& row, const Json& picture)
 {
     const bool read = picture.is_object() && member(picture, "error").is_null();
     for (const char* key : kPictureFigures)
@@ -53,10 +53,10 @@ std::string errorsOf(const Json& pictures)
 
 } // namespace
 
-const analysis::io::csv::Record& summaryColumns()
+const io::csv::Record& summaryColumns()
 {
-    static const analysis::io::csv::Record columns = [] {
-        analysis::io::csv::Record c{"name", "before", "after", "error"};
+    static const io::csv::Record columns = [] {
+        io::csv::Record c{"name", "before", "after", "error"};
         for (const char* k : {"1", "2"}) {
             for (const char* f : kPictureFigures)
                 c.push_back(std::string(f) + "_" + k);
@@ -69,9 +69,9 @@ const analysis::io::csv::Record& summaryColumns()
     return columns;
 }
 
-analysis::io::csv::Record summaryRecord(const PairEntry& pair, const std::string* resultJson, const std::string& failure)
+io::csv::Record summaryRecord(const PairEntry& pair, const std::string* resultJson, const std::string& failure)
 {
-    analysis::io::csv::Record row{pair.name, pair.before, pair.after};
+    io::csv::Record row{pair.name, pair.before, pair.after};
     Json result;
     if (resultJson)
         result = Json::parse(*resultJson, nullptr, false);

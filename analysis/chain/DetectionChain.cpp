@@ -102,7 +102,8 @@ GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& thre
     const morpho::LevelStretch stretch = morpho::levelStretch(grey);
     morpho::mapLevelsInto(grey, stretch.table, ws.stretched);
     morpho::chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
-    const unsigned char topLevel = byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
+    const unsigned char topLevel =
+        byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
     threshold = std::clamp(stretch.mostFrequent + params.levelOffset, kLevels.lo, kLevels.hi);
     if (stages) {
         stages->tophat = ws.tophat;
@@ -180,8 +181,8 @@ void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOpti
     labelRegions(mask, result, options.measure ? &moments : nullptr, options, buffers);
     if (options.measure) {
         announce(options, Stage::Measuring);
-        result.grains = analysis::measure::measureGrains(moments);
-        result.distribution = analysis::measure::distributionOf(result.grains, params.minGrainPx);
+        result.grains = measure::measureGrains(moments);
+        result.distribution = measure::distributionOf(result.grains, params.minGrainPx);
     }
 
     result.population = populationOf(result.stat);
@@ -216,9 +217,9 @@ const ChainParams& workerParams(int worker)
     throw std::invalid_argument("worker must be 1 or 2");
 }
 
-analysis::rundir::Report ChainResult::report() const
+rundir::Report ChainResult::report() const
 {
-    return analysis::rundir::Report{stat.getNbRegion(), stat.getBigger(), stat.getRayMax(), stat.moyenne()};
+    return rundir::Report{stat.getNbRegion(), stat.getBigger(), stat.getRayMax(), stat.moyenne()};
 }
 
 ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options)
@@ -273,16 +274,16 @@ GreyImage populationPictureOf(const Population& population)
     return std::move(*mirrored);
 }
 
-bool writeResults(const ChainResult& result, const analysis::rundir::WorkerFiles& files, std::string* error)
+bool writeResults(const ChainResult& result, const rundir::WorkerFiles& files, std::string* error)
 {
-    using analysis::rundir::writeAtomicWith;
+    using rundir::writeAtomicWith;
     if (!result.ok) {
         for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
-            analysis::rundir::removeFile(*f);
-        return analysis::rundir::writeErrorFile(files.error, result.error, error);
+            rundir::removeFile(*f);
+        return rundir::writeErrorFile(files.error, result.error, error);
     }
     const bool ok =
-        analysis::rundir::writeReport(files.report, result.report(), error) &&
+        rundir::writeReport(files.report, result.report(), error) &&
         writeAtomicWith(
             files.grey, [&](const char* tmp, std::string& why) { return result.grey.save(tmp, "PGM", &why); },
             error) &&
@@ -297,8 +298,8 @@ bool writeResults(const ChainResult& result, const analysis::rundir::WorkerFiles
     // picture beside pictures of another. Leave none, so the reader says the results are missing.
     if (!ok)
         for (const std::string* f : {&files.report, &files.grey, &files.regions, &files.population})
-            analysis::rundir::removeFile(*f);
-    analysis::rundir::removeFile(files.error);
+            rundir::removeFile(*f);
+    rundir::removeFile(files.error);
     return ok;
 }
 
@@ -318,14 +319,14 @@ void Workspace::release()
 bool runWorker(const ChainParams& params, const std::string& runDir, std::string* error,
                const ChainOptions& options, ChainResult* figures)
 {
-    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(params.worker, runDir);
-    const std::string curProj = analysis::io::joinPath(runDir, "cur_proj");
+    const rundir::WorkerFiles files = rundir::workerFiles(params.worker, runDir);
+    const std::string curProj = io::joinPath(runDir, "cur_proj");
 
     std::string path;
     std::string why;
     ChainResult result;
     result.params = params;
-    if (!analysis::rundir::readLine(curProj, params.worker, path, &why)) {
+    if (!rundir::readLine(curProj, params.worker, path, &why)) {
         result.error = why;
     } else if (path.empty()) {
         result.error = "no picture named on line " + std::to_string(params.worker) + " of '" + curProj + "'";

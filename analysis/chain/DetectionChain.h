@@ -46,12 +46,12 @@ struct ChainResult {
     Population population{};
     GreyImage populationPicture; // 256 x 256, mirrored bars
     int threshold = 0;           // the level t actually used
-    std::vector<analysis::measure::Grain> grains;   // one per region of `stat`, same order (when measured)
-    analysis::measure::Distribution distribution;   // of `grains`
+    std::vector<measure::Grain> grains;   // one per region of `stat`, same order (when measured)
+    measure::Distribution distribution;   // of `grains`
     ChainParams params;                    // what the chain ran with
     std::unique_ptr<Stages> stages;
 
-    analysis::rundir::Report report() const;
+    rundir::Report report() const;
 };
 
 struct Workspace;
@@ -94,13 +94,13 @@ GreyImage populationPictureOf(const Population& population);
 // Writes the four result files of a read picture into `files` atomically and removes a stale
 // error file. For an unread picture, removes the four result files and writes the error file.
 // False, with a reason, when a file cannot be written.
-bool writeResults(const ChainResult& result, const analysis::rundir::WorkerFiles& files, std::string* error = nullptr);
+bool writeResults(const ChainResult& result, const rundir::WorkerFiles& files, std::string* error = nullptr);
 
 // The whole run of one worker, without its token: reads its line of `<runDir>cur_proj`, runs
 // the chain and writes its files into `runDir`. A missing line or unread picture leaves the
 // error file. Returns false, with a reason, when something could not be written (for instance
 // no run directory). With `figures`, the run's result without its pictures is left there.
-bool runWorker(const ChainParams& params, const std::string& runDir = analysis::rundir::kRunDir,
+bool runWorker(const ChainParams& params, const std::string& runDir = rundir::kRunDir,
                std::string* error = nullptr, const ChainOptions& options = {}, ChainResult* figures = nullptr);
 
 } // namespace analysis::chain

@@ -105,7 +105,7 @@ bool parse(std::string_view text, std::vector<ParsedRecord>& records, std::strin
 
 std::string field(std::string_view text)
 {
-    const std::string safe = analysis::io::escapeInvalidUtf8(text);
+    const std::string safe = escapeInvalidUtf8(text);
     if (safe.find_first_of(",\"\r\n") == std::string::npos)
         return safe;
     std::string out = "\"";

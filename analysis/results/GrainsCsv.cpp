@@ -18,7 +18,7 @@ void appendInteger(std::string& out, long long v)
 
 void appendFixed(std::string& out, double v)
 {
-    out += analysis::io::fixed3(v);
+    out += io::fixed3(v);
 }
 
 } // namespace

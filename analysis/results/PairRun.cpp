@@ -11,11 +11,11 @@ namespace analysis::results {
 
 namespace {
 
-analysis::chain::ChainResult runPicture(const rundir::ProjectPictures& input, std::size_t k, const analysis::chain::ChainParams& params,
-                              const analysis::chain::ChainOptions& options)
+chain::ChainResult runPicture(const rundir::ProjectPictures& input, std::size_t k, const chain::ChainParams& params,
+                              const chain::ChainOptions& options)
 {
     const std::string& path = input.paths[k];
-    analysis::chain::ChainResult r;
+    chain::ChainResult r;
     if (!input.errors[k].empty()) {
         r.path = path;
         r.error = input.errors[k];
@@ -23,9 +23,9 @@ analysis::chain::ChainResult runPicture(const rundir::ProjectPictures& input, st
         return r;
     }
     try {
-        return analysis::chain::runFile(path, params, options);
+        return chain::runFile(path, params, options);
     } catch (const std::exception& e) {
-        r = analysis::chain::ChainResult();
+        r = chain::ChainResult();
         r.path = path;
         r.params = params;
         r.error = "the analysis of '" + path + "' failed: " + e.what();
@@ -35,7 +35,7 @@ analysis::chain::ChainResult runPicture(const rundir::ProjectPictures& input, st
 
 } // namespace
 
-std::array<analysis::chain::ChainResult, 2> runPair(const rundir::ProjectPictures& input, const AnalysisParams& params,
+std::array<chain::ChainResult, 2> runPair(const rundir::ProjectPictures& input, const AnalysisParams& params,
                                           const PairOptions& options)
 {
     if (options.seed)
@@ -43,9 +43,9 @@ std::array<analysis::chain::ChainResult, 2> runPair(const rundir::ProjectPicture
     std::promise<void> firstDone;
     std::shared_future<void> firstDoneFuture = firstDone.get_future().share();
 
-    std::array<analysis::chain::ChainResult, 2> results;
+    std::array<chain::ChainResult, 2> results;
     const auto work = [&](std::size_t k) {
-        analysis::chain::ChainOptions chainOptions;
+        chain::ChainOptions chainOptions;
         chainOptions.keepStages = options.keepStages;
         chainOptions.paintRegions = options.paintRegions;
         chainOptions.workspace = options.workspaces[k];
@@ -60,7 +60,7 @@ std::array<analysis::chain::ChainResult, 2> runPair(const rundir::ProjectPicture
     return results;
 }
 
-PairResult pairResultOf(std::array<analysis::chain::ChainResult, 2>& runs, const AnalysisParams& params)
+PairResult pairResultOf(std::array<chain::ChainResult, 2>& runs, const AnalysisParams& params)
 {
     return pairResult({pictureResult(std::move(runs[0])), pictureResult(std::move(runs[1]))}, params.scaleMmPerPx);
 }

@@ -20,16 +20,16 @@ struct PairOptions {
     // false: no region pictures (for callers that write none; the figures are the same).
     bool paintRegions = true;
     // Buffers kept between pairs, one per picture (see ChainWorkspace.h); null: fresh ones.
-    std::array<analysis::chain::Workspace*, 2> workspaces{};
+    std::array<chain::Workspace*, 2> workspaces{};
 };
 
 // Picture k with params.pictures[k], in two threads. A picture without a path (an error in
 // `input`), that cannot be read, or whose analysis fails (out of memory) is a result with
 // ok = false and the reason.
-std::array<analysis::chain::ChainResult, 2> runPair(const rundir::ProjectPictures& input, const AnalysisParams& params,
+std::array<chain::ChainResult, 2> runPair(const rundir::ProjectPictures& input, const AnalysisParams& params,
                                           const PairOptions& options = {});
 
 // The figures of both runs and their evolution (the runs' grains are moved out).
-PairResult pairResultOf(std::array<analysis::chain::ChainResult, 2>& runs, const AnalysisParams& params);
+PairResult pairResultOf(std::array<chain::ChainResult, 2>& runs, const AnalysisParams& params);
 
 } // namespace analysis::results

@@ -41,7 +41,7 @@ int intAt(const Json& object, const char* key, const std::string& where, int fal
     return it->get<int>();
 }
 
-analysis::chain::ChainParams pictureParams(const Json& object, int picture)
+chain::ChainParams pictureParams(const Json& object, int picture)
 {
     const std::string where = "pictures[" + std::to_string(picture - 1) + "].";
     if (!object.is_object())
@@ -50,19 +50,19 @@ analysis::chain::ChainParams pictureParams(const Json& object, int picture)
                                         "dilate",           "split",   "min_grain_px"};
     for (const auto& item : object.items())
         if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known))
-            throw ParamsError{where + analysis::io::escapeInvalidUtf8(item.key()) + ": unknown key"};
+            throw ParamsError{where + io::escapeInvalidUtf8(item.key()) + ": unknown key"};
 
-    analysis::chain::ChainParams p = analysis::chain::workerParams(picture);
+    chain::ChainParams p = chain::workerParams(picture);
     const int threshold = intAt(object, "tophat_threshold", where, static_cast<int>(p.topHatThreshold));
-    if (!analysis::chain::kTopHatThresholdRange.contains(threshold))
-        throw ParamsError{where + analysis::chain::kTopHatThresholdNegative};
+    if (!chain::kTopHatThresholdRange.contains(threshold))
+        throw ParamsError{where + chain::kTopHatThresholdNegative};
     p.topHatThreshold = static_cast<unsigned>(threshold);
     p.element = intAt(object, "element", where, p.element);
     p.levelOffset = intAt(object, "level_offset", where, p.levelOffset);
     p.dilate = valueAt<bool>(object, "dilate", where, &Json::is_boolean, p.dilate);
     p.split = valueAt<bool>(object, "split", where, &Json::is_boolean, p.split);
     p.minGrainPx = intAt(object, "min_grain_px", where, p.minGrainPx);
-    if (const std::string why = analysis::chain::invalidChainParams(p); !why.empty())
+    if (const std::string why = chain::invalidChainParams(p); !why.empty())
         throw ParamsError{where + why};
     return p;
 }
@@ -72,7 +72,7 @@ std::optional<double> scaleOf(const Json& root)
     const auto it = root.find("scale_mm_per_px");
     if (it == root.end() || it->is_null())
         return std::nullopt;
-    if (!it->is_number() || !analysis::chain::finitePositiveScale(it->get<double>()))
+    if (!it->is_number() || !chain::finitePositiveScale(it->get<double>()))
         throw ParamsError{"scale_mm_per_px: a positive number or null is needed"};
     return it->get<double>();
 }
@@ -83,7 +83,7 @@ AnalysisParams paramsOf(const Json& root)
         throw ParamsError{"the file must hold a JSON object"};
     for (const auto& item : root.items())
         if (item.key() != "pictures" && item.key() != "scale_mm_per_px")
-            throw ParamsError{analysis::io::escapeInvalidUtf8(item.key()) + ": unknown key"};
+            throw ParamsError{io::escapeInvalidUtf8(item.key()) + ": unknown key"};
     AnalysisParams params;
     if (const auto it = root.find("pictures"); it != root.end()) {
         if (!it->is_array() || it->size() > 2)
@@ -97,7 +97,7 @@ AnalysisParams paramsOf(const Json& root)
 
 } // namespace
 
-std::string pictureParamsJson(const analysis::chain::ChainParams& p, bool spaced)
+std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
 {
     const char* const colon = spaced ? ": " : ":";
     const char* const comma = spaced ? ", " : ",";
@@ -151,7 +151,7 @@ std::string paramsJson(const AnalysisParams& params)
 {
     return "{\n  \"pictures\": [\n    " + pictureParamsJson(params.pictures[0], true) + ",\n    " + pictureParamsJson(params.pictures[1], true) +
            "\n  ],\n  \"scale_mm_per_px\": " +
-           (params.scaleMmPerPx ? analysis::io::shortest(*params.scaleMmPerPx) : std::string("null")) + "\n}\n";
+           (params.scaleMmPerPx ? io::shortest(*params.scaleMmPerPx) : std::string("null")) + "\n}\n";
 }
 
 } // namespace analysis::results

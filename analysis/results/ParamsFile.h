@@ -12,7 +12,7 @@
 namespace analysis::results {
 
 struct AnalysisParams {
-    std::array<analysis::chain::ChainParams, 2> pictures{analysis::chain::firstWorker(), analysis::chain::secondWorker()};
+    std::array<chain::ChainParams, 2> pictures{chain::firstWorker(), chain::secondWorker()};
     std::optional<double> scaleMmPerPx; // none: figures in pixels
 
     bool operator==(const AnalysisParams&) const = default;
@@ -30,6 +30,6 @@ std::string paramsJson(const AnalysisParams& params);
 
 // One picture's parameters as a JSON object, keys in file order; `spaced` puts a space after
 // each colon and comma.
-std::string pictureParamsJson(const analysis::chain::ChainParams& params, bool spaced);
+std::string pictureParamsJson(const chain::ChainParams& params, bool spaced);
 
 } // namespace analysis::results

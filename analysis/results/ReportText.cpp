@@ -71,7 +71,7 @@ const Words& wordsFor(Language language)
 
 std::string problemText(const Problem& p, const Words& w)
 {
-    const std::string detail = analysis::io::escapeInvalidUtf8(p.detail);
+    const std::string detail = io::escapeInvalidUtf8(p.detail);
     switch (p.kind) {
     case Problem::Kind::UnreadableResults:
         return w.unreadableResults[0] + detail + w.unreadableResults[1];
@@ -111,7 +111,7 @@ std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, L
         lines.push_back({problemText(*result.problem, w)});
         return lines;
     }
-    const analysis::rundir::Report& r = result.report;
+    const rundir::Report& r = result.report;
     lines.push_back({w.count[k] + std::to_string(r.regions)});
     lines.push_back({w.biggest + std::to_string(r.biggest)});
     lines.push_back({w.radius + std::to_string(r.radius)});

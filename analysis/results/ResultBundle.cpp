@@ -69,7 +69,7 @@ const ParamWords kEnglishParams{
     " mm per pixel",
 };
 
-std::string pictureParamsLine(const analysis::chain::ChainParams& p, int k, const ParamWords& w)
+std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWords& w)
 {
     const auto yesNo = [&w](bool b) { return std::string(b ? w.yes : w.no); };
     return w.picture[k] + (w.threshold + std::to_string(p.topHatThreshold)) + w.element + std::to_string(p.element) +
@@ -81,10 +81,10 @@ std::string pictureParamsLine(const analysis::chain::ChainParams& p, int k, cons
 
 std::vector<std::string> bundleFileNames()
 {
-    return {analysis::results::kReportText,     analysis::results::kResultJson,     grainsCsvName(1),       grainsCsvName(2),
-            analysis::results::kParams,         analysis::results::greyPngName(1),  analysis::results::regionsPngName(1), analysis::results::greyPngName(2),
-            analysis::results::regionsPngName(2), analysis::results::kHistogramPng, analysis::results::kHistogramPdf, analysis::results::kCurvesPng,
-            analysis::results::kCurvesPdf,      analysis::results::kReportPdf};
+    return {kReportText,     kResultJson,     grainsCsvName(1),       grainsCsvName(2),
+            kParams,         greyPngName(1),  regionsPngName(1), greyPngName(2),
+            regionsPngName(2), kHistogramPng, kHistogramPdf, kCurvesPng,
+            kCurvesPdf,      kReportPdf};
 }
 
 AnalysisParams paramsOfPair(const PairResult& pair)
@@ -98,7 +98,7 @@ AnalysisParams paramsOfPair(const PairResult& pair)
 std::vector<ReportLine> parameterLines(const AnalysisParams& params, Language language)
 {
     const ParamWords& w = language == Language::English ? kEnglishParams : kFrenchParams;
-    const std::string scale = params.scaleMmPerPx ? analysis::io::shortest(*params.scaleMmPerPx) + w.mmPerPx : w.pixels;
+    const std::string scale = params.scaleMmPerPx ? io::shortest(*params.scaleMmPerPx) + w.mmPerPx : w.pixels;
     return {{w.title, true},
             {pictureParamsLine(params.pictures[0], 0, w)},
             {pictureParamsLine(params.pictures[1], 1, w)},
@@ -112,19 +112,19 @@ std::vector<BundleFile> bundleTextFiles(const PairResult& pair, Language languag
     for (const ReportLine& line : parameterLines(params, language))
         report += line.text + "\n";
 
-    std::vector<BundleFile> files{{analysis::results::kReportText, report}, {analysis::results::kResultJson, resultJson(pair)}};
+    std::vector<BundleFile> files{{kReportText, report}, {kResultJson, resultJson(pair)}};
     for (int k = 0; k < 2; ++k) {
         const PictureResult& picture = pair.pictures[static_cast<std::size_t>(k)];
         if (picture.ok())
             files.push_back({grainsCsvName(k + 1), grainsCsv(picture.grains, pair.scaleMmPerPx)});
     }
-    files.push_back({analysis::results::kParams, paramsJson(params)});
+    files.push_back({kParams, paramsJson(params)});
     return files;
 }
 
 bool writeBundleFile(const std::string& dir, const BundleFile& file, std::string& error)
 {
-    return analysis::rundir::writeFileAtomic(analysis::io::joinPath(dir, file.name, analysis::io::Separator::Slash), file.bytes, &error);
+    return rundir::writeFileAtomic(io::joinPath(dir, file.name, io::Separator::Slash), file.bytes, &error);
 }
 
 } // namespace analysis::results

@@ -24,7 +24,7 @@ std::string jsonArray(const Container& values, Format format)
 
 std::string optionalNumber(const std::optional<double>& v)
 {
-    return v ? analysis::io::fixed3(*v) : "null";
+    return v ? io::fixed3(*v) : "null";
 }
 
 std::string percentilesJson(const std::optional<measure::Percentiles>& values, double factor)
@@ -34,7 +34,7 @@ std::string percentilesJson(const std::optional<measure::Percentiles>& values, d
         if (k)
             out += ',';
         out += "\"D" + std::to_string(measure::kPercentiles[k]) + "\":" +
-               (values ? analysis::io::fixed3((*values)[k] * factor) : std::string("null"));
+               (values ? io::fixed3((*values)[k] * factor) : std::string("null"));
     }
     return out + "}";
 }
@@ -53,13 +53,13 @@ std::string distributionJson(const measure::Distribution& d, const std::optional
 
 std::string pictureJson(const PictureResult& r, const std::optional<double>& scale)
 {
-    std::string out = "{\"path\":" + analysis::io::jsonString(r.path) + ",\"error\":";
+    std::string out = "{\"path\":" + io::jsonString(r.path) + ",\"error\":";
     if (!r.ok()) // an unread picture has no figures: never a 0 that looks like a result
-        return out + analysis::io::jsonString(r.problem->detail) +
+        return out + io::jsonString(r.problem->detail) +
                ",\"regions\":null,\"biggest\":null,\"smallest\":null,\"radius\":null,\"mean\":null,"
                "\"threshold\":null,\"histogram\":null,\"areas\":null,\"parameters\":" +
                pictureParamsJson(r.params, false) + ",\"distribution\":null}";
-    const analysis::rundir::Report& rep = r.report;
+    const rundir::Report& rep = r.report;
     const auto integer = [](auto v) { return std::to_string(v); };
     out += "null,\"regions\":" + integer(rep.regions) + ",\"biggest\":" + integer(rep.biggest) +
            ",\"smallest\":" + integer(r.smallest) + ",\"radius\":" + integer(rep.radius) +
@@ -84,7 +84,7 @@ std::string resultJson(const PairResult& pair)
            pictureJson(pair.pictures[1], pair.scaleMmPerPx) + "],\"evolution\":{\"population\":" +
            ratioJson(e.population) + ",\"biggest\":" + ratioJson(e.biggest) + ",\"mean\":" + ratioJson(e.mean) +
            ",\"D50_b_axis\":" + ratioJson(e.d50BAxis) + "},\"scale_mm_per_px\":" +
-           (pair.scaleMmPerPx ? analysis::io::shortest(*pair.scaleMmPerPx) : std::string("null")) + "}\n";
+           (pair.scaleMmPerPx ? io::shortest(*pair.scaleMmPerPx) : std::string("null")) + "}\n";
 }
 
 } // namespace analysis::results

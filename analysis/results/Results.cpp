@@ -5,7 +5,7 @@
 
 namespace analysis::results {
 
-PictureResult pictureResult(analysis::chain::ChainResult&& run)
+PictureResult pictureResult(chain::ChainResult&& run)
 {
     if (!run.ok)
         return failedPicture(run.path, Problem{Problem::Kind::UnreadablePicture, run.error}, run.params);
@@ -21,7 +21,7 @@ PictureResult pictureResult(analysis::chain::ChainResult&& run)
     return r;
 }
 
-PictureResult failedPicture(const std::string& path, Problem problem, const analysis::chain::ChainParams& params)
+PictureResult failedPicture(const std::string& path, Problem problem, const chain::ChainParams& params)
 {
     PictureResult r;
     r.path = path;
@@ -62,8 +62,8 @@ Ratio d50Ratio(const PictureResult& before, const PictureResult& after)
 
 Evolution evolutionOf(const PictureResult& before, const PictureResult& after)
 {
-    const analysis::rundir::Report& b = before.report;
-    const analysis::rundir::Report& a = after.report;
+    const rundir::Report& b = before.report;
+    const rundir::Report& a = after.report;
     return Evolution{ratioOf(before, after, b.regions, a.regions), ratioOf(before, after, b.biggest, a.biggest),
                      ratioOf(before, after, b.mean, a.mean), d50Ratio(before, after)};
 }

@@ -31,21 +31,21 @@ struct Problem {
 struct PictureResult {
     std::string path;
     std::optional<Problem> problem; // set: nothing below is meaningful
-    analysis::rundir::Report report;        // regions, biggest, radius, mean
+    rundir::Report report;        // regions, biggest, radius, mean
     int smallest = 0;
     int threshold = 0;              // the level t actually used
-    analysis::chain::Population histogram{};
+    chain::Population histogram{};
     std::vector<measure::Grain> grains;
     measure::Distribution distribution;
-    analysis::chain::ChainParams params;
+    chain::ChainParams params;
 
     bool ok() const { return !problem; }
 };
 
 // The figures of a chain run (its grains are moved out).
-PictureResult pictureResult(analysis::chain::ChainResult&& run);
+PictureResult pictureResult(chain::ChainResult&& run);
 // A picture that has no figures.
-PictureResult failedPicture(const std::string& path, Problem problem, const analysis::chain::ChainParams& params);
+PictureResult failedPicture(const std::string& path, Problem problem, const chain::ChainParams& params);
 
 // after / before x 100, truncated toward zero, in 64 bits (21 / 5 gives 420); none when before is 0.
 std::optional<long long> evolutionPercent(double after, double before);

@@ -15,7 +15,7 @@ const char* const kRegions = "regions.ppm";
 
 std::string prefix(const std::string& dir, int picture)
 {
-    return analysis::io::joinPath(dir, std::to_string(picture) + "-", analysis::io::Separator::Slash);
+    return io::joinPath(dir, std::to_string(picture) + "-", io::Separator::Slash);
 }
 
 } // namespace
@@ -29,21 +29,21 @@ std::vector<std::string> stageFileNames(int picture)
     return names;
 }
 
-bool writeStageFiles(const analysis::chain::ChainResult& run, int picture, const std::string& dir, std::string& error)
+bool writeStageFiles(const chain::ChainResult& run, int picture, const std::string& dir, std::string& error)
 {
     if (!run.ok || !run.stages)
         return true;
-    const analysis::chain::Stages& s = *run.stages;
+    const chain::Stages& s = *run.stages;
     const GreyImage* const greys[] = {&s.grey, &s.stretched, &s.tophat, &s.maskTopHat, &s.maskLevel, &s.mask};
     const std::string p = prefix(dir, picture);
     for (std::size_t i = 0; i < std::size(greys); ++i) {
         const GreyImage* image = greys[i];
-        if (!analysis::rundir::writeAtomicWith(
+        if (!rundir::writeAtomicWith(
                 p + kGreyStages[i], [image](const char* tmp, std::string& why) { return image->save(tmp, "PGM", &why); },
                 &error))
             return false;
     }
-    return analysis::rundir::writeAtomicWith(
+    return rundir::writeAtomicWith(
         p + kRegions, [&s](const char* tmp, std::string& why) { return s.regions.savePPM(tmp, &why); }, &error);
 }
 

@@ -16,6 +16,6 @@ std::vector<std::string> stageFileNames(int picture);
 // Writes the stages of `run` (picture 1 or 2) into `dir`, each file whole or not at all. A run
 // that read no picture has none and writes nothing. False, with the reason naming the file,
 // at the first file that cannot be written.
-bool writeStageFiles(const analysis::chain::ChainResult& run, int picture, const std::string& dir, std::string& error);
+bool writeStageFiles(const chain::ChainResult& run, int picture, const std::string& dir, std::string& error);
 
 } // namespace analysis::results

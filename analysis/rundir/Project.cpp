@@ -12,8 +12,8 @@ namespace analysis::rundir {
 std::string projectLinePath(const std::string& line)
 {
 #ifdef _WIN32
-    if (!analysis::io::isValidUtf8(line))
-        return analysis::io::latin1ToUtf8(line);
+    if (!io::isValidUtf8(line))
+        return io::latin1ToUtf8(line);
 #endif
     return line;
 }
@@ -46,7 +46,7 @@ ProjectPictures readProject(const std::string& projectPath)
     ProjectPictures project;
     std::vector<std::string> lines;
     std::string why = pictureNotProject(projectPath);
-    if (why.empty() && analysis::rundir::readLines(projectPath, lines, &why))
+    if (why.empty() && readLines(projectPath, lines, &why))
         why = binaryNotProject(projectPath, lines);
     if (!why.empty()) {
         project.errors = {why, why};

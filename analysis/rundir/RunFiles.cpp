@@ -34,7 +34,7 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 std::string temporaryName(const std::string& path)
 {
     static std::atomic<unsigned long long> counter{0};
-    return path + std::string(kTemporaryTag) + std::to_string(analysis::rundir::processid::current()) + "-" +
+    return path + std::string(kTemporaryTag) + std::to_string(processid::current()) + "-" +
            std::to_string(counter.fetch_add(1)) + std::string(kTemporaryEnd);
 }
 
@@ -88,7 +88,7 @@ WorkerFiles workerFiles(int worker, const std::string& dir)
     if (worker != 1 && worker != 2)
         throw std::invalid_argument("worker must be 1 or 2");
     const bool first = worker == 1;
-    const auto in = [&dir](const char* name) { return analysis::io::joinPath(dir, name); };
+    const auto in = [&dir](const char* name) { return io::joinPath(dir, name); };
     return WorkerFiles{in(first ? "rapport1" : "rapport2"), in(first ? "sousf0.ppm" : "sousf1.ppm"),
                        in(first ? "sousf2.ppm" : "sousf3.ppm"), in(first ? "imgPop1.ppm" : "imgPop2.ppm"),
                        in(first ? "erreur1" : "erreur2")};
@@ -276,7 +276,7 @@ int sweepTemporaryFiles(const std::string& dir)
     fs::directory_iterator it(fs::u8path(dir), ec);
     if (ec)
         return 0;
-    const unsigned long self = analysis::rundir::processid::current();
+    const unsigned long self = processid::current();
     int removed = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
@@ -286,7 +286,7 @@ int sweepTemporaryFiles(const std::string& dir)
         if (!it->is_regular_file(typeError) || !temporaryWriter(fileName(it->path()), pid))
             continue;
         const bool ours = pid == self;
-        if (!ours && pid <= 0xFFFFFFFFull && analysis::rundir::processid::runs(static_cast<unsigned long>(pid)))
+        if (!ours && pid <= 0xFFFFFFFFull && processid::runs(static_cast<unsigned long>(pid)))
             continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError))

@@ -21,8 +21,9 @@ constexpr int kMarks[] = {16, 50, 84};
 
 std::size_t percentileIndex(int percent)
 {
-    return static_cast<std::size_t>(std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), percent) -
-                                    analysis::measure::kPercentiles.begin());
+    return static_cast<std::size_t>(
+        std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), percent) -
+        analysis::measure::kPercentiles.begin());
 }
 
 } // namespace

@@ -96,8 +96,8 @@ QString ratioText(const analysis::results::Ratio& r)
 
 using Figure = std::function<std::optional<double>(const analysis::results::PictureResult&)>;
 
-QStringList figureRow(const analysis::results::PairResult& pair, const QString& title, const Figure& figure, bool integer,
-                      const QString& evolution)
+QStringList figureRow(const analysis::results::PairResult& pair, const QString& title, const Figure& figure,
+                      bool integer, const QString& evolution)
 {
     QStringList row{title};
     for (const analysis::results::PictureResult& p : pair.pictures) {
@@ -107,7 +107,8 @@ QStringList figureRow(const analysis::results::PairResult& pair, const QString& 
         else if (!v)
             row << QStringLiteral("\u2014");
         else
-            row << (integer ? QString::number(static_cast<long long>(*v)) : QString::fromStdString(analysis::io::fixed3(*v)));
+            row << (integer ? QString::number(static_cast<long long>(*v))
+                            : QString::fromStdString(analysis::io::fixed3(*v)));
     }
     row << evolution;
     return row;
@@ -151,7 +152,8 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.text(Texts::tr("Image après pluies : %1").arg(in.picturePaths[1]));
     page.text(Texts::tr("Date : %1").arg(in.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
     page.skip(10);
-    for (const analysis::results::ReportLine& line : analysis::results::parameterLines(analysis::results::paramsOfPair(*in.pair), in.language))
+    for (const analysis::results::ReportLine& line :
+         analysis::results::parameterLines(analysis::results::paramsOfPair(*in.pair), in.language))
         page.text(fromUtf8(line.text), line.bold ? 12 : 9, line.bold);
     page.skip(10);
     page.text(Texts::tr("Chiffres"), 12, true);

@@ -110,11 +110,16 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
     const double factor = distcharts::unitFactor(pair);
     const QString unit = distcharts::unitName(pair);
     std::vector<Row> rows;
-    rows.push_back({tr("Grains comptés"), [](const analysis::results::PictureResult& p) { return std::optional<double>(p.distribution.count); },
+    rows.push_back({tr("Grains comptés"),
+                    [](const analysis::results::PictureResult& p) {
+                        return std::optional<double>(p.distribution.count);
+                    },
                     true, true});
     rows.push_back({tr("Grains écartés (moins de %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
-                    [](const analysis::results::PictureResult& p) { return std::optional<double>(p.distribution.excluded); }, true,
-                    false});
+                    [](const analysis::results::PictureResult& p) {
+                        return std::optional<double>(p.distribution.excluded);
+                    },
+                    true, false});
     for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
         rows.push_back({tr("D%1 axe b (%2)").arg(analysis::measure::kPercentiles[k]).arg(unit),
                         [k](const analysis::results::PictureResult& p) {
@@ -122,7 +127,8 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
                         },
                         false, true, true});
     const std::size_t median = static_cast<std::size_t>(
-        std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), 50) - analysis::measure::kPercentiles.begin());
+        std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), 50) -
+        analysis::measure::kPercentiles.begin());
     rows.push_back({tr("D50 diamètre équivalent (%1)").arg(unit),
                     [median](const analysis::results::PictureResult& p) {
                         return p.distribution.equivDiameter ? std::optional<double>((*p.distribution.equivDiameter)[median])

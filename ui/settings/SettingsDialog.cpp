@@ -164,7 +164,9 @@ void SettingsDialog::setSettings(const UiSettings& s)
     }
     minGrain->setValue(n.params.pictures[0].minGrainPx);
     split->setChecked(n.params.pictures[0].split);
-    scale->setText(n.params.scaleMmPerPx ? QString::fromStdString(analysis::io::shortest(*n.params.scaleMmPerPx)) : QString());
+    scale->setText(n.params.scaleMmPerPx
+                       ? QString::fromStdString(analysis::io::shortest(*n.params.scaleMmPerPx))
+                       : QString());
     sameForBoth->setChecked(n.sameForBoth);
     followSame();
 }
@@ -222,7 +224,8 @@ void SettingsDialog::saveAsParamsFile()
         return;
     std::string why;
     if (!analysis::rundir::writeFileAtomic(corePath(path), analysis::results::paramsJson(settings().params), &why))
-        dialogs_.warning(this, tr("Paramètres"), tr("Le fichier de paramètres n'a pas été enregistré : %1")
-                                                      .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why))),
+        dialogs_.warning(this, tr("Paramètres"),
+                         tr("Le fichier de paramètres n'a pas été enregistré : %1")
+                             .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why))),
                          {tr("OK")}, 0, 0);
 }

@@ -31,8 +31,10 @@ analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
     p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
     // A file edited by hand may hold what the chain cannot run with, or a threshold the dialog
     // could not show.
-    return analysis::chain::invalidChainParams(p).empty() && analysis::chain::kTopHatThresholdEditable.contains(p.topHatThreshold) ? p
-                                                                                                              : defaults;
+    return analysis::chain::invalidChainParams(p).empty() &&
+            analysis::chain::kTopHatThresholdEditable.contains(p.topHatThreshold)
+        ? p
+        : defaults;
 }
 
 void writePicture(QSettings& s, const analysis::chain::ChainParams& p)

@@ -115,8 +115,8 @@ GrainPixels grainPixelsAt(const QImage& regions, QPoint at, const QRect& limitIn
     return result;
 }
 
-std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains, QPoint at,
-                                   GrainPixels* pixels)
+std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains,
+                                   QPoint at, GrainPixels* pixels)
 {
     if (!isGrainPixel(regions, at.x(), at.y()))
         return std::nullopt;

@@ -40,5 +40,5 @@ GrainPixels grainPixelsAt(const QImage& regions, QPoint at, const QRect& limit);
 // the boxes of the grains whose box holds `at`, where the grain must lie) and the grain with
 // that box, area and centroid is the one. None off the grains, or when no grain matches (a region
 // the analysis did not keep).
-std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains, QPoint at,
-                                   GrainPixels* pixels = nullptr);
+std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains,
+                                   QPoint at, GrainPixels* pixels = nullptr);

@@ -193,9 +193,10 @@ void PictureViewer::retranslate()
     opacityLabel_->setText(tr("Opacité"));
     updateZoomLabel(view_->zoom());
     pixelLabel_->clear(); // the next move of the pointer writes it again
-    const auto selected = selected_ ? std::find_if(grains_.begin(), grains_.end(),
-                                                   [this](const analysis::measure::Grain& g) { return g.id == *selected_; })
-                                    : grains_.end();
+    const auto selected = selected_
+        ? std::find_if(grains_.begin(), grains_.end(),
+                       [this](const analysis::measure::Grain& g) { return g.id == *selected_; })
+        : grains_.end();
     if (selected != grains_.end())
         grainHint_->setText(tr("Grain n° %1 :").arg(selected->id));
     else

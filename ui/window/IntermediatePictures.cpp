@@ -21,7 +21,8 @@ std::string IntermediatePictures::write(const QString& folder) const
     input.paths = session_.picturePaths();
     analysis::results::PairOptions options;
     options.keepStages = true;
-    const std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(input, window_.settings.params, options);
+    const std::array<analysis::chain::ChainResult, 2> runs =
+        analysis::results::runPair(input, window_.settings.params, options);
     const std::string dir = corePath(folder);
     if (!QDir().mkpath(folder))
         why = "cannot create the folder '" + dir + "'";
@@ -42,16 +43,16 @@ void IntermediatePictures::saveAll()
         bar->showMessage(tr("Aucun projet ouvert : ouvrez d'abord un projet"), 5000);
         return;
     }
-    const QString folder =
-        window_.modalDialogs->getExistingDirectory(&window_, tr("Enregistrer les images intermédiaires dans"), QString());
+    const QString folder = window_.modalDialogs->getExistingDirectory(
+        &window_, tr("Enregistrer les images intermédiaires dans"), QString());
     if (folder.isEmpty()) {
         bar->showMessage(tr("Enregistrement abandonné"), 5000);
         return;
     }
     const std::string why = write(folder);
     if (!why.empty()) {
-        const QString text =
-            tr("Images intermédiaires non enregistrées : %1").arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
+        const QString text = tr("Images intermédiaires non enregistrées : %1")
+                                 .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
         bar->showMessage(text);
         window_.modalDialogs->warning(&window_, tr("Intermedaire"), text, {tr("OK")}, 0, 0);
         return;

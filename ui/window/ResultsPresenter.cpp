@@ -50,7 +50,8 @@ analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFil
     analysis::rundir::removeFile(files.error);
     // An error file means this run could not read its picture; a report beside it is stale.
     if (unreadPicture)
-        return analysis::results::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason}, slot.params);
+        return analysis::results::failedPicture(slot.figures.path, {Problem::Kind::UnreadablePicture, reason},
+                                                slot.params);
     if (!read)
         return analysis::results::failedPicture(
             slot.figures.path,
@@ -82,7 +83,8 @@ void appendLines(QTextEdit* text, const std::vector<analysis::results::ReportLin
 
 void appendSeparator(QTextEdit* text)
 {
-    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::results::separatorLine()) + QStringLiteral("\n"));
+    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::results::separatorLine()) +
+                 QStringLiteral("\n"));
 }
 
 // A result picture as the page shows it and at full size for the viewer.
@@ -178,7 +180,8 @@ void ResultsPresenter::scrollStatsTo(int firstBlock)
     statText->ensureCursorVisible();
 }
 
-analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, analysis::results::Language language, int firstBlock)
+analysis::results::PictureResult
+ResultsPresenter::gatherPicture(int picture, analysis::results::Language language, int firstBlock)
 {
     const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
     const bool first = picture == 1;
@@ -210,8 +213,10 @@ void ResultsPresenter::keepResults(analysis::results::PictureResult before, anal
                                    analysis::results::Language language)
 {
     std::optional<analysis::results::PairResult>& results = window_.lastResults;
-    results = analysis::results::pairResult({std::move(before), std::move(after)}, window_.settings.params.scaleMmPerPx);
-    appendLines(window_.resultDialog->histogramPage->getTxtZone(), analysis::results::evolutionLines(results->evolution, language));
+    results = analysis::results::pairResult({std::move(before), std::move(after)},
+                                            window_.settings.params.scaleMmPerPx);
+    appendLines(window_.resultDialog->histogramPage->getTxtZone(),
+                analysis::results::evolutionLines(results->evolution, language));
     reported_.push_back(*results);
     for (analysis::results::PictureResult& p : reported_.back().pictures)
         p.grains = std::vector<analysis::measure::Grain>(); // the report needs none: release them

@@ -32,7 +32,8 @@ private:
     analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language, int firstBlock);
     void showResultPictures(int picture);
     // Keeps the pair as the last results, writes its comparison and remembers it for rewriting.
-    void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after, analysis::results::Language language);
+    void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after,
+                     analysis::results::Language language);
     // Takes a worker's token for the processing action; while the worker runs, a progress
     // dialog shows its stage and the event loop keeps serving.
     void takeTokenServing(QSemaphore* token, int picture);

@@ -26,7 +26,8 @@ void runWithToken(QSemaphore* token, WorkerSlot& slot)
             analysis::chain::ChainResult failed;
             failed.error = why;
             analysis::chain::writeResults(failed, analysis::rundir::workerFiles(params.worker));
-            slot.figures = analysis::results::failedPicture({}, {analysis::results::Problem::Kind::UnreadablePicture, why}, params);
+            slot.figures = analysis::results::failedPicture(
+                {}, {analysis::results::Problem::Kind::UnreadablePicture, why}, params);
         } catch (...) {
         }
     } catch (...) {
