@@ -3,6 +3,8 @@
 // from the one after rain, and what a user may change.
 #pragma once
 
+#include "analysis/chain/Detector.h"
+
 namespace analysis::chain {
 
 struct ChainParams {
@@ -13,6 +15,11 @@ struct ChainParams {
     int element = 13;              // side of the top-hat's square element (odd)
     bool split = false;            // separate touching grains
     int minGrainPx = 20;           // smallest grain counted in the size distribution
+    Detector detector = Detector::TopHat;
+    // The photo detector's size hints, grain diameters in pixels: 0 lets it work them out
+    // from the picture. The top-hat chain ignores them.
+    int grainMinPx = 0;
+    int grainMaxPx = 0;
 
     bool operator==(const ChainParams&) const = default;
 };

@@ -13,6 +13,12 @@ std::string invalidChainParams(const ChainParams& p)
         return "element: an odd positive size is needed";
     if (!kMinGrainPxRange.contains(p.minGrainPx))
         return "min_grain_px: must not be negative";
+    if (!kGrainSizeHintRange.contains(p.grainMinPx))
+        return "grain_min_px: must be 0 (worked out from the picture) or a positive size";
+    if (!kGrainSizeHintRange.contains(p.grainMaxPx))
+        return "grain_max_px: must be 0 (worked out from the picture) or a positive size";
+    if (p.grainMinPx > 0 && p.grainMaxPx > 0 && p.grainMinPx > p.grainMaxPx)
+        return "grain_min_px: must not be above grain_max_px";
     return {};
 }
 

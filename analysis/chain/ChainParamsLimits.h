@@ -25,6 +25,9 @@ inline constexpr IntRange kTopHatThresholdRange{0, INT_MAX};
 inline constexpr IntRange kElementRange{1, INT_MAX};
 inline constexpr IntRange kLevelOffsetRange{INT_MIN, INT_MAX};
 inline constexpr IntRange kMinGrainPxRange{0, INT_MAX};
+// The photo detector's size hints (grain diameters in pixels), 0 for none. Past 4095 pixels
+// the distance maps it works on saturate.
+inline constexpr IntRange kGrainSizeHintRange{0, 4095};
 
 // Offered by the settings dialog: every threshold and offset that gives a different result,
 // and the elements up to the largest that makes sense for a photograph of a few megapixels.

@@ -29,4 +29,31 @@ struct Workspace {
     void release();
 };
 
+// The rasters of one run: the caller's workspace, or a workspace of the run's own whose
+// buffers go as soon as they have served (the peak memory of a single run stays as low as it
+// can be).
+class RunBuffers {
+public:
+    explicit RunBuffers(Workspace* kept) : ws_(kept ? *kept : own_), keep_(kept != nullptr) {}
+    RunBuffers(const RunBuffers&) = delete;
+    RunBuffers& operator=(const RunBuffers&) = delete;
+    Workspace& operator*() { return ws_; }
+    Workspace* operator->() { return &ws_; }
+    void done(GreyImage& raster)
+    {
+        if (!keep_)
+            raster = GreyImage();
+    }
+    void done(morpho::LabelScratch& scratch)
+    {
+        if (!keep_)
+            scratch.release();
+    }
+
+private:
+    Workspace own_;
+    Workspace& ws_;
+    bool keep_;
+};
+
 } // namespace analysis::chain

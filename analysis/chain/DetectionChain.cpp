@@ -2,29 +2,19 @@
 #include "analysis/chain/DetectionChain.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "analysis/io/Paths.h"
-#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/chain/ChainWorkspace.h"
+#include "analysis/chain/GrainDetector.h"
 #include "image/PictureDecoder.h"
-#include "morpho/EStruct.h"
-#include "morpho/GrainSeparation.h"
-#include "morpho/FiltersInto.h"
-#include "morpho/Intensity.h"
 #include "morpho/Labelling.h"
 #include "morpho/RegionMoments.h"
 
 namespace analysis::chain {
 
 namespace {
-
-EStruct square(unsigned dim)
-{
-    EStruct e(dim, 1.0);
-    e.set(1);
-    return e;
-}
 
 GreyImage toGrey(const ImgCouleur& picture)
 {
@@ -37,107 +27,10 @@ GreyImage toGrey(const ImgCouleur& picture)
     return grey;
 }
 
-// Levels are compared as bytes: against an int the compiler widens every pixel to 32 bits
-// and the pass takes four times as long. A level of 255 keeps nothing, as it should.
-unsigned char byteLevel(int level)
-{
-    return static_cast<unsigned char>(std::clamp(level, kLevels.lo, kLevels.hi));
-}
-
-// In place: 255 where the pixel is strictly above `level`, else 0.
-void keepAbove(GreyImage& image, unsigned char level)
-{
-    const std::size_t n = image.pixelCount();
-    unsigned char* p = image.data;
-    for (std::size_t i = 0; i < n; ++i)
-        p[i] = p[i] > level ? 255 : 0;
-}
-
-// In place: mask = (mask > level) + (other > otherLevel) as 0/255 masks, saturated, i.e. their
-// union. One pass instead of two thresholds and a sum: the rasters are far larger than the
-// caches, so each pass costs its memory traffic. A mask already 0/255 is kept with level 0.
-void unite(GreyImage& mask, unsigned char level, const GreyImage& other, unsigned char otherLevel)
-{
-    const std::size_t n = mask.pixelCount();
-    unsigned char* __restrict m = mask.data;
-    const unsigned char* __restrict o = other.data;
-    for (std::size_t i = 0; i < n; ++i)
-        m[i] = static_cast<unsigned char>((m[i] > level ? 255 : 0) | (o[i] > otherLevel ? 255 : 0));
-}
-
-// The rasters of one run: the caller's workspace, or a workspace of the run's own whose
-// buffers go as soon as they have served (the peak memory of a single run stays as low as it
-// can be).
-class Buffers {
-public:
-    explicit Buffers(Workspace* kept) : ws_(kept ? *kept : own_), keep_(kept != nullptr) {}
-    Workspace& operator*() { return ws_; }
-    Workspace* operator->() { return &ws_; }
-    void done(GreyImage& raster)
-    {
-        if (!keep_)
-            raster = GreyImage();
-    }
-    void done(morpho::LabelScratch& scratch)
-    {
-        if (!keep_)
-            scratch.release();
-    }
-
-private:
-    Workspace own_;
-    Workspace& ws_;
-    bool keep_;
-};
-
-// The grain mask of a grey picture: top-hat above its threshold, or stretched level above t,
-// with the border cleared; left in the workspace's `stretched` raster. The masks are made in
-// place of the rasters they come from, with the two thresholds and the sum fused into one pass
-// where nothing comes between them: picture-sized rasters and passes over them are what this
-// chain spends its time on.
-GreyImage& grainMask(const GreyImage& grey, const ChainParams& params, int& threshold, Stages* stages,
-                     Buffers& buffers)
-{
-    Workspace& ws = *buffers;
-    const morpho::LevelStretch stretch = morpho::levelStretch(grey);
-    morpho::mapLevelsInto(grey, stretch.table, ws.stretched);
-    morpho::chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
-    const unsigned char topLevel =
-        byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
-    threshold = std::clamp(stretch.mostFrequent + params.levelOffset, kLevels.lo, kLevels.hi);
-    if (stages) {
-        stages->tophat = ws.tophat;
-        stages->maskTopHat = ws.tophat;
-        keepAbove(stages->maskTopHat, topLevel);
-        stages->stretched = ws.stretched;
-    }
-    GreyImage& mask = ws.stretched;
-    unsigned char level = byteLevel(threshold);
-    if (params.dilate) {
-        keepAbove(mask, level);
-        morpho::dilatationInto(mask, square(3), ws.spare);
-        mask.swap(ws.spare);
-        buffers.done(ws.spare);
-        level = 0; // already 0 or 255
-    }
-    if (stages) {
-        stages->maskLevel = mask;
-        keepAbove(stages->maskLevel, level);
-    }
-    unite(mask, level, ws.tophat, topLevel);
-    buffers.done(ws.tophat);
-    mask.traceBordure(5);
-    if (params.split)
-        morpho::separateTouchingGrains(mask);
-    if (stages)
-        stages->mask = mask;
-    return mask;
-}
-
 // Labels the mask into the result's statistics, moments and (when asked) region picture; the
 // caller's hooks run around it on every path.
 void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<RegionMoments>* moments,
-                  const ChainOptions& options, Buffers& buffers)
+                  const ChainOptions& options, RunBuffers& buffers)
 {
     if (options.beforeLabelling)
         options.beforeLabelling();
@@ -164,17 +57,19 @@ void announce(const ChainOptions& options, Stage stage)
         options.progress(stage);
 }
 
-// Everything after the grey conversion.
-void runFromGrey(ChainResult& result, const ChainParams& params, const ChainOptions& options)
+// Everything after the grey conversion; `colour` is the decoded picture when the detector uses it.
+void runFromGrey(ChainResult& result, const ImgCouleur* colour, const ChainParams& params, const ChainOptions& options)
 {
     result.params = params;
     std::unique_ptr<Stages> stages = options.keepStages ? std::make_unique<Stages>() : nullptr;
     if (stages)
         stages->grey = result.grey;
 
-    Buffers buffers(options.workspace);
+    RunBuffers buffers(options.workspace);
     announce(options, Stage::Filtering);
-    const GreyImage& mask = grainMask(result.grey, params, result.threshold, stages.get(), buffers);
+    const GrainDetector& detector = detectorFor(params.detector);
+    const GreyImage& mask =
+        detector.grainMask(DetectorInput{colour, result.grey, params}, stages.get(), buffers, result.threshold);
     std::vector<RegionMoments>& moments = buffers->moments;
     moments.clear();
     announce(options, Stage::Labelling);
@@ -226,7 +121,7 @@ ChainResult run(const ImgCouleur& picture, const ChainParams& params, const Chai
 {
     ChainResult result;
     result.grey = toGrey(picture);
-    runFromGrey(result, params, options);
+    runFromGrey(result, &picture, params, options);
     return result;
 }
 
@@ -236,6 +131,14 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
     result.path = path;
     result.params = params;
     announce(options, Stage::Reading);
+    if (detectorFor(params.detector).usesColour()) {
+        ImgCouleur colour;
+        if (!decodePicture(path.c_str(), colour, &result.error))
+            return result;
+        result.grey = toGrey(colour);
+        runFromGrey(result, &colour, params, options);
+        return result;
+    }
     // Straight to grey: the colour raster would be four times the size and only averaged.
     if (options.workspace) {
         GreyImage& grey = options.workspace->grey;
@@ -245,7 +148,7 @@ ChainResult runFile(const std::string& path, const ChainParams& params, const Ch
     } else if (!decodeGreyPicture(path.c_str(), result.grey, &result.error)) {
         return result;
     }
-    runFromGrey(result, params, options);
+    runFromGrey(result, nullptr, params, options);
     return result;
 }
 

@@ -24,7 +24,15 @@ namespace analysis::chain {
 inline constexpr int kBins = 15;
 using Population = std::array<unsigned, kBins>;
 
-// Every intermediate raster, kept on request.
+// One intermediate picture of a detector that is not the top-hat chain; `name` is the stem of
+// its file ("gaps" is written as N-gaps.pgm).
+struct StageStep {
+    std::string name;
+    GreyImage picture;
+};
+
+// Every intermediate raster, kept on request. The top-hat chain fills the named rasters but
+// `steps`; the photo detector fills `grey`, `steps`, `mask` and `regions`.
 struct Stages {
     GreyImage grey;       // (R + G + B) / 3
     GreyImage stretched;  // anamorphose
@@ -34,6 +42,7 @@ struct Stages {
     GreyImage mask;       // sum of both masks with the border cleared (touching grains
                           // separated when asked), before labelling
     ImgCouleur regions;   // the labelled picture
+    std::vector<StageStep> steps;
 };
 
 struct ChainResult {
