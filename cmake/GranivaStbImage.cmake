@@ -25,6 +25,12 @@ function(graniva_copy_stb_image source destination)
   set(new "s = r & 15; // combined length\n            if (s > j->code_bits) return stbi__err(\"bad huffman code\", \"Corrupt JPEG\");\n")
   _graniva_stb_fix(text "${old}" "${new}" "JPEG fast AC length")
 
+  # JPEG: a scan that uses a Huffman table the file never defined searched past the table's
+  # 17 code lengths (its sentinel is only set when a table is built).
+  set(old "   for (k=FAST_BITS+1 ; ; ++k)\n")
+  set(new "   for (k=FAST_BITS+1 ; k < 17; ++k)\n")
+  _graniva_stb_fix(text "${old}" "${new}" "JPEG undefined Huffman table")
+
   if(EXISTS ${destination})
     file(READ ${destination} current)
   endif()
