@@ -1,10 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ParamsOptions.h"
 
+#include <cmath>
+
 #include "analysis/chain/ChainParamsLimits.h"
 #include "cli/Arguments.h"
 
 namespace cli {
+
+namespace {
+
+// "MIN-MAX" in pixels, or "MIN-MAXmm".
+ParamsOptions::GrainSize parseGrainSize(std::string text)
+{
+    ParamsOptions::GrainSize size;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "mm") == 0) {
+        size.inMm = true;
+        text.resize(text.size() - 2);
+    }
+    const std::size_t dash = text.find('-');
+    if (dash == std::string::npos || !parsePositive(text.substr(0, dash), size.min) ||
+        !parsePositive(text.substr(dash + 1), size.max) || size.min > size.max)
+        throw UsageError{"--grain-size needs MIN-MAX grain diameters in pixels, or MIN-MAXmm with a scale, for "
+                         "example 20-300 or 5-90mm"};
+    return size;
+}
+
+// A diameter in whole pixels, within what the photo detector accepts.
+int hintPixels(double diameter, double pxPerUnit)
+{
+    const double px = std::round(diameter * pxPerUnit);
+    if (!(px >= 1) || px > analysis::chain::kGrainSizeHintRange.hi)
+        throw UsageError{"--grain-size: a diameter of " + std::to_string(px) + " pixels is outside 1 to " +
+                         std::to_string(analysis::chain::kGrainSizeHintRange.hi)};
+    return static_cast<int>(px);
+}
+
+} // namespace
 
 bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
 {
@@ -18,6 +50,12 @@ bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
         scale_ = v;
     } else if (a == "--split") {
         split_ = true;
+    } else if (a == "--detector") {
+        detector_ = analysis::chain::detectorNamed(valueOf(args, i));
+        if (!detector_)
+            throw UsageError{"--detector needs tophat or photo"};
+    } else if (a == "--grain-size") {
+        grainSize_ = parseGrainSize(valueOf(args, i));
     } else {
         return false;
     }
@@ -34,10 +72,28 @@ analysis::results::AnalysisParams ParamsOptions::resolve() const
         params.scaleMmPerPx = scale_;
     for (analysis::chain::ChainParams& p : params.pictures) {
         p.split = p.split || split_;
+        if (detector_)
+            p.detector = *detector_;
+        if (grainSize_)
+            applyGrainSize(*grainSize_, params.scaleMmPerPx, p);
         if (const std::string why = analysis::chain::invalidChainParams(p); !why.empty())
             throw UsageError{why};
     }
     return params;
+}
+
+} // namespace cli
+
+namespace cli {
+
+void ParamsOptions::applyGrainSize(const GrainSize& size, std::optional<double> scaleMmPerPx,
+                                   analysis::chain::ChainParams& params)
+{
+    if (size.inMm && !scaleMmPerPx)
+        throw UsageError{"--grain-size in mm needs a scale (--scale, or scale_mm_per_px in the parameter file)"};
+    const double pxPerUnit = size.inMm ? 1.0 / *scaleMmPerPx : 1.0;
+    params.grainMinPx = hintPixels(size.min, pxPerUnit);
+    params.grainMaxPx = hintPixels(size.max, pxPerUnit);
 }
 
 } // namespace cli

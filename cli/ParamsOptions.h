@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options that set the analysis parameters, shared by analyse and batch: --params FILE,
-// --scale MM_PER_PX (wins over the file's) and --split.
+// --scale MM_PER_PX (wins over the file's), --split, --detector NAME and --grain-size MIN-MAX[mm].
 #pragma once
 
 #include <optional>
@@ -21,10 +21,21 @@ public:
     // for a parameter file that cannot be read or holds a bad value.
     analysis::results::AnalysisParams resolve() const;
 
+    struct GrainSize {
+        double min = 0;
+        double max = 0;
+        bool inMm = false;
+    };
+
 private:
+    static void applyGrainSize(const GrainSize& size, std::optional<double> scaleMmPerPx,
+                               analysis::chain::ChainParams& params);
+
     std::string paramsFile_;
     std::optional<double> scale_;
     bool split_ = false;
+    std::optional<analysis::chain::Detector> detector_;
+    std::optional<GrainSize> grainSize_;
 };
 
 } // namespace cli

@@ -11,6 +11,7 @@
 #include "cli/Analyse.h"
 #include "cli/Arguments.h"
 #include "cli/Batch.h"
+#include "cli/Measure.h"
 #include "cli/SynthCommand.h"
 
 #ifndef GRANIVA_VERSION
@@ -23,12 +24,15 @@ const char* const kUsageText =
     "usage:\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] PROJECT.prj\n"
     "  graniva-cli analyse [--json] [--out DIR] [--stages DIR] [--seed N] [ANALYSIS OPTIONS] BEFORE AFTER\n"
+    "  graniva-cli measure [--json] [--stages DIR] [--grains DIR] [--scale S] [--params FILE] [--detector D]\n"
+    "                      [--grain-size MIN-MAX[mm]] [--split] PICTURE\n"
     "  graniva-cli batch [--out DIR] [-j N] [--shard I/N] [--resume] [--memory SIZE] [--scale S] [--grains]\n"
     "                    [--params FILE] [--split] MANIFEST\n"
     "  graniva-cli batch --merge --out DIR SHARD_DIR...\n"
     "  graniva-cli synth [--size WxH] [--count N] [--seed N] [--truth FILE.csv] [SHAPE OPTIONS] OUT.ppm\n"
     "  graniva-cli --help | --version\n"
-    "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE, --split\n"
+    "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE, --split, --detector D,\n"
+    "                  --grain-size MIN-MAX[mm]\n"
     "SHAPE OPTIONS: --touching F, --cluster N, --overlap F, --shapes wobbly|ellipses, --aspect MIN[:MAX],\n"
     "               --truth-axes FILE.csv\n";
 
@@ -47,6 +51,13 @@ const char* const kHelpText =
     "  --lang fr|en    language of the text report (French by default)\n"
     "  --params FILE   the chain's parameters for each picture, as the window saves them (JSON)\n"
     "  --split         separate touching grains (distance transform and watershed)\n"
+    "  --detector D    tophat (the default: bright details, as the window always did) or photo\n"
+    "                  (whole grains of real photographs, sizes worked out from the picture)\n"
+    "  --grain-size MIN-MAX  the photo detector's grain diameters in pixels (MIN-MAXmm: in mm,\n"
+    "                  with a scale) instead of its own estimate\n"
+    "measure   one picture alone: its grain count and b-axis D16 / D50 / D84 (--json: its object\n"
+    "          of analyse --json). --stages DIR writes 1-grey.pgm ... 1-regions.ppm, --grains DIR\n"
+    "          grains1.csv; --scale, --params, --detector, --grain-size, --split as for analyse\n"
     "batch     many pairs in one command: MANIFEST is a CSV file with the header name,before,after\n"
     "          (paths relative to its folder) or a folder of .prj files (one pair each). Writes\n"
     "          DIR/summary.csv (a row per pair, in manifest order) and a folder per pair with its\n"
@@ -58,7 +69,7 @@ const char* const kHelpText =
     "  --shard I/N     only the pairs whose index i (from 0) gives i mod N = I - 1\n"
     "  --merge         join shard folders into DIR/summary.csv, in manifest order\n"
     "  --grains        write grains1.csv and grains2.csv into each pair's folder\n"
-    "  --scale S, --params FILE: as for analyse\n"
+    "  --scale S, --params FILE, --detector D, --grain-size MIN-MAX[mm]: as for analyse\n"
     "synth     draws bright grains on a darker ground and writes their ground truth\n"
     "  --size WxH    picture size (default 512x512)\n"
     "  --count N     number of grains (default: one per 4000 pixels); --grains N, its former\n"
@@ -90,6 +101,8 @@ int run(const std::vector<std::string>& args)
     }
     if (args[0] == "analyse")
         return cli::analyseCommand(args);
+    if (args[0] == "measure")
+        return cli::measureCommand(args);
     if (args[0] == "batch")
         return cli::batchCommand(args);
     if (args[0] == "synth")

@@ -41,13 +41,25 @@ int intAt(const Json& object, const char* key, const std::string& where, int fal
     return it->get<int>();
 }
 
+chain::Detector detectorAt(const Json& object, const std::string& where, chain::Detector fallback)
+{
+    const auto it = object.find("detector");
+    if (it == object.end())
+        return fallback;
+    const std::optional<chain::Detector> named =
+        it->is_string() ? chain::detectorNamed(it->get<std::string>()) : std::nullopt;
+    if (!named)
+        throw ParamsError{where + "detector: \"tophat\" or \"photo\" is needed"};
+    return *named;
+}
+
 chain::ChainParams pictureParams(const Json& object, int picture)
 {
     const std::string where = "pictures[" + std::to_string(picture - 1) + "].";
     if (!object.is_object())
         throw ParamsError{"pictures[" + std::to_string(picture - 1) + "]: an object is needed"};
-    static const char* const known[] = {"tophat_threshold", "element", "level_offset",
-                                        "dilate",           "split",   "min_grain_px"};
+    static const char* const known[] = {"tophat_threshold", "element",  "level_offset", "dilate",      "split",
+                                        "min_grain_px",     "detector", "grain_min_px", "grain_max_px"};
     for (const auto& item : object.items())
         if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known))
             throw ParamsError{where + io::escapeInvalidUtf8(item.key()) + ": unknown key"};
@@ -62,6 +74,9 @@ chain::ChainParams pictureParams(const Json& object, int picture)
     p.dilate = valueAt<bool>(object, "dilate", where, &Json::is_boolean, p.dilate);
     p.split = valueAt<bool>(object, "split", where, &Json::is_boolean, p.split);
     p.minGrainPx = intAt(object, "min_grain_px", where, p.minGrainPx);
+    p.detector = detectorAt(object, where, p.detector);
+    p.grainMinPx = intAt(object, "grain_min_px", where, p.grainMinPx);
+    p.grainMaxPx = intAt(object, "grain_max_px", where, p.grainMaxPx);
     if (const std::string why = chain::invalidChainParams(p); !why.empty())
         throw ParamsError{where + why};
     return p;
@@ -95,6 +110,16 @@ AnalysisParams paramsOf(const Json& root)
     return params;
 }
 
+// `p` with the photo detector's settings at their defaults.
+chain::ChainParams withTopHatDefaults(chain::ChainParams p)
+{
+    const chain::ChainParams defaults;
+    p.detector = defaults.detector;
+    p.grainMinPx = defaults.grainMinPx;
+    p.grainMaxPx = defaults.grainMaxPx;
+    return p;
+}
+
 } // namespace
 
 std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
@@ -108,9 +133,16 @@ std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
         {"dilate", p.dilate ? "true" : "false"},
         {"split", p.split ? "true" : "false"},
         {"min_grain_px", std::to_string(p.minGrainPx)},
+        {"detector", std::string("\"") + chain::detectorName(p.detector) + "\""},
+        {"grain_min_px", std::to_string(p.grainMinPx)},
+        {"grain_max_px", std::to_string(p.grainMaxPx)},
     };
+    // The photo detector's keys only when they say something: the files and outputs of the
+    // top-hat chain read as they always have.
+    const std::size_t written = p == withTopHatDefaults(p) ? 6 : std::size(fields);
     std::string out = "{";
-    for (const auto& [key, value] : fields) {
+    for (std::size_t k = 0; k < written; ++k) {
+        const auto& [key, value] = fields[k];
         if (out.size() > 1)
             out += comma;
         out += '"';

@@ -25,7 +25,8 @@ bool parseParams(const std::string& json, AnalysisParams& params, std::string& e
 // Reads and parses a file; the message names the file.
 bool readParamsFile(const std::string& path, AnalysisParams& params, std::string& error);
 
-// The file's text: every key written, one picture per line.
+// The file's text: every key of the top-hat chain written, the photo detector's when they differ
+// from their defaults; one picture per line.
 std::string paramsJson(const AnalysisParams& params);
 
 // One picture's parameters as a JSON object, keys in file order; `spaced` puts a space after

@@ -51,6 +51,13 @@ std::string distributionJson(const measure::Distribution& d, const std::optional
     return out + ",\"sorting\":" + optionalNumber(d.sorting) + "}";
 }
 
+std::string ratioJson(const Ratio& r)
+{
+    return r.percent ? std::to_string(*r.percent) : "null";
+}
+
+} // namespace
+
 std::string pictureJson(const PictureResult& r, const std::optional<double>& scale)
 {
     std::string out = "{\"path\":" + io::jsonString(r.path) + ",\"error\":";
@@ -69,13 +76,6 @@ std::string pictureJson(const PictureResult& r, const std::optional<double>& sca
     return out + ",\"parameters\":" + pictureParamsJson(r.params, false) +
            ",\"distribution\":" + distributionJson(r.distribution, scale) + "}";
 }
-
-std::string ratioJson(const Ratio& r)
-{
-    return r.percent ? std::to_string(*r.percent) : "null";
-}
-
-} // namespace
 
 std::string resultJson(const PairResult& pair)
 {

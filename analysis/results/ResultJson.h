@@ -14,4 +14,7 @@ namespace analysis::results {
 // scale_mm_per_px. A picture without figures has null figures and its error.
 std::string resultJson(const PairResult& pair);
 
+// One picture's object of resultJson, without a line end.
+std::string pictureJson(const PictureResult& result, const std::optional<double>& scale);
+
 } // namespace analysis::results

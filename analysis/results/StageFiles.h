@@ -10,8 +10,10 @@
 
 namespace analysis::results {
 
-// The names written for picture 1 or 2, in the order they are written.
+// The names written for picture 1 or 2 by the top-hat chain, in the order they are written.
 std::vector<std::string> stageFileNames(int picture);
+// The names written for these stages (of either detector).
+std::vector<std::string> stageFileNames(int picture, const chain::Stages& stages);
 
 // Writes the stages of `run` (picture 1 or 2) into `dir`, each file whole or not at all. A run
 // that read no picture has none and writes nothing. False, with the reason naming the file,

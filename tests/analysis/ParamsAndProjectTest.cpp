@@ -34,6 +34,28 @@ TEST(ParamsFile, DefaultsAreTheTwoWorkersTablesAndRoundTrip)
     EXPECT_EQ(back, params);
 }
 
+TEST(ParamsFile, PhotoDetectorKeysAreWrittenOnlyWhenUsed)
+{
+    analysis::results::AnalysisParams params;
+    params.pictures[1].detector = analysis::chain::Detector::Photo;
+    params.pictures[1].grainMaxPx = 120;
+    const std::string text = analysis::results::paramsJson(params);
+    const std::size_t second = text.find("\"tophat_threshold\": 60");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(text.find("\"detector\""), text.find("\"detector\": \"photo\"", second)) << "picture 1 keeps its old line";
+    EXPECT_NE(text.find("\"grain_min_px\": 0, \"grain_max_px\": 120"), std::string::npos) << text;
+
+    analysis::results::AnalysisParams back;
+    std::string error;
+    ASSERT_TRUE(analysis::results::parseParams(text, back, error)) << error;
+    EXPECT_EQ(back, params);
+    ASSERT_TRUE(analysis::results::parseParams(R"({"pictures": [{"detector": "tophat"}, {"detector": "photo"}]})",
+                                               back, error))
+        << error;
+    EXPECT_EQ(back.pictures[0].detector, analysis::chain::Detector::TopHat);
+    EXPECT_EQ(back.pictures[1].detector, analysis::chain::Detector::Photo);
+}
+
 TEST(ParamsFile, MissingKeysKeepThatPicturesDefaults)
 {
     analysis::results::AnalysisParams p;
@@ -65,6 +87,11 @@ TEST(ParamsFile, BadValuesNameTheirKey)
                           Case{R"({"pictures": [{"min_grain_px": -1}]})", "min_grain_px"},
                           Case{R"({"pictures": [{"tophat_treshold": 50}]})", "tophat_treshold"},
                           Case{R"({"pictures": [{"split": "yes"}]})", "split"},
+                          Case{R"({"pictures": [{"detector": "Photo"}]})", "pictures[0].detector"},
+                          Case{R"({"pictures": [{"detector": 1}]})", "detector"},
+                          Case{R"({"pictures": [{"grain_min_px": -2}]})", "grain_min_px"},
+                          Case{R"({"pictures": [{"grain_max_px": 5000}]})", "grain_max_px"},
+                          Case{R"({"pictures": [{"grain_min_px": 90, "grain_max_px": 30}]})", "grain_min_px"},
                           Case{R"({"pictures": [{}, {}, {}]})", "pictures"},
                           Case{R"({"scale_mm_per_px": 0})", "scale_mm_per_px"},
                           Case{R"({"scale_mm_per_px": "0.1"})", "scale_mm_per_px"},

@@ -295,12 +295,46 @@ TEST(Cli, AnalysisOptionUsageErrors)
                                "none.json"},
                           Case{"analyse --json " + quoted(a), "is a picture"},
                           Case{"analyse --grains " + quoted(a), "project file or two pictures"},
-                          Case{"analyse " + quoted(a), "project file or two pictures"}}) {
+                          Case{"analyse " + quoted(a), "project file or two pictures"},
+                          Case{"analyse --detector Photo " + quoted(a) + " " + quoted(a), "--detector"},
+                          Case{"analyse --grain-size 30-10 " + quoted(a) + " " + quoted(a), "--grain-size"},
+                          Case{"analyse --grain-size 10 " + quoted(a) + " " + quoted(a), "--grain-size"},
+                          Case{"analyse --grain-size 2-9mm " + quoted(a) + " " + quoted(a), "needs a scale"},
+                          Case{"analyse --grain-size 1-5000 " + quoted(a) + " " + quoted(a), "outside 1 to 4095"},
+                          Case{"measure " + quoted(a) + " " + quoted(a), "measure takes one picture"},
+                          Case{"measure --out x " + quoted(a), "unknown option --out"}}) {
         SCOPED_TRACE(c.args);
         const CliRun r = cli(c.args, true);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(c.mention), std::string::npos) << r.out;
     }
+}
+
+TEST(Cli, MeasureOnePicture)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 7, 3);
+    const CliRun text = cli("measure --scale 0.5 --grains " + quoted(dir / "g") + " " + quoted(a));
+    ASSERT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("detector: tophat\ngrains: 7 (7 of at least 20 px)\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" mm\n"), std::string::npos) << text.out;
+    const std::string csv = readBytes(dir / "g/grains1.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 7) << csv;
+
+    // The JSON is analyse's object for that picture, figures and parameters alike.
+    const Json one = Json::parse(cli("measure --json " + quoted(a)).out);
+    const Json pair = Json::parse(cli("analyse --json " + quoted(a) + " " + quoted(a)).out);
+    EXPECT_EQ(one, pair["pictures"][0]);
+
+    // The grain-size hint in millimetres reaches the parameters in pixels.
+    const Json hinted = Json::parse(cli("measure --json --detector photo --scale 0.5 --grain-size 5-40mm " + quoted(a)).out);
+    EXPECT_EQ(hinted["parameters"]["detector"], "photo");
+    EXPECT_EQ(hinted["parameters"]["grain_min_px"], 10);
+    EXPECT_EQ(hinted["parameters"]["grain_max_px"], 80);
+
+    const CliRun unread = cli("measure " + quoted(dir / "none.ppm"));
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_NE(unread.out.find("none.ppm"), std::string::npos) << unread.out;
 }
 
 } // namespace
