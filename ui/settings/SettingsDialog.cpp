@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsDialog.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -40,6 +44,15 @@ std::optional<double> parseScale(const QString& text)
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok && analysis::chain::positiveScale(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// The combo box's entries, in the order of analysis::chain::Detector.
+constexpr analysis::chain::Detector kDetectors[] = {analysis::chain::Detector::TopHat,
+                                                    analysis::chain::Detector::Photo};
+
+int detectorIndex(analysis::chain::Detector detector)
+{
+    return detector == analysis::chain::Detector::Photo ? 1 : 0;
 }
 
 } // namespace
@@ -93,10 +106,19 @@ QGroupBox* SettingsDialog::buildCommon()
     scale->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), scale));
     split = new QCheckBox(tr("Séparer les grains qui se touchent"), common);
     split->setObjectName(QStringLiteral("split"));
+    grainMin = spinBox(common, "grainMin", analysis::chain::kGrainSizeHintRange);
+    grainMax = spinBox(common, "grainMax", analysis::chain::kGrainSizeHintRange);
+    for (QSpinBox* box : {grainMin, grainMax})
+        box->setSpecialValueText(tr("estimé"));
+    auto* grainSizes = new QHBoxLayout;
+    grainSizes->addWidget(grainMin);
+    grainSizes->addWidget(new QLabel(tr("à"), common));
+    grainSizes->addWidget(grainMax);
     auto* commonForm = new QFormLayout(common);
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
     commonForm->addRow(split);
+    commonForm->addRow(tr("Diamètre des grains attendu, méthode photographie (pixels)"), grainSizes);
     return common;
 }
 
@@ -124,6 +146,7 @@ void SettingsDialog::connectWidgets()
     for (QSpinBox* box : {first.threshold, first.element, first.levelOffset})
         connect(box, &QSpinBox::valueChanged, this, &SettingsDialog::followSame);
     connect(first.dilate, &QCheckBox::toggled, this, &SettingsDialog::followSame);
+    connect(first.detector, &QComboBox::currentIndexChanged, this, &SettingsDialog::followSame);
 }
 
 SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
@@ -132,6 +155,10 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.group = new QGroupBox(picture == 1 ? tr("Image avant pluies") : tr("Image après pluies"), this);
     b.group->setObjectName(QStringLiteral("picture%1").arg(picture));
     const QByteArray n = QByteArray::number(picture);
+    b.detector = new QComboBox(b.group);
+    b.detector->setObjectName(QStringLiteral("detector%1").arg(picture));
+    b.detector->addItem(tr("Chapeau haut de forme (détails clairs)"));
+    b.detector->addItem(tr("Photographie (grains entiers, tailles estimées)"));
     b.threshold = spinBox(b.group, ("threshold" + n).constData(), analysis::chain::kTopHatThresholdEditable);
     b.element = spinBox(b.group, ("element" + n).constData(), analysis::chain::kElementEditable, 2);
     // The element is a square with a centre: an even size moves up to the next odd one.
@@ -144,10 +171,17 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.dilate = new QCheckBox(tr("Amincir le masque de niveau (minimum 3 x 3)"), b.group);
     b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));
     auto* form = new QFormLayout(b.group);
+    form->addRow(tr("Méthode de détection"), b.detector);
     form->addRow(tr("Seuil du chapeau haut de forme"), b.threshold);
     form->addRow(tr("Taille de l'élément (impaire)"), b.element);
     form->addRow(tr("Décalage du niveau"), b.levelOffset);
     form->addRow(b.dilate);
+    // The top-hat's settings say nothing to the photo detector.
+    connect(b.detector, &QComboBox::currentIndexChanged, b.group, [b](int index) {
+        const bool topHat = kDetectors[index] == analysis::chain::Detector::TopHat;
+        for (QWidget* w : std::initializer_list<QWidget*>{b.threshold, b.element, b.levelOffset, b.dilate})
+            w->setEnabled(topHat);
+    });
     return b;
 }
 
@@ -157,6 +191,7 @@ void SettingsDialog::setSettings(const UiSettings& s)
     for (std::size_t k = 0; k < 2; ++k) {
         const analysis::chain::ChainParams& p = n.params.pictures[k];
         const PictureBoxes& b = pictures[k];
+        b.detector->setCurrentIndex(detectorIndex(p.detector));
         b.threshold->setValue(static_cast<int>(p.topHatThreshold));
         b.element->setValue(p.element);
         b.levelOffset->setValue(p.levelOffset);
@@ -164,6 +199,8 @@ void SettingsDialog::setSettings(const UiSettings& s)
     }
     minGrain->setValue(n.params.pictures[0].minGrainPx);
     split->setChecked(n.params.pictures[0].split);
+    grainMin->setValue(n.params.pictures[0].grainMinPx);
+    grainMax->setValue(n.params.pictures[0].grainMaxPx);
     scale->setText(n.params.scaleMmPerPx
                        ? QString::fromStdString(analysis::io::shortest(*n.params.scaleMmPerPx))
                        : QString());
@@ -183,6 +220,11 @@ UiSettings SettingsDialog::settings() const
         p.dilate = b.dilate->isChecked();
         p.minGrainPx = minGrain->value();
         p.split = split->isChecked();
+        p.detector = kDetectors[std::max(0, b.detector->currentIndex())];
+        p.grainMinPx = grainMin->value();
+        p.grainMaxPx = grainMax->value();
+        if (p.grainMinPx > 0 && p.grainMaxPx > 0 && p.grainMinPx > p.grainMaxPx)
+            std::swap(p.grainMinPx, p.grainMaxPx);
     }
     s.params.scaleMmPerPx = parseScale(scale->text());
     s.sameForBoth = sameForBoth->isChecked();
@@ -202,6 +244,7 @@ void SettingsDialog::followSame()
     second.group->setEnabled(!same);
     if (!same)
         return;
+    second.detector->setCurrentIndex(first.detector->currentIndex());
     second.threshold->setValue(first.threshold->value());
     second.element->setValue(first.element->value());
     second.levelOffset->setValue(first.levelOffset->value());

@@ -12,6 +12,7 @@
 
 class ModalDialogs;
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
@@ -32,6 +33,7 @@ public:
 
     struct PictureBoxes {
         QGroupBox* group;
+        QComboBox* detector;
         QSpinBox* threshold;
         QSpinBox* element;
         QSpinBox* levelOffset;
@@ -42,6 +44,8 @@ public:
     QSpinBox* minGrain;
     QLineEdit* scale;
     QCheckBox* split;
+    QSpinBox* grainMin;
+    QSpinBox* grainMax;
     QLabel* defaultsNote;
     QPushButton* restoreDefaults;
     QPushButton* saveParamsFile;

@@ -29,6 +29,13 @@ analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
     p.dilate = s.value(g + QStringLiteral("dilate"), defaults.dilate).toBool();
     p.split = s.value(g + QStringLiteral("split"), defaults.split).toBool();
     p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
+    const std::string detector =
+        s.value(g + QStringLiteral("detector"), QString::fromLatin1(analysis::chain::detectorName(defaults.detector)))
+            .toString()
+            .toStdString();
+    p.detector = analysis::chain::detectorNamed(detector).value_or(defaults.detector);
+    p.grainMinPx = s.value(g + QStringLiteral("grain_min_px"), defaults.grainMinPx).toInt();
+    p.grainMaxPx = s.value(g + QStringLiteral("grain_max_px"), defaults.grainMaxPx).toInt();
     // A file edited by hand may hold what the chain cannot run with, or a threshold the dialog
     // could not show.
     return analysis::chain::invalidChainParams(p).empty() &&
@@ -46,6 +53,9 @@ void writePicture(QSettings& s, const analysis::chain::ChainParams& p)
     s.setValue(g + QStringLiteral("dilate"), p.dilate);
     s.setValue(g + QStringLiteral("split"), p.split);
     s.setValue(g + QStringLiteral("min_grain_px"), p.minGrainPx);
+    s.setValue(g + QStringLiteral("detector"), QString::fromLatin1(analysis::chain::detectorName(p.detector)));
+    s.setValue(g + QStringLiteral("grain_min_px"), p.grainMinPx);
+    s.setValue(g + QStringLiteral("grain_max_px"), p.grainMaxPx);
 }
 
 } // namespace

@@ -460,6 +460,30 @@
         <translation>empty: in pixels</translation>
     </message>
     <message>
+        <source>estimé</source>
+        <translation>estimated</translation>
+    </message>
+    <message>
+        <source>à</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Diamètre des grains attendu, méthode photographie (pixels)</source>
+        <translation>Expected grain diameter, photo method (pixels)</translation>
+    </message>
+    <message>
+        <source>Chapeau haut de forme (détails clairs)</source>
+        <translation>Top-hat (bright details)</translation>
+    </message>
+    <message>
+        <source>Photographie (grains entiers, tailles estimées)</source>
+        <translation>Photograph (whole grains, sizes estimated)</translation>
+    </message>
+    <message>
+        <source>Méthode de détection</source>
+        <translation>Detection method</translation>
+    </message>
+    <message>
         <source>Séparer les grains qui se touchent</source>
         <translation>Separate touching grains</translation>
     </message>
