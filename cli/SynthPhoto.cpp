@@ -398,7 +398,7 @@ void paintStones(ImgCouleur& picture, const std::vector<int>& owner, const std::
 // Uneven light over the whole picture: darker corners and a gentle slope across it.
 void shadeLight(ImgCouleur& picture, Random& rnd)
 {
-    const double vignette = rnd.range(0.2, 0.35), slope = rnd.range(0.05, 0.15), towards = rnd.range(0, 2 * kPi);
+    const double vignette = rnd.range(0.25, 0.4), slope = rnd.range(0.04, 0.12), towards = rnd.range(0, 2 * kPi);
     const double cx = picture.width / 2.0, cy = picture.height / 2.0, corner = cx * cx + cy * cy;
     const double sx = std::cos(towards) / std::max(cx, cy), sy = std::sin(towards) / std::max(cx, cy);
     for (int y = 0; y < picture.height; ++y)
