@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <utility>
+
+#include "cli/SynthPhoto.h"
+#include "cli/SynthRandom.h"
 
 namespace synth {
 
@@ -17,18 +21,6 @@ constexpr int kGround = 90;    // the flat ground level: the most frequent grey 
 constexpr int kMargin = 4;     // grains stay clear of the 2-pixel frame the chain clears
 constexpr int kClearance = 3;  // gap kept around a grain that must not touch
 constexpr int kAttempts = 60;  // tries to place one grain before giving it up
-
-// mt19937's output is fixed by the standard; the distributions are not, so draw by hand.
-class Random {
-public:
-    explicit Random(unsigned seed) : gen_(seed) {}
-    double unit() { return static_cast<double>(gen_()) / 4294967296.0; }
-    double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-    int below(int n) { return static_cast<int>(unit() * n); }
-
-private:
-    std::mt19937 gen_;
-};
 
 std::uint32_t rgb(int r, int g, int b)
 {
@@ -421,6 +413,13 @@ Result make(const Options& o)
     if (o.width == 0 || o.height == 0)
         return out;
     Random rnd(o.seed);
+    if (o.scene == Scene::Photo) {
+        Canvas canvas(out.picture);
+        const std::size_t drawn = drawPhotoScene(out.picture, canvas.owner, o, rnd);
+        measureGrains(canvas, drawn, out);
+        out.labels = std::move(canvas.owner);
+        return out;
+    }
     drawGround(out.picture, rnd);
     Canvas canvas(out.picture);
     std::vector<Shape> shapes;
@@ -429,6 +428,15 @@ Result make(const Options& o)
     else
         placeScattered(canvas, rnd, o, shapes);
     measureGrains(canvas, shapes.size(), out);
+    out.labels = std::move(canvas.owner);
+    return out;
+}
+
+ImgCouleur labelPicture(const Result& result)
+{
+    ImgCouleur out(static_cast<unsigned>(result.picture.width), static_cast<unsigned>(result.picture.height));
+    std::transform(result.labels.begin(), result.labels.end(), out.data,
+                   [](int id) { return static_cast<std::uint32_t>(id); });
     return out;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic grain pictures with a known answer: bright shaded grains of varied sizes and
-// shapes, some touching, on a darker flat ground pitted with shallow dark texture. The same
-// seed always gives the same picture and the same truth.
+// shapes, some touching, on a darker flat ground pitted with shallow dark texture; or, as the
+// photo scene, a colour picture like a photograph of sediment. The same seed always gives the
+// same picture and the same truth.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,15 @@ enum class Outline {
     Ellipse, // a true ellipse
 };
 
+enum class Scene {
+    Bright, // bright shaded grains on a darker flat ground, made for the top-hat chain
+    // Like a photograph: stones of many tones and colours, lighter and darker than a textured
+    // sand, lit from one side with highlights, shadows in the gaps, uneven light overall.
+    Photo,
+};
+
 struct Options {
+    Scene scene = Scene::Bright;
     unsigned width = 512;
     unsigned height = 512;
     unsigned grains = 60;
@@ -57,9 +66,14 @@ struct Result {
     std::vector<Grain> grains; // only grains that got at least one pixel
     // How many connected groups the grains form (touching grains make one group).
     int groups = 0;
+    // The id of the grain that owns each pixel, row by row; 0 for the ground.
+    std::vector<int> labels;
 };
 
 Result make(const Options& options);
+
+// The labels as a picture: each pixel's 0xRRGGBB is the id of its grain, 0 the ground.
+ImgCouleur labelPicture(const Result& result);
 
 // "id,centre x,centre y,pixel count" then one line per grain.
 std::string truthCsv(const std::vector<Grain>& grains);

@@ -61,6 +61,11 @@ bool takeShapeOption(const std::vector<std::string>& args, std::size_t& i, synth
         if (v != "wobbly" && v != "ellipses")
             throw UsageError{"--shapes takes wobbly or ellipses"};
         o.outline = v == "ellipses" ? synth::Outline::Ellipse : synth::Outline::Wobbly;
+    } else if (a == "--scene") {
+        const std::string v = valueOf(args, i);
+        if (v != "bright" && v != "photo")
+            throw UsageError{"--scene takes bright or photo"};
+        o.scene = v == "photo" ? synth::Scene::Photo : synth::Scene::Bright;
     } else if (a == "--aspect") {
         aspectOf(valueOf(args, i), o);
     } else {
@@ -72,7 +77,7 @@ bool takeShapeOption(const std::vector<std::string>& args, std::size_t& i, synth
 struct SynthArguments {
     synth::Options options;
     bool countGiven = false;
-    std::string truthPath, axesPath, outPath;
+    std::string truthPath, axesPath, labelsPath, outPath;
 };
 
 // --count N, or its former name --grains N, which still works and says it is deprecated.
@@ -105,6 +110,8 @@ SynthArguments synthArguments(const std::vector<std::string>& args)
             s.truthPath = valueOf(args, i);
         } else if (a == "--truth-axes") {
             s.axesPath = valueOf(args, i);
+        } else if (a == "--truth-labels") {
+            s.labelsPath = valueOf(args, i);
         } else if (takeShapeOption(args, i, o)) {
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
@@ -131,7 +138,8 @@ int synthCommand(const std::vector<std::string>& args)
     const bool written =
         r.picture.savePPM(s.outPath.c_str(), &error) &&
         (s.truthPath.empty() || analysis::rundir::writeFileAtomic(s.truthPath, synth::truthCsv(r.grains), &error)) &&
-        (s.axesPath.empty() || analysis::rundir::writeFileAtomic(s.axesPath, synth::grainTruthCsv(r.grains), &error));
+        (s.axesPath.empty() || analysis::rundir::writeFileAtomic(s.axesPath, synth::grainTruthCsv(r.grains), &error)) &&
+        (s.labelsPath.empty() || synth::labelPicture(r).savePPM(s.labelsPath.c_str(), &error));
     if (!written) {
         printError(error);
         return kFailed;

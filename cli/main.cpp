@@ -34,7 +34,7 @@ const char* const kUsageText =
     "ANALYSIS OPTIONS: --grains DIR, --scale MM_PER_PX, --lang fr|en, --params FILE, --split, --detector D,\n"
     "                  --grain-size MIN-MAX[mm]\n"
     "SHAPE OPTIONS: --touching F, --cluster N, --overlap F, --shapes wobbly|ellipses, --aspect MIN[:MAX],\n"
-    "               --truth-axes FILE.csv\n";
+    "               --scene bright|photo, --truth-axes FILE.csv, --truth-labels FILE.ppm\n";
 
 const char* const kHelpText =
     "graniva-cli counts and measures grains in two pictures of the same ground, before and\n"
@@ -81,7 +81,13 @@ const char* const kHelpText =
     "  --cluster N   largest touching group (default 4)\n"
     "  --overlap F   overlap of grains in a group, as a share of the smaller radius (default 0.3)\n"
     "  --shapes S    wobbly (pebble-like, the default) or ellipses\n"
-    "  --aspect A    minor to major axis ratio, MIN or MIN:MAX (default 0.6:1)\n\n"
+    "  --aspect A    minor to major axis ratio, MIN or MIN:MAX (default 0.6:1)\n"
+    "  --scene S     bright (the default) or photo: a colour picture like a photograph of\n"
+    "                sediment (stones lighter and darker than textured sand, highlights,\n"
+    "                shadows in the gaps, uneven light); --touching F is then the chance that a\n"
+    "                stone is laid against an earlier one\n"
+    "  --truth-labels FILE  picture of which grain owns each pixel: its 0xRRGGBB is the id\n"
+    "                of the truth rows, 0 the ground\n\n"
     "Exit status: 0 both pictures read (batch: every pair), 1 a picture (or a file) could not be\n"
     "read or written, 2 usage error.\n";
 

@@ -393,6 +393,46 @@ TEST(Cli, SynthCountAndItsDeprecatedName)
     EXPECT_NE(readBytes(dir / "other.csv"), readBytes(dir / "count.csv")) << "the count is taken";
 }
 
+// The photo scene end to end: repeatable, its label picture agrees with its truth table, the
+// bright scene is still the default, and bad values are usage errors.
+TEST(Cli, SynthPhotoScene)
+{
+    TempDir dir;
+    const auto synth = [&](const std::string& options, const std::string& name) {
+        return cli("synth --size 200x150 --count 25 --seed 5 " + options + " --truth-axes " + quoted(dir / (name + ".csv")) +
+                   " --truth-labels " + quoted(dir / (name + "-labels.ppm")) + " " + quoted(dir / (name + ".ppm")));
+    };
+    ASSERT_EQ(synth("--scene photo", "a").status, 0);
+    ASSERT_EQ(synth("--scene photo", "b").status, 0);
+    EXPECT_EQ(readBytes(dir / "a.ppm"), readBytes(dir / "b.ppm"));
+    EXPECT_EQ(readBytes(dir / "a.csv"), readBytes(dir / "b.csv"));
+    ASSERT_EQ(synth("", "bright").status, 0);
+    ASSERT_EQ(synth("--scene bright", "named").status, 0);
+    EXPECT_EQ(readBytes(dir / "bright.ppm"), readBytes(dir / "named.ppm"));
+    EXPECT_NE(readBytes(dir / "bright.ppm"), readBytes(dir / "a.ppm"));
+
+    ImgCouleur labels;
+    ASSERT_TRUE(labels.loadPPM((dir / "a-labels.ppm").c_str()));
+    std::vector<long> area;
+    for (std::size_t k = 0; k < labels.pixelCount(); ++k) {
+        if (labels.data[k] >= area.size())
+            area.resize(labels.data[k] + 1, 0);
+        ++area[labels.data[k]];
+    }
+    const std::string csv = readBytes(dir / "a.csv");
+    ASSERT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), area.size()) << "a row per id";
+    std::size_t at = csv.find('\n') + 1;
+    for (std::size_t id = 1; id < area.size(); ++id, at = csv.find('\n', at) + 1) {
+        unsigned rowId = 0;
+        long rowArea = 0;
+        ASSERT_EQ(std::sscanf(csv.c_str() + at, "%u,%*f,%*f,%ld", &rowId, &rowArea), 2) << csv.substr(at, 40);
+        EXPECT_EQ(rowId, id);
+        EXPECT_EQ(rowArea, area[id]) << "grain " << id;
+    }
+    for (const char* bad : {"--scene", "--scene pebbles", "--scene PHOTO", "--truth-labels"})
+        EXPECT_EQ(cli(std::string("synth ") + bad + " " + quoted(dir / "t.ppm")).status, 2) << bad;
+}
+
 TEST(Cli, SynthShapeOptions)
 {
     TempDir dir;
