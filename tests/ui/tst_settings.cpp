@@ -2,6 +2,7 @@
 // The detection settings: the dialog, their storage, the workers that run with them, the
 // parameter file graniva-cli reads back, and what a change does to results already shown.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -69,8 +70,12 @@ UiSettings changedSettings()
     s.params.pictures[1].element = 15;
     s.params.pictures[1].levelOffset = -8;
     s.params.pictures[1].dilate = true;
-    for (auto& p : s.params.pictures)
+    s.params.pictures[1].detector = analysis::chain::Detector::Photo;
+    for (auto& p : s.params.pictures) {
         p.minGrainPx = 30;
+        p.grainMinPx = 8;
+        p.grainMaxPx = 60;
+    }
     s.params.scaleMmPerPx = 0.05;
     return s;
 }
@@ -85,8 +90,11 @@ void typeInto(SettingsDialog& d, const UiSettings& s)
         d.pictures[k].element->setValue(p.element);
         d.pictures[k].levelOffset->setValue(p.levelOffset);
         d.pictures[k].dilate->setChecked(p.dilate);
+        d.pictures[k].detector->setCurrentIndex(p.detector == analysis::chain::Detector::Photo ? 1 : 0);
     }
     d.minGrain->setValue(s.params.pictures[0].minGrainPx);
+    d.grainMin->setValue(s.params.pictures[0].grainMinPx);
+    d.grainMax->setValue(s.params.pictures[0].grainMaxPx);
     d.split->setChecked(s.params.pictures[0].split);
     d.scale->setText(s.params.scaleMmPerPx ? QString::number(*s.params.scaleMmPerPx).replace('.', ',') : QString());
 }
@@ -188,6 +196,14 @@ void TestSettings::sameSettingsMirrorPictureOne()
     QCOMPARE(d.pictures[1].threshold->value(), 77);
     QCOMPARE(d.pictures[1].levelOffset->value(), -2);
     QCOMPARE(d.pictures[1].dilate->isChecked(), true);
+    // The photo method has no use for the top-hat's settings.
+    d.pictures[0].detector->setCurrentIndex(1);
+    QCOMPARE(d.pictures[1].detector->currentIndex(), 1);
+    QVERIFY(!d.pictures[0].threshold->isEnabled());
+    QVERIFY(!d.pictures[0].dilate->isEnabled());
+    QCOMPARE(d.settings().params.pictures[1].detector, analysis::chain::Detector::Photo);
+    d.pictures[0].detector->setCurrentIndex(0);
+    QVERIFY(d.pictures[0].threshold->isEnabled());
 
     const UiSettings s = d.settings();
     QVERIFY(s.sameForBoth);
