@@ -16,3 +16,11 @@ ImgCouleur downsample(const ImgCouleur& picture, int factor);
 GreyImage greyOf(const ImgCouleur& picture);
 
 } // namespace morpho
+
+namespace morpho {
+
+// Mean of each channel over the (2 radius + 1)^2 square around each pixel, the picture's edge
+// repeated: running sums, so the cost per pixel does not depend on the radius.
+ImgCouleur boxMean(const ImgCouleur& picture, int radius);
+
+} // namespace morpho

@@ -71,19 +71,22 @@ std::vector<SpectrumBin> patternSpectrum(const GreyImage& grey, int largestSide,
     return spectrum;
 }
 
-double medianWidth(const std::vector<SpectrumBin>& spectrum)
+double medianWidth(const std::vector<SpectrumBin>& spectrum, SpectrumWeight weight)
 {
+    auto weightOf = [&](const SpectrumBin& b) {
+        return weight == SpectrumWeight::Volume ? b.removed : b.removed / (static_cast<double>(b.side) * b.side);
+    };
     double total = 0;
     for (std::size_t k = 1; k < spectrum.size(); ++k)
-        total += spectrum[k].removed;
+        total += weightOf(spectrum[k]);
     if (total <= 0)
         return 0;
     double sum = 0;
     for (std::size_t k = 1; k < spectrum.size(); ++k) {
-        const double next = sum + spectrum[k].removed;
+        const double next = sum + weightOf(spectrum[k]);
         if (next >= total / 2) {
-            // Between the previous side and this one, in proportion to the volume.
-            const double share = (total / 2 - sum) / spectrum[k].removed;
+            // Between the previous side and this one, in proportion to the weight.
+            const double share = (total / 2 - sum) / weightOf(spectrum[k]);
             return spectrum[k - 1].side + share * (spectrum[k].side - spectrum[k - 1].side);
         }
         sum = next;

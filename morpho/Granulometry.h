@@ -21,8 +21,11 @@ struct SpectrumBin {
 // edge count with their visible part.
 std::vector<SpectrumBin> patternSpectrum(const GreyImage& grey, int largestSide, double growth = 1.15);
 
-// The side at which half the spectrum's volume has been removed, leaving out the first bin (the
-// texture finer than 3 pixels); 0 for an empty spectrum or a flat picture.
-double medianWidth(const std::vector<SpectrumBin>& spectrum);
+// The side at which half the spectrum has been removed, leaving out the first bin (the texture
+// finer than 3 pixels); 0 for an empty spectrum or a flat picture. By volume, large grains weigh
+// as much as their area; by number, each bin's volume is divided by its side squared, so the
+// median is that of grains counted one by one, as a size distribution by number is.
+enum class SpectrumWeight { Volume, Number };
+double medianWidth(const std::vector<SpectrumBin>& spectrum, SpectrumWeight weight = SpectrumWeight::Volume);
 
 } // namespace morpho

@@ -19,6 +19,7 @@
 #include "morpho/ColourGradient.h"
 #include "morpho/Downsample.h"
 #include "morpho/EStruct.h"
+#include "morpho/MaskComponents.h"
 #include "morpho/Watershed.h"
 
 namespace analysis::chain {
@@ -27,13 +28,15 @@ namespace {
 
 // Pixels across a typical grain where the segmentation runs: enough for smooth outlines and
 // for grains a quarter as wide to keep a few pixels.
-constexpr double kWorkWidth = 24;
+constexpr double kWorkWidth = 40;
 // Sizes relative to the typical grain width at working resolution.
-constexpr double kGapElement = 0.5;  // black top-hat: fills gaps up to half a grain wide
-constexpr double kBridgeShare = 0.12; // openings cut bridges thinner than this
-constexpr double kMarkerDynamic = 0.1; // a centre stands this far above the saddle to the next
-constexpr double kMarkerRelative = 0.25;
-constexpr double kSmallestArea = 0.15 * 0.15; // regions below (0.15 width)^2 are noise
+constexpr double kGapElement = 0.3;  // black top-hat: fills gaps up to this share of a grain
+constexpr double kBridgeShare = 0.08; // openings cut bridges thinner than this
+constexpr double kMarkerDynamic = 0.04; // a centre stands this far above the saddle to the next
+constexpr double kMarkerRelative = 0.16;
+constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
+constexpr double kTextureRadius = 0.03; // smoothing: texture finer than this share goes
+constexpr double kHoleArea = 0.12 * 0.12;     // enclosed dark spots below (0.12 width)^2 are texture
 
 void keep(std::vector<StageStep>* steps, const char* name, const GreyImage& picture)
 {
@@ -90,6 +93,27 @@ GreyImage gapsOf(const GreyImage& grey, double width, std::vector<StageStep>* st
     return tophat;
 }
 
+// Dark spots enclosed in a grain (its veins and speckles) are grain: the components of 0 that
+// do not touch the border and are smaller than `largest` pixels become 255.
+void fillHoles(GreyImage& mask, double largest)
+{
+    GreyImage inverse(static_cast<unsigned>(mask.width), static_cast<unsigned>(mask.height));
+    for (std::size_t k = 0; k < mask.pixelCount(); ++k)
+        inverse.data[k] = static_cast<unsigned char>(255 - mask.data[k]);
+    const morpho::MaskComponents holes = morpho::findMaskComponents(inverse);
+    const std::size_t w = static_cast<std::size_t>(mask.width);
+    for (const morpho::MaskComponent& c : holes.components) {
+        const bool onBorder = c.left == 0 || c.top == 0 || c.right == static_cast<std::uint32_t>(mask.width) ||
+                              c.bottom == static_cast<std::uint32_t>(mask.height);
+        if (onBorder || static_cast<double>(c.area) >= largest)
+            continue;
+        for (std::uint32_t k = 0; k < c.runCount; ++k) {
+            const morpho::MaskRun& r = holes.runs[c.firstRun + k];
+            std::fill(mask.data + r.y * w + r.begin, mask.data + r.y * w + r.end, 255);
+        }
+    }
+}
+
 // Not gap, with the bridges thinner than a share of the width opened away.
 GreyImage grainsBetween(const GreyImage& gaps, double width)
 {
@@ -100,6 +124,7 @@ GreyImage grainsBetween(const GreyImage& gaps, double width)
     // The filters' frame of 255 would stick to the border: it is cleared afterwards.
     GreyImage opened = grains.dilatation(e).erosion(e);
     opened.traceBordure(2);
+    fillHoles(opened, kHoleArea * width * width);
     return opened;
 }
 
@@ -229,8 +254,9 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
         return GreyImage(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 0);
     const double grainWidth = typicalGrainWidth(picture, hints);
     const int factor = std::max(1, static_cast<int>(grainWidth / kWorkWidth));
-    const ImgCouleur work = morpho::downsample(picture, factor);
     const double width = grainWidth / factor;
+    const ImgCouleur work =
+        morpho::boxMean(morpho::downsample(picture, factor), static_cast<int>(std::lround(kTextureRadius * width)));
     const GreyImage grey = morpho::greyOf(work);
     keep(steps, "grey", grey);
     const GreyImage gaps = gapsOf(grey, width, steps);
