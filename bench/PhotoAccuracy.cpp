@@ -4,10 +4,10 @@
 // the grains are the 4-connected regions of 1) and its photograph `<name>.jpg` (or .png, .tif),
 // the one-to-one matches at IoU >= 0.5, the count and D16/D50/D84 of the b-axis in mm over the
 // grains of at least 20 pixels, with each detector's processor time.
-//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir]
+//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]
 // The folder defaults to ../shared/real from the repository root; --save writes each
 // detector's mask and the photo detector's steps there as PGM.
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +38,9 @@ struct Settings {
     // mm per pixel of the photographs, from their scale cards.
     std::map<std::string, double> scales = {{"barton_creek", 0.305}, {"torrey_pines_beach", 1.13}};
     std::optional<fs::path> saveDir;
+    // Pictures and references enlarged (2) or reduced (-2) by this factor, the scale following:
+    // the figures should barely move, and an enlarged 2000 x 1500 photo is a 12 MP one.
+    int resize = 1;
 };
 
 struct Photo {
@@ -56,7 +59,7 @@ struct Row {
 
 [[noreturn]] void usage(const char* why)
 {
-    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir]\n",
+    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]\n",
                  why);
     std::exit(2);
 }
@@ -72,6 +75,10 @@ Settings parse(int argc, char** argv)
             if (eq == std::string::npos)
                 usage("--scale wants name=mm_per_px");
             s.scales[v.substr(0, eq)] = std::atof(v.c_str() + eq + 1);
+        } else if (arg == "--resize" && k + 1 < argc) {
+            s.resize = std::atoi(argv[++k]);
+            if (s.resize == 0 || s.resize == -1)
+                s.resize = 1;
         } else if (arg == "--save" && k + 1 < argc) {
             s.saveDir = argv[++k];
         } else if (!arg.empty() && arg[0] != '-') {
@@ -128,14 +135,34 @@ GreyImage referenceMask(const fs::path& file)
     return mask;
 }
 
+// Nearest pixel: enlarging by n repeats each pixel n x n times, reducing by n keeps every n-th.
+template <typename Raster>
+Raster resized(const Raster& in, int factor)
+{
+    if (factor == 1)
+        return in;
+    const int w = factor > 0 ? in.width * factor : in.width / -factor;
+    const int h = factor > 0 ? in.height * factor : in.height / -factor;
+    Raster out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = factor > 0 ? x / factor : x * -factor, sy = factor > 0 ? y / factor : y * -factor;
+            out.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                in.data[static_cast<std::size_t>(sy) * static_cast<std::size_t>(in.width) + static_cast<std::size_t>(sx)];
+        }
+    return out;
+}
+
+double scaleFactor(int resize) { return resize > 0 ? 1.0 / resize : -resize; }
+
 double seconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
 
 // The photograph with the outline of every detected grain in red, to see where a detector fails.
 void saveOutlines(const Photo& photo, const GreyImage& mask, const std::string& file)
 {
     ImgCouleur picture;
-    if (!decodePicture(photo.picture.string().c_str(), picture))
-        return;
+    if (!decodePicture(photo.picture.string().c_str(), picture) || picture.width != mask.width)
+        return; // resized runs have no outline picture
     const int w = mask.width, h = mask.height;
     auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask.data[y * w + x] == 255; };
     for (int y = 0; y < h; ++y)
@@ -165,15 +192,18 @@ Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& ref
     analysis::chain::ChainOptions options;
     options.keepStages = true;
     options.paintRegions = false;
+    ImgCouleur picture;
+    std::string error;
+    if (!decodePicture(photo.picture.string().c_str(), picture, &error))
+        usage(error.c_str());
+    picture = resized(picture, s.resize);
     const std::clock_t start = std::clock();
-    const analysis::chain::ChainResult result = analysis::chain::runFile(photo.picture.string(), params, options);
+    const analysis::chain::ChainResult result = analysis::chain::run(picture, params, options);
     Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false};
-    if (!result.ok)
-        usage(result.error.c_str());
     saveSteps(s, photo, row.detector.c_str(), *result.stages);
     const Segmentation found = analysis::measure::segmentationOf(result.stages->mask, kMinGrainPixels);
     row.match = analysis::measure::matchOneToOne(reference, found);
-    row.size = analysis::measure::sizeFigures(found, photo.mmPerPx);
+    row.size = analysis::measure::sizeFigures(found, photo.mmPerPx * scaleFactor(s.resize));
     return row;
 }
 
@@ -212,8 +242,9 @@ int main(int argc, char** argv)
         usage("no photograph with a reference");
     printHeading();
     for (const Photo& photo : photos) {
-        const Segmentation reference = analysis::measure::segmentationOf(referenceMask(photo.reference), kMinGrainPixels);
-        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx), 0, true};
+        const Segmentation reference =
+            analysis::measure::segmentationOf(resized(referenceMask(photo.reference), s.resize), kMinGrainPixels);
+        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true};
         printRow(ref, ref.size);
         for (Detector d : {Detector::TopHat, Detector::Photo})
             printRow(scoreDetector(s, photo, reference, d), ref.size);
