@@ -88,8 +88,11 @@ GreyImage gapsOf(const GreyImage& grey, double width, std::vector<StageStep>* st
     GreyImage tophat = grey.chapeauHaut(square(oddSide(kGapElement * width)), 255);
     keep(steps, "tophat", tophat);
     const int level = otsuLevel(tophat);
+    // Ground wider than the element has no top-hat: what is darker than half the level that
+    // parts dark from light is shadow or ground whatever its width.
+    const int dark = otsuLevel(grey) / 2;
     for (std::size_t k = 0; k < tophat.pixelCount(); ++k)
-        tophat.data[k] = tophat.data[k] > level ? 255 : 0;
+        tophat.data[k] = tophat.data[k] > level || grey.data[k] < dark ? 255 : 0;
     return tophat;
 }
 
