@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How well each detector finds the grains of real photographs, against a reference segmentation
+// of each: for every `<name>_reference.png` of a folder (0 background, 1 grain, 2 grain edge;
+// the grains are the 4-connected regions of 1) and its photograph `<name>.jpg` (or .png, .tif),
+// the one-to-one matches at IoU >= 0.5, the count and D16/D50/D84 of the b-axis in mm over the
+// grains of at least 20 pixels, with each detector's processor time.
+//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]
+// The folder defaults to ../shared/real from the repository root; --save writes each
+// detector's mask and the photo detector's steps there as PGM.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/measure/SegmentationScore.h"
+#include "image/PictureDecoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using analysis::chain::Detector;
+using analysis::measure::MatchScore;
+using analysis::measure::Segmentation;
+using analysis::measure::SizeFigures;
+
+constexpr std::int64_t kMinGrainPixels = 20;
+constexpr std::uint32_t kReferenceGrain = 1;
+
+struct Settings {
+    fs::path folder = fs::path(GRANIVA_SOURCE_DIR) / ".." / "shared" / "real";
+    // mm per pixel of the photographs, from their scale cards.
+    std::map<std::string, double> scales = {{"barton_creek", 0.305}, {"torrey_pines_beach", 1.13}};
+    std::optional<fs::path> saveDir;
+    // Pictures and references enlarged (2) or reduced (-2) by this factor, the scale following:
+    // the figures should barely move, and an enlarged 2000 x 1500 photo is a 12 MP one.
+    int resize = 1;
+};
+
+struct Photo {
+    std::string name;
+    fs::path picture, reference;
+    double mmPerPx = 0;
+};
+
+struct Row {
+    std::string photo, detector;
+    MatchScore match;
+    SizeFigures size;
+    double seconds = 0;
+    bool isReference = false;
+};
+
+[[noreturn]] void usage(const char* why)
+{
+    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]\n",
+                 why);
+    std::exit(2);
+}
+
+Settings parse(int argc, char** argv)
+{
+    Settings s;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg == "--scale" && k + 1 < argc) {
+            const std::string v = argv[++k];
+            const std::size_t eq = v.find('=');
+            if (eq == std::string::npos)
+                usage("--scale wants name=mm_per_px");
+            s.scales[v.substr(0, eq)] = std::atof(v.c_str() + eq + 1);
+        } else if (arg == "--resize" && k + 1 < argc) {
+            s.resize = std::atoi(argv[++k]);
+            if (s.resize == 0 || s.resize == -1)
+                s.resize = 1;
+        } else if (arg == "--save" && k + 1 < argc) {
+            s.saveDir = argv[++k];
+        } else if (!arg.empty() && arg[0] != '-') {
+            s.folder = arg;
+        } else {
+            usage(("unknown argument " + arg).c_str());
+        }
+    }
+    return s;
+}
+
+std::optional<fs::path> pictureOf(const fs::path& folder, const std::string& name)
+{
+    for (const char* ext : {".jpg", ".jpeg", ".JPG", ".png", ".tif", ".tiff"}) {
+        const fs::path p = folder / (name + ext);
+        if (fs::exists(p))
+            return p;
+    }
+    return std::nullopt;
+}
+
+std::vector<Photo> photosIn(const Settings& s)
+{
+    const std::string suffix = "_reference.png";
+    std::vector<Photo> photos;
+    for (const fs::directory_entry& e : fs::directory_iterator(s.folder)) {
+        const std::string file = e.path().filename().string();
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - suffix.size());
+        const std::optional<fs::path> picture = pictureOf(s.folder, name);
+        const auto scale = s.scales.find(name);
+        if (!picture || scale == s.scales.end()) {
+            std::fprintf(stderr, "skipped %s: %s\n", name.c_str(), picture ? "no scale (--scale)" : "no photograph");
+            continue;
+        }
+        photos.push_back({name, *picture, e.path(), scale->second});
+    }
+    std::sort(photos.begin(), photos.end(), [](const Photo& a, const Photo& b) { return a.name < b.name; });
+    return photos;
+}
+
+// The reference's grains as a 0/255 mask: the pixels of value 1 (the blue channel of the
+// decoded grey PNG holds the value).
+GreyImage referenceMask(const fs::path& file)
+{
+    ImgCouleur decoded;
+    std::string error;
+    if (!decodePicture(file.string().c_str(), decoded, &error))
+        usage(error.c_str());
+    GreyImage mask(static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height), 0);
+    for (std::size_t k = 0; k < decoded.pixelCount(); ++k)
+        mask.data[k] = (decoded.data[k] & 0xFFu) == kReferenceGrain ? 255 : 0;
+    return mask;
+}
+
+// Nearest pixel: enlarging by n repeats each pixel n x n times, reducing by n keeps every n-th.
+template <typename Raster>
+Raster resized(const Raster& in, int factor)
+{
+    if (factor == 1)
+        return in;
+    const int w = factor > 0 ? in.width * factor : in.width / -factor;
+    const int h = factor > 0 ? in.height * factor : in.height / -factor;
+    Raster out(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int sx = factor > 0 ? x / factor : x * -factor, sy = factor > 0 ? y / factor : y * -factor;
+            out.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                in.data[static_cast<std::size_t>(sy) * static_cast<std::size_t>(in.width) + static_cast<std::size_t>(sx)];
+        }
+    return out;
+}
+
+double scaleFactor(int resize) { return resize > 0 ? 1.0 / resize : -resize; }
+
+double seconds(std::clock_t from) { return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC; }
+
+// The photograph with the outline of every detected grain in red, to see where a detector fails.
+void saveOutlines(const Photo& photo, const GreyImage& mask, const std::string& file)
+{
+    ImgCouleur picture;
+    if (!decodePicture(photo.picture.string().c_str(), picture) || picture.width != mask.width)
+        return; // resized runs have no outline picture
+    const int w = mask.width, h = mask.height;
+    auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask.data[y * w + x] == 255; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (in(x, y) && !(in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1)))
+                picture.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+                    0xFF0000u;
+    picture.savePPM(file.c_str());
+}
+
+void saveSteps(const Settings& s, const Photo& photo, const char* detector, const analysis::chain::Stages& stages)
+{
+    if (!s.saveDir)
+        return;
+    fs::create_directories(*s.saveDir);
+    const std::string stem = (*s.saveDir / (photo.name + "-" + detector)).string();
+    stages.mask.save((stem + "-mask.pgm").c_str(), "PGM");
+    saveOutlines(photo, stages.mask, stem + "-outlines.ppm");
+    for (const analysis::chain::StageStep& step : stages.steps)
+        step.picture.save((stem + "-" + step.name + ".pgm").c_str(), "PGM");
+}
+
+Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& reference, Detector detector)
+{
+    analysis::chain::ChainParams params = analysis::chain::firstWorker();
+    params.detector = detector;
+    analysis::chain::ChainOptions options;
+    options.keepStages = true;
+    options.paintRegions = false;
+    ImgCouleur picture;
+    std::string error;
+    if (!decodePicture(photo.picture.string().c_str(), picture, &error))
+        usage(error.c_str());
+    picture = resized(picture, s.resize);
+    const std::clock_t start = std::clock();
+    const analysis::chain::ChainResult result = analysis::chain::run(picture, params, options);
+    Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false};
+    saveSteps(s, photo, row.detector.c_str(), *result.stages);
+    const Segmentation found = analysis::measure::segmentationOf(result.stages->mask, kMinGrainPixels);
+    row.match = analysis::measure::matchOneToOne(reference, found);
+    row.size = analysis::measure::sizeFigures(found, photo.mmPerPx * scaleFactor(s.resize));
+    return row;
+}
+
+double relative(double value, double reference) { return reference != 0 ? (value - reference) / reference : 0; }
+
+void printHeading()
+{
+    std::printf("| photo | detector | precision | recall | F1 | count | D16 mm | D50 mm | D84 mm | count err | "
+                "D50 err | D84 err | time s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+}
+
+void printRow(const Row& row, const SizeFigures& reference)
+{
+    if (row.isReference) {
+        std::printf("| %s | reference | | | | %d | %.1f | %.1f | %.1f | | | | |\n", row.photo.c_str(), row.size.count,
+                    row.size.d16, row.size.d50, row.size.d84);
+        return;
+    }
+    std::printf("| %s | %s | %.3f | %.3f | %.3f | %d | %.1f | %.1f | %.1f | %+.0f%% | %+.0f%% | %+.0f%% | %.2f |\n",
+                row.photo.c_str(), row.detector.c_str(), row.match.precision, row.match.recall, row.match.f1,
+                row.size.count, row.size.d16, row.size.d50, row.size.d84,
+                100 * relative(row.size.count, reference.count), 100 * relative(row.size.d50, reference.d50),
+                100 * relative(row.size.d84, reference.d84), row.seconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Settings s = parse(argc, argv);
+    if (!fs::is_directory(s.folder))
+        usage(("no folder " + s.folder.string()).c_str());
+    const std::vector<Photo> photos = photosIn(s);
+    if (photos.empty())
+        usage("no photograph with a reference");
+    printHeading();
+    for (const Photo& photo : photos) {
+        const Segmentation reference =
+            analysis::measure::segmentationOf(resized(referenceMask(photo.reference), s.resize), kMinGrainPixels);
+        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true};
+        printRow(ref, ref.size);
+        for (Detector d : {Detector::TopHat, Detector::Photo})
+            printRow(scoreDetector(s, photo, reference, d), ref.size);
+        std::fflush(stdout);
+    }
+    return 0;
+}

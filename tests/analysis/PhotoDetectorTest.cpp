@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The photo detector on a small drawn scene: stones of several colours on a dark, textured
+// ground, one pair touching; and the size hints against the estimate.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "analysis/chain/PhotoDetector.h"
+#include "analysis/chain/PhotoScale.h"
+#include "morpho/MaskComponents.h"
+
+namespace {
+
+struct Disc {
+    int cx, cy, r;
+    std::uint32_t colour;
+};
+
+std::uint32_t rgb(int r, int g, int b)
+{
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+}
+
+// Dark ground with a fine texture, stones in a grid with a touching pair in the middle row.
+struct Scene {
+    ImgCouleur picture;
+    std::vector<Disc> discs;
+};
+
+Scene drawScene()
+{
+    const int size = 320;
+    Scene s{ImgCouleur(size, size), {}};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (std::size_t k = 0; k < s.picture.pixelCount(); ++k) {
+        const int v = 45 + noise(random);
+        s.picture.data[k] = rgb(v, v, v + 5);
+    }
+    const std::uint32_t colours[] = {rgb(210, 200, 180), rgb(160, 110, 90), rgb(110, 140, 190), rgb(190, 190, 120)};
+    int n = 0;
+    for (int gy = 0; gy < 4; ++gy)
+        for (int gx = 0; gx < 4; ++gx) {
+            if (gy == 2 && gx >= 1 && gx <= 2)
+                continue; // room for the touching pair
+            s.discs.push_back({40 + gx * 78, 40 + gy * 78, 18 + (n * 5) % 11, colours[n % 4]});
+            ++n;
+        }
+    // Two stones of different colour overlapping by a fifth of their diameter.
+    s.discs.push_back({130, 196, 24, colours[0]});
+    s.discs.push_back({168, 196, 24, colours[2]});
+    for (const Disc& d : s.discs)
+        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+            for (int x = d.cx - d.r; x <= d.cx + d.r; ++x)
+                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
+                    const int v = noise(random) / 3;
+                    const std::uint32_t c = d.colour;
+                    s.picture.data[y * size + x] =
+                        rgb(static_cast<int>(c >> 16 & 0xFF) + v, static_cast<int>(c >> 8 & 0xFF) + v, static_cast<int>(c & 0xFF) + v);
+                }
+    return s;
+}
+
+// The 4-connected region holding each disc's centre (-1: none).
+std::vector<int> regionOfEachDisc(const GreyImage& mask, const std::vector<Disc>& discs)
+{
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    std::vector<int> region(mask.pixelCount(), -1);
+    for (std::size_t c = 0; c < found.components.size(); ++c)
+        for (std::uint32_t k = 0; k < found.components[c].runCount; ++k) {
+            const morpho::MaskRun& r = found.runs[found.components[c].firstRun + k];
+            for (std::uint32_t x = r.begin; x < r.end; ++x)
+                region[r.y * static_cast<std::uint32_t>(mask.width) + x] = static_cast<int>(c);
+        }
+    std::vector<int> out;
+    for (const Disc& d : discs)
+        out.push_back(region[static_cast<std::size_t>(d.cy * mask.width + d.cx)]);
+    return out;
+}
+
+TEST(PhotoDetector, FindsEachStoneWholeAndCutsTheTouchingPair)
+{
+    const Scene scene = drawScene();
+    std::vector<analysis::chain::StageStep> steps;
+    const GreyImage mask = analysis::chain::photoGrainMask(scene.picture, {}, &steps);
+    ASSERT_EQ(mask.width, scene.picture.width);
+    EXPECT_FALSE(steps.empty());
+    const std::vector<int> regions = regionOfEachDisc(mask, scene.discs);
+    // Every stone lies in a region of its own.
+    const std::set<int> distinct(regions.begin(), regions.end());
+    EXPECT_EQ(distinct.count(-1), 0u);
+    EXPECT_EQ(distinct.size(), scene.discs.size());
+    EXPECT_NE(regions[regions.size() - 1], regions[regions.size() - 2]);
+    // And nothing else is a grain: as many regions of a stone's size as stones.
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    int large = 0;
+    for (const morpho::MaskComponent& c : found.components)
+        large += c.area >= 200;
+    EXPECT_EQ(large, static_cast<int>(scene.discs.size()));
+    // Whole: the stones' regions cover most of each disc.
+    for (const morpho::MaskComponent& c : found.components)
+        if (c.area >= 200) {
+            EXPECT_GE(c.area, 0.7 * 3.14159 * 18 * 18);
+        }
+}
+
+TEST(PhotoDetector, BorderIsClearedAndAnEmptyPictureGivesAnEmptyMask)
+{
+    const Scene scene = drawScene();
+    const GreyImage mask = analysis::chain::photoGrainMask(scene.picture, {});
+    for (int x = 0; x < mask.width; ++x) {
+        EXPECT_EQ(mask.data[x], 0);
+        EXPECT_EQ(mask.data[(mask.height - 1) * mask.width + x], 0);
+    }
+    const GreyImage none = analysis::chain::photoGrainMask(ImgCouleur(), {});
+    EXPECT_EQ(none.pixelCount(), 0u);
+}
+
+TEST(PhotoDetector, HintsOverrideTheEstimatedWidth)
+{
+    const Scene scene = drawScene();
+    // The stones are 36 to 56 pixels across; the estimate lies near them.
+    const double estimated = analysis::chain::typicalGrainWidth(scene.picture, {});
+    EXPECT_GT(estimated, 25);
+    EXPECT_LT(estimated, 90);
+    struct Case {
+        analysis::chain::PhotoHints hints;
+        double want;
+    };
+    for (const Case& c : {Case{{10, 40}, 20}, Case{{12, 0}, 24}, Case{{0, 300}, 150}}) {
+        SCOPED_TRACE(c.want);
+        EXPECT_DOUBLE_EQ(analysis::chain::typicalGrainWidth(scene.picture, c.hints), c.want);
+    }
+    // Hinted grains eight times wider than the stones: the stones are then below the smallest
+    // grain and none is kept whole as its own region.
+    const GreyImage coarse = analysis::chain::photoGrainMask(scene.picture, {0, 1600});
+    const GreyImage fine = analysis::chain::photoGrainMask(scene.picture, {});
+    EXPECT_NE(morpho::findMaskComponents(coarse).components.size(), morpho::findMaskComponents(fine).components.size());
+}
+
+} // namespace
