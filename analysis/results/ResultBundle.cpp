@@ -35,6 +35,9 @@ struct ParamWords {
     const char* scale;
     const char* pixels;
     const char* mmPerPx;
+    const char* photo;        // the photo detector's line, before its grain diameters
+    const char* estimated;
+    const char* diameterRange[2]; // "MIN", then " to ", "MAX", " pixels"
 };
 
 const ParamWords kFrenchParams{
@@ -51,6 +54,9 @@ const ParamWords kFrenchParams{
     "Echelle: ",
     "pixels",
     " mm par pixel",
+    "méthode photographie, diamètre des grains ",
+    "estimé",
+    {" à ", " pixels"},
 };
 
 const ParamWords kEnglishParams{
@@ -67,11 +73,26 @@ const ParamWords kEnglishParams{
     "Scale: ",
     "pixels",
     " mm per pixel",
+    "photo method, grain diameter ",
+    "estimated",
+    {" to ", " pixels"},
 };
+
+// "estimated", or the hints as given (0 on one side: that side is estimated).
+std::string grainDiameters(const chain::ChainParams& p, const ParamWords& w)
+{
+    if (p.grainMinPx == 0 && p.grainMaxPx == 0)
+        return w.estimated;
+    const auto side = [&w](int px) { return px > 0 ? std::to_string(px) : std::string(w.estimated); };
+    return side(p.grainMinPx) + w.diameterRange[0] + side(p.grainMaxPx) + w.diameterRange[1];
+}
 
 std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWords& w)
 {
     const auto yesNo = [&w](bool b) { return std::string(b ? w.yes : w.no); };
+    if (p.detector == chain::Detector::Photo)
+        return w.picture[k] + (w.photo + grainDiameters(p, w)) + w.split + yesNo(p.split) + w.minGrain +
+               std::to_string(p.minGrainPx);
     return w.picture[k] + (w.threshold + std::to_string(p.topHatThreshold)) + w.element + std::to_string(p.element) +
            w.offset + std::to_string(p.levelOffset) + w.dilate + yesNo(p.dilate) + w.split + yesNo(p.split) +
            w.minGrain + std::to_string(p.minGrainPx);

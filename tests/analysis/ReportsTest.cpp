@@ -270,6 +270,11 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
     before.grains.resize(1);
     const analysis::results::PictureResult unread =
         analysis::results::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, changed);
+    analysis::results::PictureResult photo = after;
+    photo.params.detector = analysis::chain::Detector::Photo;
+    photo.params.grainMinPx = 12;
+    analysis::results::PictureResult photoEstimated = after;
+    photoEstimated.params.detector = analysis::chain::Detector::Photo;
     struct Case {
         const char* name;
         analysis::results::PictureResult second;
@@ -290,6 +295,16 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
          "Picture after rain: top-hat threshold 75, element 13, level offset -9, dilation no, touching grains "
          "separated no, smallest grain counted (in pixels) 20",
          "Scale: 0.25 mm per pixel"},
+        {"photo detector, one hint", photo, std::nullopt, analysis::results::Language::English,
+         {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
+         "Picture after rain: photo method, grain diameter 12 to estimated pixels, touching grains separated no, "
+         "smallest grain counted (in pixels) 20",
+         "Scale: pixels"},
+        {"photo detector, estimated", photoEstimated, std::nullopt, analysis::results::Language::French,
+         {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
+         "Image après pluies: méthode photographie, diamètre des grains estimé, grains collés séparés non, "
+         "plus petit grain compté (en pixels) 20",
+         "Echelle: pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +325,7 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
         std::string error;
         ASSERT_TRUE(analysis::results::parseParams(files.back().bytes, read, error)) << error;
         EXPECT_EQ(read, analysis::results::paramsOfPair(pair));
-        EXPECT_EQ(read.pictures[1], changed);
+        EXPECT_EQ(read.pictures[1], c.second.params);
         EXPECT_EQ(read.scaleMmPerPx, c.scale);
     }
 }

@@ -332,6 +332,16 @@ TEST(Cli, MeasureOnePicture)
     EXPECT_EQ(hinted["parameters"]["grain_min_px"], 10);
     EXPECT_EQ(hinted["parameters"]["grain_max_px"], 80);
 
+    // The photo detector's stages: the grey picture, its own steps, the mask and the regions.
+    ASSERT_EQ(cli("measure --detector photo --stages " + quoted(dir / "st") + " " + quoted(a)).status, 0);
+    std::vector<std::string> stages;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "st"))
+        stages.push_back(entry.path().filename().string());
+    for (const char* name : {"1-grey.pgm", "1-mask.pgm", "1-regions.ppm"})
+        EXPECT_NE(std::find(stages.begin(), stages.end(), name), stages.end()) << name;
+    EXPECT_GT(stages.size(), 4u) << "the detector's own steps are written too";
+    EXPECT_EQ(std::find(stages.begin(), stages.end(), "1-stretched.pgm"), stages.end()) << "no top-hat stage";
+
     const CliRun unread = cli("measure " + quoted(dir / "none.ppm"));
     EXPECT_EQ(unread.status, 1);
     EXPECT_NE(unread.out.find("none.ppm"), std::string::npos) << unread.out;
