@@ -18,7 +18,7 @@
 #include "analysis/chain/PhotoScale.h"
 #include "morpho/ColourGradient.h"
 #include "morpho/Downsample.h"
-#include "morpho/EStruct.h"
+#include "morpho/FrameFree.h"
 #include "morpho/MaskComponents.h"
 #include "morpho/Watershed.h"
 
@@ -45,13 +45,6 @@ void keep(std::vector<StageStep>* steps, const char* name, const GreyImage& pict
 }
 
 int oddSide(double size) { return std::max(3, static_cast<int>(std::lround(size)) | 1); }
-
-EStruct square(int side)
-{
-    EStruct e(static_cast<unsigned>(side), 1.0);
-    e.set(1);
-    return e;
-}
 
 // Otsu's threshold of the levels above 0 (the pixels with no top-hat at all are grain).
 int otsuLevel(const GreyImage& image)
@@ -85,7 +78,7 @@ int otsuLevel(const GreyImage& image)
 // 255 where the black top-hat of the grey picture passes Otsu's level: the dark gaps.
 GreyImage gapsOf(const GreyImage& grey, double width, std::vector<StageStep>* steps)
 {
-    GreyImage tophat = grey.chapeauHaut(square(oddSide(kGapElement * width)), 255);
+    GreyImage tophat = morpho::blackTopHat(grey, oddSide(kGapElement * width));
     keep(steps, "tophat", tophat);
     const int level = otsuLevel(tophat);
     // Ground wider than the element has no top-hat: what is darker than half the level that
@@ -123,10 +116,7 @@ GreyImage grainsBetween(const GreyImage& gaps, double width)
     GreyImage grains(static_cast<unsigned>(gaps.width), static_cast<unsigned>(gaps.height));
     for (std::size_t k = 0; k < gaps.pixelCount(); ++k)
         grains.data[k] = static_cast<unsigned char>(255 - gaps.data[k]);
-    const EStruct e = square(oddSide(kBridgeShare * width));
-    // The filters' frame of 255 would stick to the border: it is cleared afterwards.
-    GreyImage opened = grains.dilatation(e).erosion(e);
-    opened.traceBordure(2);
+    GreyImage opened = morpho::opening(grains, oddSide(kBridgeShare * width));
     fillHoles(opened, kHoleArea * width * width);
     return opened;
 }
