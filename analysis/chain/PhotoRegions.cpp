@@ -5,14 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "analysis/chain/PhotoGaps.h"
 #include "morpho/ColourGradient.h"
-#include "morpho/Otsu.h"
 #include "morpho/PaddedRaster.h"
-#include "morpho/RegionMerging.h"
 #include "morpho/Watershed.h"
 
 namespace analysis::chain {
@@ -20,9 +17,8 @@ namespace analysis::chain {
 namespace {
 
 // Sizes relative to the typical grain width at working resolution.
-const double kMarkerDynamic = std::getenv("XDYN") ? std::atof(std::getenv("XDYN")) : 0.04; // TEMP
-const double kMarkerRelative = std::getenv("XREL") ? std::atof(std::getenv("XREL")) : 0.16;
-const double kMergeShift = std::getenv("XMS") ? std::atof(std::getenv("XMS")) : 0; // TEMP
+constexpr double kMarkerDynamic = 0.04; // a centre stands this far above the saddle to the next
+constexpr double kMarkerRelative = 0.16;
 constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
 
 // The level of the gradient that counts as a full edge: a high percentile of the grains'
@@ -63,7 +59,7 @@ std::vector<std::uint16_t> floodLevels(const std::vector<std::uint16_t>& distanc
             const int g = std::min(255, gradient.data[y * w + x] * 255 / edge);
             const int inside = static_cast<int>(std::min(1.0, distance[p] / fullDepth) * 255);
             const int c = (g + (255 - inside)) / 2;
-            cost[p] = static_cast<unsigned char>(std::getenv("XGRAD") ? g : c);
+            cost[p] = static_cast<unsigned char>(c);
             levels[p] = static_cast<std::uint16_t>(256 - c);
         }
     return levels;
@@ -105,45 +101,12 @@ void dropSmall(PhotoRegions& r, double width)
             l = 0;
 }
 
-// The level that parts boundaries the picture shows from cuts through a grain: Otsu's level
-// over the boundaries' mean cost, each weighing as its length.
-double weakestBoundary(const std::vector<morpho::RegionBoundary>& boundaries)
-{
-    morpho::Histogram counts{};
-    for (const morpho::RegionBoundary& b : boundaries)
-        counts[static_cast<std::size_t>(std::clamp(std::lround(b.mean()), 0L, 255L))] += b.length;
-    if (std::getenv("XNOMERGE")) return -1;
-    return morpho::otsuLevel(counts) + 1 + kMergeShift;
-}
-
-// 255 on the lines between regions, for inspection.
-GreyImage linesOf(const PhotoRegions& r)
-{
-    GreyImage lines(static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0);
-    const std::size_t pw = static_cast<std::size_t>(r.width) + 2;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(r.height); ++y)
-        for (std::size_t x = 0; x < static_cast<std::size_t>(r.width); ++x)
-            if (r.labels[(y + 1) * pw + x + 1] == morpho::kWatershedLine)
-                lines.data[y * static_cast<std::size_t>(r.width) + x] = 255;
-    return lines;
-}
-
-void mergeWeakCuts(PhotoRegions& r, const std::vector<unsigned char>& cost, std::vector<StageStep>* steps)
-{
-    keepStep(steps, "cuts", linesOf(r));
-    const double weakest =
-        weakestBoundary(morpho::regionBoundaries(r.labels.data(), cost.data(), r.width + 2, r.height + 2));
-    morpho::mergeWeakBoundaries(r.labels.data(), cost.data(), r.width + 2, r.height + 2, weakest);
-    keepStep(steps, "merged", linesOf(r));
-}
-
 } // namespace
 
 PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<StageStep>* steps)
 {
     std::vector<unsigned char> cost;
     PhotoRegions r = segment(work, grains, width, cost, steps);
-    mergeWeakCuts(r, cost, steps);
     dropSmall(r, width);
     return r;
 }
