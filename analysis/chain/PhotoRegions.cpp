@@ -10,6 +10,7 @@
 #include "analysis/chain/PhotoGaps.h"
 #include "morpho/ColourGradient.h"
 #include "morpho/PaddedRaster.h"
+#include "morpho/RegionGrowth.h"
 #include "morpho/Watershed.h"
 
 namespace analysis::chain {
@@ -19,6 +20,9 @@ namespace {
 // Sizes relative to the typical grain width at working resolution.
 constexpr double kMarkerDynamic = 0.04; // a centre stands this far above the saddle to the next
 constexpr double kMarkerRelative = 0.16;
+// The dark rim of a grain that the gaps' threshold and the smoothing take: the regions grow back
+// over this share of the width into the gaps.
+constexpr double kRimShare = 0.05;
 constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
 
 // The level of the gradient that counts as a full edge: a high percentile of the grains'
@@ -101,12 +105,26 @@ void dropSmall(PhotoRegions& r, double width)
             l = 0;
 }
 
+// 255 on the regions, for inspection.
+GreyImage regionMask(const PhotoRegions& r)
+{
+    GreyImage mask(static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0);
+    const std::size_t pw = static_cast<std::size_t>(r.width) + 2;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(r.height); ++y)
+        for (std::size_t x = 0; x < static_cast<std::size_t>(r.width); ++x)
+            if (r.labels[(y + 1) * pw + x + 1] > 0)
+                mask.data[y * static_cast<std::size_t>(r.width) + x] = 255;
+    return mask;
+}
+
 } // namespace
 
 PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<StageStep>* steps)
 {
     std::vector<unsigned char> cost;
     PhotoRegions r = segment(work, grains, width, cost, steps);
+    morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
+    keepStep(steps, "grown", regionMask(r));
     dropSmall(r, width);
     return r;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo detector's cut of the grain mask into one region per grain, at working resolution:
 // a watershed from the centres of the distance to the gaps over the colour gradient and the
-// inverted distance, so touching grains part along their visible edge; and the regions brought
-// back to full resolution.
+// inverted distance, so touching grains part along their visible edge; each region grown back
+// over the dark rim the gaps took from it; and the regions brought back to full resolution.
 #pragma once
 
 #include <cstdint>
