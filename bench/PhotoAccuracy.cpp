@@ -4,9 +4,11 @@
 // the grains are the 4-connected regions of 1) and its photograph `<name>.jpg` (or .png, .tif),
 // the one-to-one matches at IoU >= 0.5, the count and D16/D50/D84 of the b-axis in mm over the
 // grains of at least 20 pixels, with each detector's processor time.
-//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]
+//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]...
 // The folder defaults to ../shared/real from the repository root; --save writes each
-// detector's mask and the photo detector's steps there as PGM.
+// detector's mask and the photo detector's steps there as PGM. --synth adds the photo-like
+// synthetic scene of that seed, as `graniva-cli synth --scene photo --size 1600x1200 --seed N`
+// draws it, scored against its truth labels (sizes in pixels): a scene no constant was fitted to.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/measure/SegmentationScore.h"
+#include "cli/Synth.h"
 #include "image/PictureDecoder.h"
 
 namespace {
@@ -41,12 +44,14 @@ struct Settings {
     // Pictures and references enlarged (2) or reduced (-2) by this factor, the scale following:
     // the figures should barely move, and an enlarged 2000 x 1500 photo is a 12 MP one.
     int resize = 1;
+    std::vector<unsigned> synthSeeds;
 };
 
 struct Photo {
     std::string name;
-    fs::path picture, reference;
+    fs::path picture, reference; // empty for a synthetic scene
     double mmPerPx = 0;
+    unsigned seed = 0;
 };
 
 struct Row {
@@ -59,7 +64,7 @@ struct Row {
 
 [[noreturn]] void usage(const char* why)
 {
-    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2]\n",
+    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]...\n",
                  why);
     std::exit(2);
 }
@@ -79,6 +84,8 @@ Settings parse(int argc, char** argv)
             s.resize = std::atoi(argv[++k]);
             if (s.resize == 0 || s.resize == -1)
                 s.resize = 1;
+        } else if (arg == "--synth" && k + 1 < argc) {
+            s.synthSeeds.push_back(static_cast<unsigned>(std::atoi(argv[++k])));
         } else if (arg == "--save" && k + 1 < argc) {
             s.saveDir = argv[++k];
         } else if (!arg.empty() && arg[0] != '-') {
@@ -135,6 +142,49 @@ GreyImage referenceMask(const fs::path& file)
     return mask;
 }
 
+synth::Result syntheticScene(unsigned seed)
+{
+    synth::Options o;
+    o.scene = synth::Scene::Photo;
+    o.width = 1600;
+    o.height = 1200;
+    o.seed = seed;
+    o.grains = o.width * o.height / 4000;
+    return synth::make(o);
+}
+
+// The truth's grains as a 0/255 mask: a grain pixel whose right or lower neighbour belongs to
+// another grain is left 0, so touching grains stay 4-apart.
+GreyImage truthMask(const synth::Result& scene)
+{
+    const int w = scene.picture.width, h = scene.picture.height;
+    GreyImage mask(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+    auto at = [&](int x, int y) { return x < w && y < h ? scene.labels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] : 0; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int id = at(x, y), right = at(x + 1, y), down = at(x, y + 1);
+            const bool apart = (right != 0 && right != id) || (down != 0 && down != id);
+            mask.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = id != 0 && !apart ? 255 : 0;
+        }
+    return mask;
+}
+
+ImgCouleur pictureOf(const Photo& photo)
+{
+    if (photo.picture.empty())
+        return syntheticScene(photo.seed).picture;
+    ImgCouleur picture;
+    std::string error;
+    if (!decodePicture(photo.picture.string().c_str(), picture, &error))
+        usage(error.c_str());
+    return picture;
+}
+
+GreyImage referenceOf(const Photo& photo)
+{
+    return photo.picture.empty() ? truthMask(syntheticScene(photo.seed)) : referenceMask(photo.reference);
+}
+
 // Nearest pixel: enlarging by n repeats each pixel n x n times, reducing by n keeps every n-th.
 template <typename Raster>
 Raster resized(const Raster& in, int factor)
@@ -160,8 +210,8 @@ double seconds(std::clock_t from) { return static_cast<double>(std::clock() - fr
 // The photograph with the outline of every detected grain in red, to see where a detector fails.
 void saveOutlines(const Photo& photo, const GreyImage& mask, const std::string& file)
 {
-    ImgCouleur picture;
-    if (!decodePicture(photo.picture.string().c_str(), picture) || picture.width != mask.width)
+    ImgCouleur picture = pictureOf(photo);
+    if (picture.width != mask.width)
         return; // resized runs have no outline picture
     const int w = mask.width, h = mask.height;
     auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask.data[y * w + x] == 255; };
@@ -192,11 +242,7 @@ Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& ref
     analysis::chain::ChainOptions options;
     options.keepStages = true;
     options.paintRegions = false;
-    ImgCouleur picture;
-    std::string error;
-    if (!decodePicture(photo.picture.string().c_str(), picture, &error))
-        usage(error.c_str());
-    picture = resized(picture, s.resize);
+    const ImgCouleur picture = resized(pictureOf(photo), s.resize);
     const std::clock_t start = std::clock();
     const analysis::chain::ChainResult result = analysis::chain::run(picture, params, options);
     Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false};
@@ -237,13 +283,15 @@ int main(int argc, char** argv)
     const Settings s = parse(argc, argv);
     if (!fs::is_directory(s.folder))
         usage(("no folder " + s.folder.string()).c_str());
-    const std::vector<Photo> photos = photosIn(s);
+    std::vector<Photo> photos = photosIn(s);
+    for (const unsigned seed : s.synthSeeds)
+        photos.push_back({"synth_seed" + std::to_string(seed), {}, {}, 1.0, seed});
     if (photos.empty())
         usage("no photograph with a reference");
     printHeading();
     for (const Photo& photo : photos) {
         const Segmentation reference =
-            analysis::measure::segmentationOf(resized(referenceMask(photo.reference), s.resize), kMinGrainPixels);
+            analysis::measure::segmentationOf(resized(referenceOf(photo), s.resize), kMinGrainPixels);
         Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true};
         printRow(ref, ref.size);
         for (Detector d : {Detector::TopHat, Detector::Photo})

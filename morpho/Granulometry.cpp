@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "morpho/EStruct.h"
+#include "morpho/FrameFree.h"
 
 namespace morpho {
 
@@ -15,23 +16,6 @@ EStruct square(int side)
     EStruct e(static_cast<unsigned>(side), 1.0);
     e.set(1);
     return e;
-}
-
-// The picture inside a border of `margin` repeated edge pixels: the filters leave a frame of
-// 255 as wide as the element, which then lies in the border only.
-GreyImage extended(const GreyImage& grey, int margin)
-{
-    const int w = grey.width + 2 * margin, h = grey.height + 2 * margin;
-    GreyImage out(static_cast<unsigned>(w), static_cast<unsigned>(h));
-    for (int y = 0; y < h; ++y) {
-        const int sy = std::clamp(y - margin, 0, grey.height - 1);
-        const unsigned char* src = grey.data + static_cast<std::size_t>(sy) * static_cast<std::size_t>(grey.width);
-        unsigned char* dst = out.data + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        std::fill(dst, dst + margin, src[0]);
-        std::copy(src, src + grey.width, dst + margin);
-        std::fill(dst + margin + grey.width, dst + w, src[grey.width - 1]);
-    }
-    return out;
 }
 
 // Grey volume of the opening's pixels that belong to the original picture.
@@ -57,7 +41,7 @@ std::vector<SpectrumBin> patternSpectrum(const GreyImage& grey, int largestSide,
     if (grey.pixelCount() == 0 || largestSide < 3)
         return spectrum;
     const int margin = largestSide + 1; // the opening's frame is as wide as its element
-    const GreyImage big = extended(grey, margin);
+    const GreyImage big = withRepeatedEdge(grey, margin);
     std::uint64_t before = 0;
     for (std::size_t k = 0; k < grey.pixelCount(); ++k)
         before += grey.data[k];

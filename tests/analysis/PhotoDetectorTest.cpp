@@ -3,7 +3,9 @@
 // ground, one pair touching; and the size hints against the estimate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <vector>
@@ -30,7 +32,7 @@ struct Scene {
     std::vector<Disc> discs;
 };
 
-Scene drawScene()
+Scene drawScene(bool stoneCutByTheTopEdge = false)
 {
     const int size = 320;
     Scene s{ImgCouleur(size, size), {}};
@@ -52,8 +54,10 @@ Scene drawScene()
     // Two stones of different colour overlapping by a fifth of their diameter.
     s.discs.push_back({130, 196, 24, colours[0]});
     s.discs.push_back({168, 196, 24, colours[2]});
+    if (stoneCutByTheTopEdge)
+        s.discs.push_back({160, 0, 22, colours[3]});
     for (const Disc& d : s.discs)
-        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+        for (int y = std::max(0, d.cy - d.r); y <= d.cy + d.r; ++y)
             for (int x = d.cx - d.r; x <= d.cx + d.r; ++x)
                 if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
                     const int v = noise(random) / 3;
@@ -117,6 +121,30 @@ TEST(PhotoDetector, BorderIsClearedAndAnEmptyPictureGivesAnEmptyMask)
     }
     const GreyImage none = analysis::chain::photoGrainMask(ImgCouleur(), {});
     EXPECT_EQ(none.pixelCount(), 0u);
+}
+
+// The ground runs along the whole frame: no strip of grain may appear there (the filters' frame
+// once read as a gap or a grain), while a stone cut by the edge keeps its part up to the edge.
+TEST(PhotoDetector, NothingAlongTheFrameButTheStoneItCuts)
+{
+    const Scene scene = drawScene(true);
+    const GreyImage mask = analysis::chain::photoGrainMask(scene.picture, {});
+    const Disc& cut = scene.discs.back();
+    const int band = 8, w = mask.width, h = mask.height;
+    int strayPixels = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inBand = x < band || y < band || x >= w - band || y >= h - band;
+            // The outline may pass the drawn edge by a few pixels (regions grow back over a rim).
+            const bool nearCut = std::abs(x - cut.cx) <= cut.r + 4 && y <= cut.r + 4;
+            strayPixels += inBand && !nearCut && mask.data[y * w + x] != 0;
+        }
+    EXPECT_EQ(strayPixels, 0);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    const std::vector<int> regions = regionOfEachDisc(mask, {Disc{cut.cx, 2, 0, 0}, Disc{cut.cx, cut.r / 2, 0, 0}});
+    ASSERT_GE(regions[0], 0);
+    EXPECT_EQ(regions[0], regions[1]);
+    EXPECT_GE(found.components[static_cast<std::size_t>(regions[0])].area, 0.7 * 3.14159 * cut.r * cut.r / 2);
 }
 
 TEST(PhotoDetector, HintsOverrideTheEstimatedWidth)

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/chain/PhotoRegions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/chain/PhotoGaps.h"
+#include "morpho/ColourGradient.h"
+#include "morpho/PaddedRaster.h"
+#include "morpho/RegionGrowth.h"
+#include "morpho/Watershed.h"
+
+namespace analysis::chain {
+
+namespace {
+
+// Sizes relative to the typical grain width at working resolution.
+constexpr double kMarkerDynamic = 0.04; // a centre stands this far above the saddle to the next
+constexpr double kMarkerRelative = 0.16;
+// The dark rim of a grain that the gaps' threshold and the smoothing take: the regions grow back
+// over this share of the width into the gaps.
+constexpr double kRimShare = 0.05;
+constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
+
+// The level of the gradient that counts as a full edge: a high percentile of the grains'
+// gradient, so the cost does not depend on the picture's contrast.
+int edgeLevel(const GreyImage& gradient, const GreyImage& grains)
+{
+    std::array<std::size_t, 256> counts{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < gradient.pixelCount(); ++k)
+        if (grains.data[k]) {
+            ++counts[gradient.data[k]];
+            ++n;
+        }
+    std::size_t seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += counts[static_cast<std::size_t>(v)];
+        if (seen >= n * 9 / 10)
+            return std::max(1, v);
+    }
+    return 255;
+}
+
+// Flooding levels (highest first, 0 off the grains): high inside grains far from the gaps and
+// away from edges, low on edges and near gaps.
+std::vector<std::uint16_t> floodLevels(const std::vector<std::uint16_t>& distance, const GreyImage& gradient,
+                                       const GreyImage& grains, double width, std::vector<unsigned char>& cost)
+{
+    const std::size_t w = static_cast<std::size_t>(gradient.width), h = static_cast<std::size_t>(gradient.height);
+    const int edge = edgeLevel(gradient, grains);
+    const double fullDepth = width / 2 * morpho::kLevelsPerPixel; // a grain's centre
+    std::vector<std::uint16_t> levels(distance.size(), 0);
+    cost.assign(distance.size(), 0);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::size_t p = (y + 1) * (w + 2) + x + 1;
+            if (distance[p] == 0)
+                continue;
+            const int g = std::min(255, gradient.data[y * w + x] * 255 / edge);
+            const int inside = static_cast<int>(std::min(1.0, distance[p] / fullDepth) * 255);
+            const int c = (g + (255 - inside)) / 2;
+            cost[p] = static_cast<unsigned char>(c);
+            levels[p] = static_cast<std::uint16_t>(256 - c);
+        }
+    return levels;
+}
+
+// The watershed's regions, and the cost of each pixel (with the ring) in `cost`.
+PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<unsigned char>& cost,
+                     std::vector<StageStep>* steps)
+{
+    const int w = grains.width, h = grains.height;
+    const std::vector<unsigned char> mask = morpho::padded(grains);
+    std::vector<std::uint16_t> distance(mask.size());
+    morpho::distanceLevelMap(mask.data(), w + 2, h + 2, distance.data());
+    morpho::WatershedScratch scratch;
+    const morpho::MarkerRule rule{kMarkerDynamic * width, kMarkerRelative};
+    morpho::findMarkers(distance.data(), w + 2, h + 2, rule, 1, scratch);
+    const GreyImage gradient = morpho::colourGradient(work);
+    keepStep(steps, "gradient", gradient);
+    const std::vector<std::uint16_t> levels = floodLevels(distance, gradient, grains, width, cost);
+    keepStep(steps, "cost", morpho::unpadded(cost, w, h));
+    PhotoRegions r{w, h, std::vector<std::int32_t>(mask.size())};
+    morpho::floodFromMarkers(levels.data(), w + 2, h + 2, r.labels.data(), 256, scratch);
+    return r;
+}
+
+// Labels of regions smaller than the smallest area set to 0.
+void dropSmall(PhotoRegions& r, double width)
+{
+    std::vector<std::int64_t> areas;
+    for (const std::int32_t l : r.labels)
+        if (l > 0) {
+            if (areas.size() <= static_cast<std::size_t>(l))
+                areas.resize(static_cast<std::size_t>(l) + 1);
+            ++areas[static_cast<std::size_t>(l)];
+        }
+    const double least = kSmallestArea * width * width;
+    for (std::int32_t& l : r.labels)
+        if (l > 0 && static_cast<double>(areas[static_cast<std::size_t>(l)]) < least)
+            l = 0;
+}
+
+// 255 on the regions, for inspection.
+GreyImage regionMask(const PhotoRegions& r)
+{
+    GreyImage mask(static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0);
+    const std::size_t pw = static_cast<std::size_t>(r.width) + 2;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(r.height); ++y)
+        for (std::size_t x = 0; x < static_cast<std::size_t>(r.width); ++x)
+            if (r.labels[(y + 1) * pw + x + 1] > 0)
+                mask.data[y * static_cast<std::size_t>(r.width) + x] = 255;
+    return mask;
+}
+
+} // namespace
+
+PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<StageStep>* steps)
+{
+    std::vector<unsigned char> cost;
+    PhotoRegions r = segment(work, grains, width, cost, steps);
+    morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
+    keepStep(steps, "grown", regionMask(r));
+    dropSmall(r, width);
+    return r;
+}
+
+GreyImage fullResolutionMask(const PhotoRegions& r, int factor, int width, int height)
+{
+    GreyImage mask(static_cast<unsigned>(width), static_cast<unsigned>(height), 0);
+    const std::size_t pw = static_cast<std::size_t>(r.width) + 2;
+    auto label = [&](int x, int y) {
+        const int wx = std::min(x / factor, r.width - 1), wy = std::min(y / factor, r.height - 1);
+        return r.labels[static_cast<std::size_t>(wy + 1) * pw + static_cast<std::size_t>(wx) + 1];
+    };
+    for (int y = 0; y + 1 < height; ++y)
+        for (int x = 0; x + 1 < width; ++x) {
+            const std::int32_t l = label(x, y);
+            if (l <= 0)
+                continue;
+            const std::int32_t right = label(x + 1, y), down = label(x, y + 1);
+            if ((right > 0 && right != l) || (down > 0 && down != l))
+                continue;
+            mask.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 255;
+        }
+    mask.traceBordure(2);
+    return mask;
+}
+
+
+} // namespace analysis::chain
