@@ -6,7 +6,8 @@
 #   - every GoogleTest program passes under wine;
 #   - `analyse --json` gives the same JSON on both builds (paths aside) for a synthetic pair (from
 #     a project with LF line ends, one with CRLF line ends, and the two pictures as arguments)
-#     and for the sample projects VX_project/proj1.prj and proj2.prj;
+#     and for the sample projects VX_project/proj1.prj and proj2.prj, and with the photo detector
+#     on photo-like synthetic scenes;
 #   - the result files of `--out`: the reports use CRLF on Windows (LF on Linux) with the same
 #     numbers, and every picture file is byte-for-byte the Linux one;
 #   - picture names outside ASCII, in a project and as arguments, give the same JSON, paths too;
@@ -169,6 +170,11 @@ for prj in VX_project/proj1.prj VX_project/proj2.prj; do
   [ -f "$prj" ] || fail "the sample project $prj is missing"
   compare "sample-$(basename "$prj" .prj)" "$prj"
 done
+
+# The photo detector on photo-like scenes: the same grains on both builds.
+lin synth --scene photo --size 800x600 --seed 21 "$rel/photo-before.ppm"
+lin synth --scene photo --size 800x600 --seed 22 "$rel/photo-after.ppm"
+compare photo-detector --detector photo "$rel/photo-before.ppm" "$rel/photo-after.ppm"
 
 # Picture names outside ASCII (UTF-8), named in a project file and on the command line. The
 # same relative names go to both builds, so even the "path" values must match.

@@ -25,6 +25,11 @@ constexpr double kOtherBytes = 12.0;
 // mask is noisy), 3.2 on a dense synthetic pair, 2.0 on the gravel mosaic; rounded up. A mask
 // that is noise everywhere would need several times more.
 constexpr double kSplitBytes = 8.0;
+// With the photo detector, per pixel of a picture that has it: the picture is decoded in colour
+// (4 bytes a pixel, kept while the detector runs) beside the grey picture, and the mask is
+// brought back to full size. Measured (peak of graniva-cli measure against the top-hat's) +5.4
+// on a 12-megapixel PPM and +8.9 on a 3-megapixel JPEG; rounded up.
+constexpr double kPhotoBytes = 32.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;
 
@@ -60,7 +65,8 @@ std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams
 {
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)
-        bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0)) *
+        bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0) +
+                  (params.pictures[k].detector == chain::Detector::Photo ? kPhotoBytes : 0.0)) *
                  static_cast<double>(size.pixels[k]);
     return kBytesPerPair + static_cast<std::uint64_t>(bytes);
 }

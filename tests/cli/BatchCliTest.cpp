@@ -393,8 +393,9 @@ TEST(BatchCli, MemoryBudgetHolds)
         std::string budget;
         long budgetKb;
     };
-    for (const Case& c : {Case{{}, "60M", 60 * 1024}, Case{{"--split"}, "100M", 100 * 1024}}) {
-        const std::string name = c.options.empty() ? "plain" : "split";
+    for (const Case& c : {Case{{}, "60M", 60 * 1024}, Case{{"--split"}, "100M", 100 * 1024},
+                          Case{{"--detector", "photo"}, "130M", 130 * 1024}}) {
+        const std::string name = c.options.empty() ? "plain" : c.options[0].substr(2);
         auto args = [&](const std::string& budget, const std::string& out) {
             std::vector<std::string> a{"batch", "-j", "4", "--memory", budget, "--out", out};
             a.insert(a.end(), c.options.begin(), c.options.end());
