@@ -26,9 +26,10 @@ constexpr double kOtherBytes = 12.0;
 // that is noise everywhere would need several times more.
 constexpr double kSplitBytes = 8.0;
 // With the photo detector, per pixel of a picture that has it: the picture is decoded in colour
-// (4 bytes a pixel, kept while the detector runs) beside the grey picture, and the mask is
-// brought back to full size. Measured (peak of graniva-cli measure against the top-hat's) +5.4
-// on a 12-megapixel PPM and +8.9 on a 3-megapixel JPEG; rounded up.
+// (4 bytes a pixel, kept while the detector runs) beside the grey picture, and the detector's
+// rasters come on top. Most pictures are worked on reduced, but one of small grains is worked
+// on at nearly full size: measured (peak of graniva-cli measure against the top-hat's) +5.4 on
+// a 12-megapixel photo-like scene, +31 on the 3-megapixel tiled gravel of the batch tests.
 constexpr double kPhotoBytes = 32.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;

@@ -394,7 +394,7 @@ TEST(BatchCli, MemoryBudgetHolds)
         long budgetKb;
     };
     for (const Case& c : {Case{{}, "60M", 60 * 1024}, Case{{"--split"}, "100M", 100 * 1024},
-                          Case{{"--detector", "photo"}, "130M", 130 * 1024}}) {
+                          Case{{"--detector", "photo"}, "250M", 250 * 1024}}) {
         const std::string name = c.options.empty() ? "plain" : c.options[0].substr(2);
         auto args = [&](const std::string& budget, const std::string& out) {
             std::vector<std::string> a{"batch", "-j", "4", "--memory", budget, "--out", out};
