@@ -114,6 +114,7 @@ QGroupBox* SettingsDialog::buildCommon()
     grainSizes->addWidget(grainMin);
     grainSizes->addWidget(new QLabel(tr("à"), common));
     grainSizes->addWidget(grainMax);
+    grainSizes->addStretch(1);
     auto* commonForm = new QFormLayout(common);
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
