@@ -80,7 +80,7 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
     keepStep(steps, "gaps", gaps);
     const GreyImage grains = photoGrains(gaps, work.width);
     keepStep(steps, "grains", grains);
-    return fullResolutionMask(photoRegions(work.picture, grains, work.width, steps), work.factor, picture.width,
+    return fullResolutionMask(photoRegions(work.picture, grains, work.width, ground.matrix, steps), work.factor, picture.width,
                               picture.height);
 }
 
