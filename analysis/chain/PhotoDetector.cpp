@@ -52,7 +52,7 @@ WorkPicture workPicture(const ImgCouleur& picture, double grainWidth)
 // On a matrix the first width is that of the matrix's patches between stones: the stones' own
 // width, from the mask the matrix leaves, sets the scale again unless the user gave it.
 void followTheStones(const ImgCouleur& picture, const PhotoHints& hints, const GroundModel& ground,
-                     WorkPicture& work, GreyImage& gaps)
+                     WorkPicture& work, GreyImage& gaps, std::vector<StageStep>* steps)
 {
     gaps = matrixMask(work.picture, ground);
     if (hints.grainMinPx > 0 || hints.grainMaxPx > 0)
@@ -62,6 +62,7 @@ void followTheStones(const ImgCouleur& picture, const PhotoHints& hints, const G
         return;
     work = workPicture(picture, stones);
     gaps = matrixMask(work.picture, ground);
+    keepStep(steps, "matrix", gaps);
 }
 
 } // namespace
@@ -74,9 +75,9 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
     const GreyImage grey = morpho::greyOf(work.picture);
     keepStep(steps, "grey", grey);
     GreyImage gaps = photoGaps(grey, work.width, steps);
-    const GroundModel ground = groundModel(work.picture, gaps, steps);
+    const GroundModel ground = groundModel(work.picture, gaps, work.width, steps);
     if (ground.matrix)
-        followTheStones(picture, hints, ground, work, gaps);
+        followTheStones(picture, hints, ground, work, gaps, steps);
     keepStep(steps, "gaps", gaps);
     const GreyImage grains = photoGrains(gaps, work.width);
     keepStep(steps, "grains", grains);

@@ -12,14 +12,6 @@ namespace analysis::chain {
 
 namespace {
 
-GreyImage inverse(const GreyImage& mask)
-{
-    GreyImage out(static_cast<unsigned>(mask.width), static_cast<unsigned>(mask.height));
-    for (std::size_t k = 0; k < mask.pixelCount(); ++k)
-        out.data[k] = static_cast<unsigned char>(255 - mask.data[k]);
-    return out;
-}
-
 bool spans(const morpho::MaskComponent& c, int width, int height)
 {
     return (c.left == 0 && c.right == static_cast<std::uint32_t>(width)) ||
@@ -28,18 +20,17 @@ bool spans(const morpho::MaskComponent& c, int width, int height)
 
 } // namespace
 
-GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, std::vector<StageStep>* steps)
+GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, double width, std::vector<StageStep>* steps)
 {
-    const GreyImage open = inverse(gaps);
+    const GreyImage open = notGaps(gaps, width);
     GroundModel model;
     model.colour = morpho::dominantColour(work, open);
     const GreyImage distance = morpho::colourDistance(work, model.colour);
     keepStep(steps, "ground-distance", distance);
     model.level = morpho::otsuLevel(distance);
-    GreyImage near = matrixMask(work, model);
-    for (std::size_t k = 0; k < near.pixelCount(); ++k)
-        if (gaps.data[k])
-            near.data[k] = 0;
+    // Not cut by the gaps: on coarse sand the top-hat's specks join into a net that would
+    // break the matrix up, while the gaps of packed gravel are far from the grains' colour anyway.
+    const GreyImage near = matrixMask(work, model);
     keepStep(steps, "ground-near", near);
     const morpho::MaskComponents parts = morpho::findMaskComponents(near);
     std::uint64_t largest = 0; // the matrix is the largest area of its colour

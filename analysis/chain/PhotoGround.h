@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What lies between the grains of a photograph: thin dark gaps (packed gravel, grains touching)
 // or a continuous matrix (stones lying in sand or soil). The matrix shows as one colour that,
-// outside the gaps, forms a single connected area spanning the picture from edge to edge;
-// grains of one colour never do, the gaps part them.
+// forms a single connected area spanning the picture from edge to edge; grains of one colour
+// do not, the dark gaps between them are far from their colour.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,9 @@ struct GroundModel {
     int level = 0;            // colour distance up to which a pixel is matrix
 };
 
-// From the smoothed working picture and its gaps.
-GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, std::vector<StageStep>* steps);
+// From the smoothed working picture, its gaps and the typical grain width there: the ground's
+// colour is the commonest off the gaps (their specks enclosed in the ground count as ground).
+GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, double width, std::vector<StageStep>* steps);
 
 // 255 where the picture has the matrix's colour.
 GreyImage matrixMask(const ImgCouleur& work, const GroundModel& model);
