@@ -2,7 +2,8 @@
 // The photo detector: the typical grain width from the picture's granulometry sets every size.
 // The picture is reduced so that a typical grain spans about kWorkWidth pixels; there, the dark
 // gaps between grains are found by a black top-hat a little wider than a gap and Otsu's
-// threshold; grain centres are the maxima of the distance to the gaps that stand out by a
+// threshold; when the ground between grains turns out to be a matrix of one colour (sand), the
+// matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of the distance to the gaps that stand out by a
 // share of the grain width; a watershed from them over the colour gradient and the inverted
 // distance cuts touching grains along their visible edge. The regions are brought back to full
 // resolution with a line of 0 between neighbours.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "analysis/chain/PhotoGaps.h"
+#include "analysis/chain/PhotoGround.h"
 #include "analysis/chain/PhotoRegions.h"
 #include "analysis/chain/PhotoScale.h"
 #include "morpho/Downsample.h"
@@ -28,22 +30,59 @@ constexpr double kTextureRadius = 0.03; // smoothing: texture finer than this sh
 
 } // namespace
 
+namespace {
+
+// The picture reduced so that a grain of `grainWidth` spans about kWorkWidth pixels, smoothed.
+struct WorkPicture {
+    ImgCouleur picture;
+    int factor = 1;
+    double width = 0; // the typical grain width there
+};
+
+WorkPicture workPicture(const ImgCouleur& picture, double grainWidth)
+{
+    WorkPicture w;
+    w.factor = std::max(1, static_cast<int>(grainWidth / kWorkWidth));
+    w.width = grainWidth / w.factor;
+    w.picture = morpho::boxMean(morpho::downsample(picture, w.factor),
+                                static_cast<int>(std::lround(kTextureRadius * w.width)));
+    return w;
+}
+
+// On a matrix the first width is that of the matrix's patches between stones: the stones' own
+// width, from the mask the matrix leaves, sets the scale again unless the user gave it.
+void followTheStones(const ImgCouleur& picture, const PhotoHints& hints, const GroundModel& ground,
+                     WorkPicture& work, GreyImage& gaps, std::vector<StageStep>* steps)
+{
+    gaps = matrixMask(work.picture, ground);
+    if (hints.grainMinPx > 0 || hints.grainMaxPx > 0)
+        return;
+    const double stones = maskGrainWidth(photoGrains(gaps, work.width)) * work.factor;
+    if (stones <= 0)
+        return;
+    work = workPicture(picture, stones);
+    gaps = matrixMask(work.picture, ground);
+    keepStep(steps, "matrix", gaps);
+}
+
+} // namespace
+
 GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std::vector<StageStep>* steps)
 {
     if (picture.pixelCount() == 0)
         return GreyImage(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 0);
-    const double grainWidth = typicalGrainWidth(picture, hints);
-    const int factor = std::max(1, static_cast<int>(grainWidth / kWorkWidth));
-    const double width = grainWidth / factor;
-    const ImgCouleur work =
-        morpho::boxMean(morpho::downsample(picture, factor), static_cast<int>(std::lround(kTextureRadius * width)));
-    const GreyImage grey = morpho::greyOf(work);
+    WorkPicture work = workPicture(picture, typicalGrainWidth(picture, hints));
+    const GreyImage grey = morpho::greyOf(work.picture);
     keepStep(steps, "grey", grey);
-    const GreyImage gaps = photoGaps(grey, width, steps);
+    GreyImage gaps = photoGaps(grey, work.width, steps);
+    const GroundModel ground = groundModel(work.picture, gaps, work.width, steps);
+    if (ground.matrix)
+        followTheStones(picture, hints, ground, work, gaps, steps);
     keepStep(steps, "gaps", gaps);
-    const GreyImage grains = photoGrains(gaps, width);
+    const GreyImage grains = photoGrains(gaps, work.width);
     keepStep(steps, "grains", grains);
-    return fullResolutionMask(photoRegions(work, grains, width, steps), factor, picture.width, picture.height);
+    return fullResolutionMask(photoRegions(work.picture, grains, work.width, ground.matrix, steps), work.factor, picture.width,
+                              picture.height);
 }
 
 namespace {

@@ -63,6 +63,15 @@ GreyImage photoGaps(const GreyImage& grey, double width, std::vector<StageStep>*
     return tophat;
 }
 
+GreyImage notGaps(const GreyImage& gaps, double width)
+{
+    GreyImage open(static_cast<unsigned>(gaps.width), static_cast<unsigned>(gaps.height));
+    for (std::size_t k = 0; k < gaps.pixelCount(); ++k)
+        open.data[k] = static_cast<unsigned char>(255 - gaps.data[k]);
+    fillHoles(open, kHoleArea * width * width);
+    return open;
+}
+
 // Not gap, with the bridges thinner than a share of the width opened away.
 GreyImage photoGrains(const GreyImage& gaps, double width)
 {

@@ -14,6 +14,9 @@ namespace analysis::chain {
 // by Otsu's level of the black top-hat, and what is darker than half the picture's Otsu level.
 GreyImage photoGaps(const GreyImage& grey, double width, std::vector<StageStep>* steps);
 
+// 255 off the gaps, the enclosed dark specks (texture) counted as off too.
+GreyImage notGaps(const GreyImage& gaps, double width);
+
 // 255 on the grains: not gap, the bridges thinner than a share of the width opened away, the
 // dark specks enclosed in a grain filled.
 GreyImage photoGrains(const GreyImage& gaps, double width);

@@ -21,7 +21,7 @@ namespace {
 constexpr double kMarkerDynamic = 0.04; // a centre stands this far above the saddle to the next
 constexpr double kMarkerRelative = 0.16;
 // The dark rim of a grain that the gaps' threshold and the smoothing take: the regions grow back
-// over this share of the width into the gaps.
+// over this share of the width into the gaps. A matrix's colour ends at the stone's edge: no rim.
 constexpr double kRimShare = 0.05;
 constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
 
@@ -119,11 +119,13 @@ GreyImage regionMask(const PhotoRegions& r)
 
 } // namespace
 
-PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<StageStep>* steps)
+PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, bool onMatrix,
+                          std::vector<StageStep>* steps)
 {
     std::vector<unsigned char> cost;
     PhotoRegions r = segment(work, grains, width, cost, steps);
-    morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
+    if (!onMatrix)
+        morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
     keepStep(steps, "grown", regionMask(r));
     dropSmall(r, width);
     return r;

@@ -20,8 +20,10 @@ struct PhotoRegions {
 };
 
 // `work` the smoothed picture, `grains` its grain mask, `width` the typical grain width, all at
-// working resolution. Regions below a share of the width squared are left out.
-PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<StageStep>* steps);
+// working resolution; `onMatrix`: the grains lie in a matrix, not between dark gaps, so they
+// have no dark rim to grow back over. Regions below a share of the width squared are left out.
+PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, bool onMatrix,
+                          std::vector<StageStep>* steps);
 
 // The full-resolution mask: each pixel takes its working pixel's label; a pixel whose right or
 // lower neighbour has another label is 0, so neighbouring grains stay 4-apart. Border cleared.

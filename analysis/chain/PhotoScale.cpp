@@ -34,6 +34,12 @@ double estimatedWidth(const ImgCouleur& picture)
 
 } // namespace
 
+double maskGrainWidth(const GreyImage& mask)
+{
+    const int largest = std::min(mask.width, mask.height) / kLargestShare;
+    return morpho::medianWidth(morpho::patternSpectrum(mask, largest)) * kAxisPerSide;
+}
+
 double typicalGrainWidth(const ImgCouleur& picture, const PhotoHints& hints)
 {
     if (hints.grainMinPx > 0 && hints.grainMaxPx > 0)

@@ -11,4 +11,7 @@ namespace analysis::chain {
 // mean, one alone stands for the small or large end of a range of a factor of four.
 double typicalGrainWidth(const ImgCouleur& picture, const PhotoHints& hints);
 
+// Typical b-axis in pixels of the 255 regions of a mask (stones once their matrix is known).
+double maskGrainWidth(const GreyImage& mask);
+
 } // namespace analysis::chain

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The photo detector on a small drawn scene: stones of several colours on a dark, textured
-// ground, one pair touching; and the size hints against the estimate.
+// The photo detector on small drawn scenes: stones of several colours on a dark, textured
+// ground, one pair touching; dark and light stones lying in light textured sand; packed grains
+// parted by thin dark gaps; and the size hints against the estimate.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,100 @@ TEST(PhotoDetector, HintsOverrideTheEstimatedWidth)
     const GreyImage coarse = analysis::chain::photoGrainMask(scene.picture, {0, 1600});
     const GreyImage fine = analysis::chain::photoGrainMask(scene.picture, {});
     EXPECT_NE(morpho::findMaskComponents(coarse).components.size(), morpho::findMaskComponents(fine).components.size());
+}
+
+// Light sand with a coarse speckle, and stones darker and lighter than it lying apart in it.
+Scene drawSandScene()
+{
+    const int size = 320;
+    Scene s{ImgCouleur(size, size), {}};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> noise(-25, 25);
+    for (std::size_t k = 0; k < s.picture.pixelCount(); ++k) {
+        const int v = noise(random);
+        s.picture.data[k] = rgb(190 + v, 165 + v, 120 + v);
+    }
+    const std::uint32_t colours[] = {rgb(60, 58, 62), rgb(210, 208, 204), rgb(150, 90, 75), rgb(95, 112, 98)};
+    for (int gy = 0; gy < 4; ++gy)
+        for (int gx = 0; gx < 4; ++gx) {
+            const int n = gy * 4 + gx;
+            s.discs.push_back({40 + gx * 78, 40 + gy * 78, 14 + (n * 5) % 13, colours[(n + gy) % 4]});
+        }
+    for (const Disc& d : s.discs)
+        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+            for (int x = d.cx - d.r; x <= d.cx + d.r; ++x)
+                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
+                    // Lit from the upper left: a stone darkens towards its lower right.
+                    const int v = noise(random) / 4 - 20 * ((x - d.cx) + (y - d.cy)) / (2 * d.r);
+                    const std::uint32_t c = d.colour;
+                    s.picture.data[y * size + x] = rgb(std::clamp(static_cast<int>(c >> 16 & 0xFF) + v, 0, 255),
+                                                       std::clamp(static_cast<int>(c >> 8 & 0xFF) + v, 0, 255),
+                                                       std::clamp(static_cast<int>(c & 0xFF) + v, 0, 255));
+                }
+    return s;
+}
+
+// Packed pale grains of nearly one colour in a grid of 40-pixel cells, parted by 3-pixel dark gaps.
+ImgCouleur drawPackedGrains()
+{
+    const int size = 320, cell = 40, gap = 3;
+    ImgCouleur picture(size, size);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> noise(-10, 10);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool inGap = x % cell < gap || y % cell < gap;
+            const int v = noise(random) + (x / cell + y / cell) % 3 * 6;
+            picture.data[y * size + x] = inGap ? rgb(35 + v / 2, 30 + v / 2, 28) : rgb(200 + v, 192 + v, 180 + v);
+        }
+    return picture;
+}
+
+// What the ground is: a matrix only where one colour outside the gaps spans the picture (the
+// detector keeps the matrix as a step then).
+TEST(PhotoDetector, TellsAMatrixFromGaps)
+{
+    struct Case {
+        const char* what;
+        ImgCouleur picture;
+        bool matrix;
+    };
+    const Case cases[] = {
+        {"stones in sand", drawSandScene().picture, true},
+        {"packed grains of one colour", drawPackedGrains(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<analysis::chain::StageStep> steps;
+        analysis::chain::photoGrainMask(c.picture, {}, &steps);
+        const bool matrix = std::any_of(steps.begin(), steps.end(), [](const auto& s) { return s.name == "matrix"; });
+        EXPECT_EQ(matrix, c.matrix);
+    }
+}
+
+// Stones darker than the sand are stones, not gaps; the sand is no grain; each stone whole.
+TEST(PhotoDetector, FindsDarkAndLightStonesInSand)
+{
+    const Scene scene = drawSandScene();
+    const GreyImage mask = analysis::chain::photoGrainMask(scene.picture, {});
+    const std::vector<int> regions = regionOfEachDisc(mask, scene.discs);
+    const std::set<int> distinct(regions.begin(), regions.end());
+    EXPECT_EQ(distinct.count(-1), 0u);
+    EXPECT_EQ(distinct.size(), scene.discs.size());
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    for (std::size_t k = 0; k < scene.discs.size(); ++k) {
+        if (regions[k] < 0)
+            continue;
+        SCOPED_TRACE(k);
+        const double disc = 3.14159 * scene.discs[k].r * scene.discs[k].r;
+        const double area = static_cast<double>(found.components[static_cast<std::size_t>(regions[k])].area);
+        EXPECT_GE(area, 0.7 * disc);
+        EXPECT_LE(area, 1.3 * disc);
+    }
+    int large = 0;
+    for (const morpho::MaskComponent& c : found.components)
+        large += c.area >= 150;
+    EXPECT_EQ(large, static_cast<int>(scene.discs.size()));
 }
 
 } // namespace
