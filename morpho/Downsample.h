@@ -12,6 +12,12 @@ namespace morpho {
 // blocks are left out. factor 1 copies.
 ImgCouleur downsample(const ImgCouleur& picture, int factor);
 
+// Reduction by any factor >= 1: each output pixel is the mean of the square of side `factor` it
+// covers, the pixels it cuts counted by the share inside it (area averaging), so that a grain
+// keeps the same width in working pixels whatever the photograph's resolution. The output is
+// floor(size / factor) on each side; a factor <= 1 copies (a picture is never enlarged).
+ImgCouleur reduce(const ImgCouleur& picture, double factor);
+
 // (R + G + B) / 3 of every pixel.
 GreyImage greyOf(const ImgCouleur& picture);
 

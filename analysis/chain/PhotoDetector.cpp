@@ -33,19 +33,23 @@ constexpr double kTextureRadius = 0.03; // smoothing: texture finer than this sh
 namespace {
 
 // The picture reduced so that a grain of `grainWidth` spans about kWorkWidth pixels, smoothed.
+// A picture whose grains are narrower is smoothed at full size without an extra copy.
 struct WorkPicture {
     ImgCouleur picture;
-    int factor = 1;
+    double factor = 1;
     double width = 0; // the typical grain width there
 };
 
 WorkPicture workPicture(const ImgCouleur& picture, double grainWidth)
 {
     WorkPicture w;
-    w.factor = std::max(1, static_cast<int>(grainWidth / kWorkWidth));
+    // Whole factors still: a fractional one (morpho::reduce) fails the drawn stone scene at
+    // 1.15, not yet understood.
+    w.factor = std::max(1.0, std::floor(grainWidth / kWorkWidth));
     w.width = grainWidth / w.factor;
-    w.picture = morpho::boxMean(morpho::downsample(picture, w.factor),
-                                static_cast<int>(std::lround(kTextureRadius * w.width)));
+    const int radius = static_cast<int>(std::lround(kTextureRadius * w.width));
+    w.picture = w.factor > 1 ? morpho::boxMean(morpho::reduce(picture, w.factor), radius)
+                             : morpho::boxMean(picture, radius);
     return w;
 }
 

@@ -131,13 +131,27 @@ PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, doubl
     return r;
 }
 
-GreyImage fullResolutionMask(const PhotoRegions& r, int factor, int width, int height)
+namespace {
+
+// The working pixel of each full-resolution pixel along one axis: the one its centre falls in.
+std::vector<int> workingIndex(int size, int workSize, double factor)
+{
+    std::vector<int> index(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        index[static_cast<std::size_t>(i)] = std::min(static_cast<int>((i + 0.5) / factor), workSize - 1);
+    return index;
+}
+
+} // namespace
+
+GreyImage fullResolutionMask(const PhotoRegions& r, double factor, int width, int height)
 {
     GreyImage mask(static_cast<unsigned>(width), static_cast<unsigned>(height), 0);
     const std::size_t pw = static_cast<std::size_t>(r.width) + 2;
+    const std::vector<int> xs = workingIndex(width, r.width, factor), ys = workingIndex(height, r.height, factor);
     auto label = [&](int x, int y) {
-        const int wx = std::min(x / factor, r.width - 1), wy = std::min(y / factor, r.height - 1);
-        return r.labels[static_cast<std::size_t>(wy + 1) * pw + static_cast<std::size_t>(wx) + 1];
+        return r.labels[static_cast<std::size_t>(ys[static_cast<std::size_t>(y)] + 1) * pw +
+                        static_cast<std::size_t>(xs[static_cast<std::size_t>(x)]) + 1];
     };
     for (int y = 0; y + 1 < height; ++y)
         for (int x = 0; x + 1 < width; ++x) {
@@ -152,6 +166,5 @@ GreyImage fullResolutionMask(const PhotoRegions& r, int factor, int width, int h
     mask.traceBordure(2);
     return mask;
 }
-
 
 } // namespace analysis::chain

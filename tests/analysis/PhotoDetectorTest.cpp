@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/chain/PhotoDetector.h"
+#include "analysis/chain/PhotoRegions.h"
 #include "analysis/chain/PhotoScale.h"
 #include "morpho/MaskComponents.h"
 
@@ -262,6 +263,37 @@ TEST(PhotoDetector, FindsDarkAndLightStonesInSand)
     for (const morpho::MaskComponent& c : found.components)
         large += c.area >= 150;
     EXPECT_EQ(large, static_cast<int>(scene.discs.size()));
+}
+
+// Two working regions side by side brought back by whole and fractional factors (and a full size
+// a little past the working picture's cover): one 4-connected region each, 4-apart, border clear.
+TEST(PhotoDetector, FullResolutionMaskKeepsOneRegionPerLabelAtAnyFactor)
+{
+    analysis::chain::PhotoRegions r;
+    r.width = 10;
+    r.height = 8;
+    r.labels.assign(12 * 10, 0);
+    for (int y = 0; y < 7; ++y) // the last working row stays 0
+        for (int x = 0; x < 10; ++x)
+            r.labels[static_cast<std::size_t>((y + 1) * 12 + x + 1)] = x < 5 ? 1 : 2;
+    for (const double factor : {1.0, 1.37, 2.0, 2.5, 3.8}) {
+        SCOPED_TRACE(factor);
+        const int w = static_cast<int>(10 * factor) + 1, h = static_cast<int>(8 * factor) + 1;
+        const GreyImage mask = analysis::chain::fullResolutionMask(r, factor, w, h);
+        ASSERT_EQ(mask.width, w);
+        const morpho::MaskComponents parts = morpho::findMaskComponents(mask);
+        ASSERT_EQ(parts.components.size(), 2u);
+        for (const morpho::MaskComponent& c : parts.components) {
+            EXPECT_GE(c.left, 1u);
+            EXPECT_GE(c.top, 1u);
+            EXPECT_LE(c.right, static_cast<std::uint32_t>(w - 1));
+            // each keeps its working half, less the line between them
+            EXPECT_GE(static_cast<double>(c.right - c.left), 5 * factor - 4);
+        }
+        // nothing below the working rows that hold the regions
+        for (int x = 0; x < w; ++x)
+            EXPECT_EQ(mask.data[static_cast<std::size_t>(static_cast<int>(7.5 * factor) * w + x)], 0) << x;
+    }
 }
 
 } // namespace

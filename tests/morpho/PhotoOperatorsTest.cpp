@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "image/ImgCouleur.h"
 #include "morpho/ColourGradient.h"
@@ -95,6 +96,67 @@ TEST(Downsample, AveragesBlocksPerChannel)
     EXPECT_EQ(d.data[0], 0x0F1930u);
     const ImgCouleur same = morpho::downsample(p, 1);
     EXPECT_EQ(same.data[3], p.data[3]);
+}
+
+// Area averaging by a factor that is not whole: a pixel cut by an output pixel's square counts
+// by the share inside it; each channel on its own.
+TEST(Downsample, ReduceWeighsThePixelsItCutsByTheirShare)
+{
+    struct Case {
+        double factor;
+        int outWidth;
+        std::vector<std::uint32_t> row; // the first output row
+    };
+    // Columns of 0, 90, 180 (red) and 180, 90, 0 (blue), repeated down: at 1.5 the first output
+    // pixel covers column 0 and half of column 1: (0 + 45) / 1.5 = 30; the second 150. At 2.2
+    // the one output pixel takes a fifth of the last column: (90 + 36) / 2.2 = 57.
+    ImgCouleur p(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            p.data[y * 3 + x] = static_cast<std::uint32_t>(90 * x) << 16 | static_cast<std::uint32_t>(180 - 90 * x);
+    for (const Case& c : {Case{1.5, 2, {30u << 16 | 150u, 150u << 16 | 30u}}, Case{3, 1, {90u << 16 | 90u}},
+                          Case{2.2, 1, {57u << 16 | 123u}}}) {
+        SCOPED_TRACE(c.factor);
+        const ImgCouleur d = morpho::reduce(p, c.factor);
+        ASSERT_EQ(d.width, c.outWidth);
+        ASSERT_EQ(d.height, c.outWidth);
+        for (int x = 0; x < c.outWidth; ++x)
+            EXPECT_EQ(d.data[x], c.row[static_cast<std::size_t>(x)]) << x;
+    }
+}
+
+TEST(Downsample, ReduceKeepsFlatGroundFlatAndNeverEnlarges)
+{
+    ImgCouleur p(23, 17);
+    for (std::size_t k = 0; k < p.pixelCount(); ++k)
+        p.data[k] = 0x405060u;
+    const ImgCouleur d = morpho::reduce(p, 2.7); // partial shares at every edge of every square
+    ASSERT_EQ(d.width, 8);
+    ASSERT_EQ(d.height, 6);
+    for (std::size_t k = 0; k < d.pixelCount(); ++k)
+        ASSERT_EQ(d.data[k], 0x405060u) << k;
+    for (const double factor : {1.0, 0.5}) {
+        const ImgCouleur same = morpho::reduce(p, factor);
+        EXPECT_EQ(same.width, 23);
+        EXPECT_EQ(same.height, 17);
+    }
+}
+
+// A whole factor gives the block means of downsample (up to its rounding down).
+TEST(Downsample, ReduceByAWholeFactorAgreesWithTheBlockMean)
+{
+    ImgCouleur p(12, 8);
+    for (std::size_t k = 0; k < p.pixelCount(); ++k)
+        p.data[k] = static_cast<std::uint32_t>((k * 37) % 256) << 16 | static_cast<std::uint32_t>((k * 11) % 256) << 8 |
+                    static_cast<std::uint32_t>((k * 5) % 256);
+    const ImgCouleur a = morpho::reduce(p, 4), b = morpho::downsample(p, 4);
+    ASSERT_EQ(a.pixelCount(), b.pixelCount());
+    for (std::size_t k = 0; k < a.pixelCount(); ++k)
+        for (const int shift : {0, 8, 16}) {
+            const int ca = static_cast<int>(a.data[k] >> shift & 0xFFu), cb = static_cast<int>(b.data[k] >> shift & 0xFFu);
+            EXPECT_GE(ca - cb, 0);
+            EXPECT_LE(ca - cb, 1);
+        }
 }
 
 TEST(BoxMean, SpreadsASpotOverItsSquareAndKeepsFlatGround)
