@@ -3,9 +3,10 @@
 // The picture is reduced so that a typical grain spans about kWorkWidth pixels; there, the dark
 // gaps between grains are found by a black top-hat a little wider than a gap and Otsu's
 // threshold; when the ground between grains turns out to be a matrix of one colour (sand), the
-// matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of the distance to the gaps that stand out by a
-// share of the grain width; a watershed from them over the colour gradient and the inverted
-// distance cuts touching grains along their visible edge. The regions are brought back to full
+// matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of
+// the distance to the gaps that stand out by a share of the grain width; a watershed from them
+// over the colour gradient and the inverted distance cuts touching grains along their visible
+// edge. The regions are brought back to full
 // resolution with a line of 0 between neighbours.
 #include "analysis/chain/PhotoDetector.h"
 
@@ -77,7 +78,7 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
         return GreyImage(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 0);
     WorkPicture work = workPicture(picture, typicalGrainWidth(picture, hints));
     const GreyImage grey = morpho::greyOf(work.picture);
-    keepStep(steps, "grey", grey);
+    keepStep(steps, "reduced", grey);
     GreyImage gaps = photoGaps(grey, work.width, steps);
     const GroundModel ground = groundModel(work.picture, gaps, work.width, steps);
     if (ground.matrix)
@@ -85,8 +86,8 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
     keepStep(steps, "gaps", gaps);
     const GreyImage grains = photoGrains(gaps, work.width);
     keepStep(steps, "grains", grains);
-    return fullResolutionMask(photoRegions(work.picture, grains, work.width, ground.matrix, steps), work.factor, picture.width,
-                              picture.height);
+    const PhotoRegions regions = photoRegions(work.picture, grains, work.width, ground.matrix, steps);
+    return fullResolutionMask(regions, work.factor, picture.width, picture.height);
 }
 
 namespace {

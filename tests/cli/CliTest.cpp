@@ -341,6 +341,9 @@ TEST(Cli, MeasureOnePicture)
         EXPECT_NE(std::find(stages.begin(), stages.end(), name), stages.end()) << name;
     EXPECT_GT(stages.size(), 4u) << "the detector's own steps are written too";
     EXPECT_EQ(std::find(stages.begin(), stages.end(), "1-stretched.pgm"), stages.end()) << "no top-hat stage";
+    GreyImage grey;
+    ASSERT_TRUE(grey.load((dir / "st/1-grey.pgm").c_str(), "PGM"));
+    EXPECT_EQ(grey.width, 200) << "the picture's own grey, not a step's reduced one";
 
     const CliRun unread = cli("measure " + quoted(dir / "none.ppm"));
     EXPECT_EQ(unread.status, 1);
