@@ -28,9 +28,10 @@ constexpr double kSplitBytes = 8.0;
 // With the photo detector, per pixel of a picture that has it: the picture is decoded in colour
 // (4 bytes a pixel, kept while the detector runs) beside the grey picture, and the detector's
 // rasters come on top. Most pictures are worked on reduced, but one of small grains is worked
-// on at nearly full size: measured (peak of graniva-cli measure against the top-hat's) +5.4 on
-// a 12-megapixel photo-like scene, +31 on the 3-megapixel tiled gravel of the batch tests.
-constexpr double kPhotoBytes = 32.0;
+// on at full size. Measured (peak of graniva-cli measure against the top-hat's): +21 on a
+// 12-megapixel photo-like scene of stones on sand, +34 on the 3-megapixel tiled gravel of the
+// batch tests (small grains); rounded up.
+constexpr double kPhotoBytes = 36.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;
 
