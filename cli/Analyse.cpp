@@ -27,15 +27,6 @@ struct AnalyseOptions {
     std::vector<std::string> positional;
 };
 
-std::string directoryValue(const std::vector<std::string>& args, std::size_t& i)
-{
-    const std::string option = args[i];
-    std::string dir = valueOf(args, i);
-    if (dir.empty())
-        throw UsageError{option + " needs a directory name"};
-    return dir;
-}
-
 AnalyseOptions parseOptions(const std::vector<std::string>& args)
 {
     AnalyseOptions o;

@@ -23,6 +23,15 @@ std::string valueOf(const std::vector<std::string>& args, std::size_t& i)
     return args[++i];
 }
 
+std::string directoryValue(const std::vector<std::string>& args, std::size_t& i)
+{
+    const std::string option = args[i];
+    std::string dir = valueOf(args, i);
+    if (dir.empty())
+        throw UsageError{option + " needs a directory name"};
+    return dir;
+}
+
 bool parseUnsigned(const std::string& text, unsigned& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)

@@ -15,6 +15,8 @@ struct UsageError {
 
 // The value after option args[i] (i moves to it); a UsageError when there is none.
 std::string valueOf(const std::vector<std::string>& args, std::size_t& i);
+// The same for an option that names a directory: an empty name is a UsageError too.
+std::string directoryValue(const std::vector<std::string>& args, std::size_t& i);
 
 // A decimal number from 0 to 4294967295, nothing else.
 bool parseUnsigned(const std::string& text, unsigned& value);

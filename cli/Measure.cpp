@@ -23,15 +23,6 @@ struct MeasureOptions {
     std::string picture;
 };
 
-std::string directoryValue(const std::vector<std::string>& args, std::size_t& i)
-{
-    const std::string option = args[i];
-    std::string dir = valueOf(args, i);
-    if (dir.empty())
-        throw UsageError{option + " needs a directory name"};
-    return dir;
-}
-
 MeasureOptions parseOptions(const std::vector<std::string>& args)
 {
     MeasureOptions o;
