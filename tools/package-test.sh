@@ -120,7 +120,7 @@ complete_words() { # the completion's answer for a command line whose last word 
            printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$share/bash-completion/completions/graniva-cli" "$@"
 }
 [ "$(complete_words graniva-cli a)" = analyse ] || fail "completing 'a': $(complete_words graniva-cli a)"
-[ "$(complete_words graniva-cli synth --t | tr '\n' ' ')" = "--touching --truth --truth-axes " ] ||
+[ "$(complete_words graniva-cli synth --t | tr '\n' ' ')" = "--touching --truth --truth-axes --truth-labels " ] ||
   fail "completing 'synth --t': $(complete_words graniva-cli synth --t)"
 [ "$(complete_words graniva-cli analyse --s | tr '\n' ' ')" = "--scale --seed --split --stages " ] ||
   fail "completing 'analyse --s': $(complete_words graniva-cli analyse --s)"
