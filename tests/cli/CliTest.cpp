@@ -249,7 +249,7 @@ TEST(Cli, AnalysisOptions)
     EXPECT_EQ(scaled.out, plain.out);
     const std::string csv = readBytes(dir / "g/grains2.csv");
     EXPECT_EQ(csv.rfind("id,area_px,", 0), 0u);
-    EXPECT_NE(csv.find(",minor_axis_mm\n"), std::string::npos);
+    EXPECT_NE(csv.find(",minor_axis_mm,touches_edge\n"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 9) << csv;
     EXPECT_TRUE(exists(dir / "g/grains1.csv"));
 
