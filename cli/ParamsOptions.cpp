@@ -74,8 +74,9 @@ bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
         paramsFile_ = valueOf(args, i);
     } else if (a == "--scale") {
         double v = 0;
-        if (!parsePositive(valueOf(args, i), v))
-            throw UsageError{"--scale needs a positive number of millimetres per pixel, for example 0.1"};
+        if (!parsePositive(valueOf(args, i), v) || !analysis::chain::usableScale(v))
+            throw UsageError{std::string("--scale needs millimetres per pixel ") + analysis::chain::kScaleRangeText +
+                             ", for example 0.1"};
         scale_ = v;
     } else if (a == "--split") {
         split_ = true;

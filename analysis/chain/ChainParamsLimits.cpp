@@ -37,9 +37,5 @@ std::string invalidRoi(const std::vector<morpho::PolygonPoint>& roi)
     return {};
 }
 
-bool finitePositiveScale(double mmPerPx)
-{
-    return positiveScale(mmPerPx) && std::isfinite(mmPerPx);
-}
 
 } // namespace analysis::chain

@@ -51,8 +51,13 @@ std::string invalidChainParams(const ChainParams& params);
 // Empty for no region of interest or a usable polygon, else why not.
 std::string invalidRoi(const std::vector<morpho::PolygonPoint>& roi);
 
-// Strictly positive; the parameter file also refuses an infinite scale.
-inline bool positiveScale(double mmPerPx) { return mmPerPx > 0; }
-bool finitePositiveScale(double mmPerPx);
+// Millimetres per pixel from a micrometre per thousand pixels (a microscope) to ten metres (an
+// aerial photograph): what a picture of grains can have. Beyond it the figures are no longer
+// numbers a table can hold (1e100 mm has more digits than any field is written with).
+inline constexpr double kScaleMinMmPerPx = 1e-6;
+inline constexpr double kScaleMaxMmPerPx = 1e4;
+inline constexpr const char* kScaleRangeText = "from 0.000001 to 10000";
+// Within that range (so finite and positive).
+inline bool usableScale(double mmPerPx) { return mmPerPx >= kScaleMinMmPerPx && mmPerPx <= kScaleMaxMmPerPx; }
 
 } // namespace analysis::chain

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace analysis::io {
@@ -168,8 +170,11 @@ std::string jsonString(std::string_view text)
 
 std::string fixed3(double value)
 {
-    char buf[64];
+    // Room for the largest double in fixed notation: every figure is written whole, never cut.
+    char buf[std::numeric_limits<double>::max_exponent10 + 8];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
+    if (r.ec != std::errc())
+        throw std::logic_error("fixed3: no room for the figure");
     std::string out(buf, r.ptr);
     if (out == "-0.000")
         out = "0.000";
@@ -180,6 +185,8 @@ std::string shortest(double value)
 {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    if (r.ec != std::errc())
+        throw std::logic_error("shortest: no room for the figure");
     return std::string(buf, r.ptr);
 }
 

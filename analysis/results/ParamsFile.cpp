@@ -122,8 +122,9 @@ std::optional<double> scaleOf(const Json& root)
     const auto it = root.find("scale_mm_per_px");
     if (it == root.end() || it->is_null())
         return std::nullopt;
-    if (!it->is_number() || !chain::finitePositiveScale(it->get<double>()))
-        throw ParamsError{"scale_mm_per_px: a positive number or null is needed"};
+    if (!it->is_number() || !chain::usableScale(it->get<double>()))
+        throw ParamsError{std::string("scale_mm_per_px: millimetres per pixel ") + chain::kScaleRangeText +
+                          ", or null, is needed"};
     return it->get<double>();
 }
 

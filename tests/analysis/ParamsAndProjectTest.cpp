@@ -119,6 +119,7 @@ TEST(ParamsFile, BadValuesNameTheirKey)
                           Case{R"({"pictures": [{}, {"roi": [[0, 0], [1e300, 0], [0, 5]]}]})", "pictures[1].roi"},
                           Case{R"({"pictures": [{}, {}, {}]})", "pictures"},
                           Case{R"({"scale_mm_per_px": 0})", "scale_mm_per_px"},
+                          Case{R"({"scale_mm_per_px": 1e100})", "from 0.000001 to 10000"},
                           Case{R"({"scale_mm_per_px": "0.1"})", "scale_mm_per_px"},
                           Case{R"({"scale": 0.1})", "scale"},
                           Case{R"([1, 2])", "object"},
@@ -164,10 +165,11 @@ TEST(ChainParamsLimits, OneRuleForEveryReader)
         c.change(p);
         EXPECT_EQ(analysis::chain::invalidChainParams(p), c.error);
     }
-    EXPECT_FALSE(analysis::chain::positiveScale(0));
-    EXPECT_TRUE(analysis::chain::positiveScale(HUGE_VAL)) << "the stored settings take any positive scale";
-    EXPECT_FALSE(analysis::chain::finitePositiveScale(HUGE_VAL));
-    EXPECT_TRUE(analysis::chain::finitePositiveScale(1e-9));
+    // One scale rule for every reader: a physical range of millimetres per pixel.
+    for (const double bad : {0.0, -1.0, 9e-7, 10000.5, 1e100, HUGE_VAL, std::nan("")})
+        EXPECT_FALSE(analysis::chain::usableScale(bad)) << bad;
+    for (const double good : {1e-6, 0.05, 1.2, 1e4})
+        EXPECT_TRUE(analysis::chain::usableScale(good)) << good;
 }
 
 TEST(ParamsFile, TakesValuesBeyondTheDialogsRanges)

@@ -47,3 +47,27 @@ TEST(TextOut, ALongLineKeepsItsStartAndItsEnd)
 }
 
 } // namespace
+
+// Every figure is written whole, however large: no cut digits, no bytes that were never written.
+TEST(TextOut, FiguresAreWrittenWhole)
+{
+    struct Case {
+        double value;
+        std::string fixedStart; // the fixed3 text begins so and has `fixedSize` characters
+        std::size_t fixedSize;
+        std::string shortest;
+    };
+    const Case cases[] = {
+        {0.0005, "0.001", 5, "5e-04"},
+        {-0.0001, "0.000", 5, "-1e-04"},
+        {1e100, "10000000000000000159", 101 + 4, "1e+100"},
+        {-1.7976931348623157e308, "-17976931348623157", 1 + 309 + 4, "-1.7976931348623157e+308"},
+    };
+    for (const Case& c : cases) {
+        const std::string fixed = analysis::io::fixed3(c.value);
+        EXPECT_EQ(fixed.substr(0, c.fixedStart.size()), c.fixedStart);
+        EXPECT_EQ(fixed.size(), c.fixedSize);
+        EXPECT_EQ(fixed.find_first_not_of("-0123456789."), std::string::npos) << "only digits were written";
+        EXPECT_EQ(analysis::io::shortest(c.value), c.shortest);
+    }
+}

@@ -289,6 +289,8 @@ TEST(Cli, AnalysisOptionUsageErrors)
                           Case{"analyse --scale 0 " + quoted(a) + " " + quoted(a), "--scale"},
                           Case{"analyse --scale -1 " + quoted(a) + " " + quoted(a), "--scale"},
                           Case{"analyse --scale abc " + quoted(a) + " " + quoted(a), "--scale"},
+                          Case{"measure --scale 1e100 --grains " + quoted(dir / "g") + " " + quoted(a),
+                               "--scale needs millimetres per pixel from 0.000001 to 10000"},
                           Case{"analyse --params " + quoted(dir / "even.json") + " " + quoted(a) + " " + quoted(a),
                                "pictures[0].element"},
                           Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const analysis::chain::ChainParams& p : params.pictures)
         FUZZ_CHECK(analysis::chain::invalidChainParams(p).empty());
     FUZZ_CHECK(params.pictures[0].worker == 1 && params.pictures[1].worker == 2);
-    FUZZ_CHECK(!params.scaleMmPerPx || analysis::chain::finitePositiveScale(*params.scaleMmPerPx));
+    FUZZ_CHECK(!params.scaleMmPerPx || analysis::chain::usableScale(*params.scaleMmPerPx));
 
     analysis::results::AnalysisParams back;
     std::string why;

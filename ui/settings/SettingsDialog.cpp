@@ -43,7 +43,7 @@ std::optional<double> parseScale(const QString& text)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok && analysis::chain::positiveScale(v) ? std::optional<double>(v) : std::nullopt;
+    return ok && analysis::chain::usableScale(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 // The combo box's entries, in the order of analysis::chain::Detector.

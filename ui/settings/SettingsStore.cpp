@@ -77,7 +77,7 @@ UiSettings loadSettings()
     settings.params.pictures = {readPicture(s, 1), readPicture(s, 2)};
     bool ok = false;
     const double scale = s.value(QStringLiteral("scale_mm_per_px")).toDouble(&ok);
-    if (ok && analysis::chain::positiveScale(scale))
+    if (ok && analysis::chain::usableScale(scale))
         settings.params.scaleMmPerPx = scale;
     settings.sameForBoth = s.value(QStringLiteral("same_for_both"), false).toBool();
     return normalised(settings);
