@@ -3,7 +3,9 @@
 // project (or two pictures) through the workers' chain in parallel and prints the figures the
 // window shows; `batch` does it for many pairs with a summary table; `synth` draws test
 // pictures with a known answer.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -126,12 +128,26 @@ int run(const std::vector<std::string>& args)
     throw cli::UsageError{"unknown command " + args[0]};
 }
 
+// Whatever a command printed reaches its reader only when the last buffer is flushed: a full
+// disk or a closed pipe there is a failure, never an exit status of 0.
+int flushedStatus(int status)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout))
+        return status;
+    // An earlier write failed when the error is only sticky: its reason is gone by now.
+    cli::printError(std::string("cannot write to standard output: ") +
+                    (!flushed && errno ? std::strerror(errno) : "a write failed"));
+    return status == cli::kOk ? cli::kFailed : status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     try {
-        return run(cli::arguments(argc, argv));
+        return flushedStatus(run(cli::arguments(argc, argv)));
     } catch (const cli::UsageError& e) {
         cli::printError(e.message);
         std::fputs(kUsageText, stderr);

@@ -20,12 +20,17 @@ struct CliRun {
     std::string out;
 };
 
-// Runs the tool and keeps its standard output, or its standard error instead.
-CliRun cli(const std::string& arguments, bool keepErrors = false)
+enum class Keep { Output, Errors, ErrorsOutputToFullDisk };
+
+// Runs the tool and keeps its standard output, or its standard error instead (its output then
+// goes nowhere, or to a device that is always full).
+CliRun cli(const std::string& arguments, Keep keep)
 {
     CliRun r;
-    const std::string command =
-        std::string("'") + GRANIVA_CLI + "' " + arguments + (keepErrors ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    const char* const redirection = keep == Keep::Output ? " 2>/dev/null"
+                                    : keep == Keep::Errors ? " 2>&1 >/dev/null"
+                                                           : " 2>&1 >/dev/full";
+    const std::string command = std::string("'") + GRANIVA_CLI + "' " + arguments + redirection;
     FILE* p = ::popen(command.c_str(), "r");
     if (!p)
         return r;
@@ -36,6 +41,11 @@ CliRun cli(const std::string& arguments, bool keepErrors = false)
     const int raw = ::pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+CliRun cli(const std::string& arguments, bool keepErrors = false)
+{
+    return cli(arguments, keepErrors ? Keep::Errors : Keep::Output);
 }
 
 std::string quoted(const std::string& path)
@@ -155,6 +165,20 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
         EXPECT_EQ(text.status, 1);
         EXPECT_NE(text.out.find(c.mention), std::string::npos) << text.out;
         EXPECT_EQ(text.out.find("grains d\u00e9tect\u00e9s: 0"), std::string::npos) << text.out;
+    }
+}
+
+// What is printed but cannot be written (a full disk) is a failure, with the reason.
+TEST(Cli, OutputThatCannotBeWrittenExitsOne)
+{
+    TempDir dir;
+    const std::string a = quoted(writeSynth(dir, "a.ppm", 5, 1));
+    for (const std::string& args : {"analyse " + a + " " + a, "analyse --json " + a + " " + a, "measure " + a,
+                                    "measure --json " + a, std::string("--help"), std::string("--version")}) {
+        SCOPED_TRACE(args);
+        const CliRun r = cli(args, Keep::ErrorsOutputToFullDisk);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find("cannot write to standard output: "), std::string::npos) << r.out;
     }
 }
 
