@@ -26,7 +26,7 @@ PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, doubl
                           std::vector<StageStep>* steps);
 
 // The frame fullResolutionMask leaves empty along each side.
-inline constexpr int kPhotoFrame = 2;
+inline constexpr int kPhotoFrame = 1;
 
 // The full-resolution mask of a working picture reduced by `factor` (>= 1): each pixel takes the
 // label of the working pixel its centre falls in (a working pixel covers at least one, so a

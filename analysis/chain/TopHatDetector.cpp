@@ -14,7 +14,8 @@ namespace analysis::chain {
 
 namespace {
 
-// The frame the top-hat chain has always cleared along each side of its mask.
+// The frame the top-hat chain has always given traceBordure, which clears half of it (two
+// columns and rows along each side).
 constexpr int kTopHatFrame = 5;
 
 EStruct square(unsigned dim)
@@ -99,7 +100,7 @@ GreyImage& topHatMask(const GreyImage& grey, const ChainParams& params, int& thr
 class TopHatDetector final : public GrainDetector {
 public:
     bool usesColour() const override { return false; }
-    int clearedFrame() const override { return kTopHatFrame; }
+    int clearedFrame() const override { return kTopHatFrame / 2; }
     const GreyImage& grainMask(const DetectorInput& input, Stages* stages, RunBuffers& buffers,
                                int& threshold) const override
     {

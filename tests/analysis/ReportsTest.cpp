@@ -283,6 +283,9 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
     photo.params.grainMinPx = 12;
     analysis::results::PictureResult photoEstimated = after;
     photoEstimated.params.detector = analysis::chain::Detector::Photo;
+    analysis::results::PictureResult cutToRoi = after;
+    cutToRoi.params.includeEdgeGrains = true;
+    cutToRoi.params.roi = {{0, 0}, {9, 0}, {9, 9}, {0, 9}, {4, 12}};
     struct Case {
         const char* name;
         analysis::results::PictureResult second;
@@ -312,6 +315,12 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
          {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
          "Image après pluies: méthode photographie, diamètre des grains estimé, grains collés séparés non, "
          "plus petit grain compté (en pixels) 20",
+         "Echelle: pixels"},
+        {"edge grains counted, region of interest", cutToRoi, std::nullopt, analysis::results::Language::French,
+         {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
+         "Image après pluies: seuil du chapeau haut de forme 75, élément 13, décalage du niveau -9, dilatation non, "
+         "grains collés séparés non, plus petit grain compté (en pixels) 20, grains coupés par le bord comptés, "
+         "zone d'intérêt (polygone de 5 sommets)",
          "Echelle: pixels"},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,6 @@
 // area cuts, against a flood fill that looks at every pixel's neighbours.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,39 +30,18 @@ std::vector<std::string> rowsOf(const GreyImage& mask)
     return rows;
 }
 
-// Brute force: the 4-connected regions of more than one pixel in scan order of their first
-// pixel, each flagged when one of its pixels has a 4-neighbour outside the area.
+// Brute force: each region flagged when one of its pixels has a 4-neighbour outside the area.
 std::vector<bool> floodOnEdge(const GreyImage& mask, const morpho::AnalysedArea& area)
 {
-    const int w = mask.width, h = mask.height;
-    std::vector<int> seen(static_cast<std::size_t>(w * h), 0);
     std::vector<bool> out;
-    for (int start = 0; start < w * h; ++start) {
-        if (!mask.data[start] || seen[static_cast<std::size_t>(start)])
-            continue;
-        std::deque<int> queue{start};
-        seen[static_cast<std::size_t>(start)] = 1;
-        int size = 0;
+    for (const std::vector<std::size_t>& pixels : regionsByFlood(mask)) {
         bool edge = false;
-        while (!queue.empty()) {
-            const int p = queue.front();
-            queue.pop_front();
-            ++size;
-            const int x = p % w, y = p / w;
-            const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
-            for (int k = 0; k < 4; ++k) {
-                edge = edge || !area.contains(nx[k], ny[k]);
-                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h)
-                    continue;
-                const int q = ny[k] * w + nx[k];
-                if (mask.data[q] && !seen[static_cast<std::size_t>(q)]) {
-                    seen[static_cast<std::size_t>(q)] = 1;
-                    queue.push_back(q);
-                }
-            }
+        for (const std::size_t p : pixels) {
+            const long x = static_cast<long>(p % area.width), y = static_cast<long>(p / area.width);
+            edge = edge || !area.contains(x - 1, y) || !area.contains(x + 1, y) || !area.contains(x, y - 1) ||
+                   !area.contains(x, y + 1);
         }
-        if (size > 1)
-            out.push_back(edge);
+        out.push_back(edge);
     }
     return out;
 }
