@@ -446,6 +446,9 @@ void TestEnglish::guideStatesTheDefaults_data()
                                               << QStringLiteral("%1 pixels").arg(a.minGrainPx);
         QTest::newRow(tag + "separation") << file << (english ? "Separate touching grains" : "Séparation des grains")
                                           << yes(b.split, english) << yes(a.split, english);
+        QTest::newRow(tag + "edge grains") << file
+                                           << (english ? "Count grains cut by the edge" : "Compter les grains coupés par le bord")
+                                           << yes(b.includeEdgeGrains, english) << yes(a.includeEdgeGrains, english);
     }
 }
 

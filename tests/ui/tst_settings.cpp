@@ -33,6 +33,8 @@ private slots:
     void dialogEditsAreChecked_data();
     void dialogEditsAreChecked();
     void sameSettingsMirrorPictureOne();
+    void storedValuesFallBack_data();
+    void storedValuesFallBack();
     void paramsFileFromTheDialog();
     void roundTripThroughCli();
     void samePictureTwice_data();
@@ -58,6 +60,12 @@ void copySample(const char* name)
                 QStringLiteral("VX_project/") + QLatin1String(name));
 }
 
+// A region of interest as the viewer draws one, on picture 2 (512 x 512).
+std::vector<morpho::PolygonPoint> drawnRoi()
+{
+    return {{40, 30}, {470, 60}, {430, 480}, {20, 400}};
+}
+
 // Settings that differ from the defaults in every field.
 UiSettings changedSettings()
 {
@@ -75,8 +83,10 @@ UiSettings changedSettings()
         p.minGrainPx = 30;
         p.grainMinPx = 8;
         p.grainMaxPx = 60;
+        p.includeEdgeGrains = true;
     }
     s.params.scaleMmPerPx = 0.05;
+    s.params.pictures[1].roi = drawnRoi();
     return s;
 }
 
@@ -96,6 +106,7 @@ void typeInto(SettingsDialog& d, const UiSettings& s)
     d.grainMin->setValue(s.params.pictures[0].grainMinPx);
     d.grainMax->setValue(s.params.pictures[0].grainMaxPx);
     d.split->setChecked(s.params.pictures[0].split);
+    d.edgeGrains->setChecked(s.params.pictures[0].includeEdgeGrains);
     d.scale->setText(s.params.scaleMmPerPx ? QString::number(*s.params.scaleMmPerPx).replace('.', ',') : QString());
 }
 
@@ -138,6 +149,7 @@ void TestSettings::defaultsAreTheTwoTables()
     QVERIFY(!d->pictures[1].dilate->isChecked());
     QVERIFY(!d->sameForBoth->isChecked());
     QVERIFY(!d->split->isChecked());
+    QVERIFY(!d->edgeGrains->isChecked());
     QVERIFY(d->scale->text().isEmpty());
     QVERIFY(d->defaultsNote->text().contains(QStringLiteral("diffèrent volontairement")));
     QCOMPARE(d->settings(), UiSettings{});
@@ -188,7 +200,11 @@ void TestSettings::dialogEditsAreChecked()
 void TestSettings::sameSettingsMirrorPictureOne()
 {
     FakeDialogs fake;
-    SettingsDialog d(UiSettings{}, fake);
+    // Each picture's region of interest is drawn on that picture: neither copied nor reset here.
+    UiSettings drawn;
+    drawn.params.pictures[0].roi = {{1, 2}, {30, 2}, {30, 40}};
+    drawn.params.pictures[1].roi = drawnRoi();
+    SettingsDialog d(drawn, fake);
     d.sameForBoth->setChecked(true);
     QVERIFY(!d.pictures[1].group->isEnabled());
     d.pictures[0].threshold->setValue(77);
@@ -205,11 +221,17 @@ void TestSettings::sameSettingsMirrorPictureOne()
     d.pictures[0].detector->setCurrentIndex(0);
     QVERIFY(d.pictures[0].threshold->isEnabled());
 
+    d.edgeGrains->setChecked(true);
     const UiSettings s = d.settings();
     QVERIFY(s.sameForBoth);
     QCOMPARE(s.params.pictures[1].worker, 2);
+    QVERIFY(s.params.pictures[1].includeEdgeGrains);
+    QCOMPARE(s.params.pictures[0].roi, drawn.params.pictures[0].roi);
+    QCOMPARE(s.params.pictures[1].roi, drawnRoi());
+    QCOMPARE(normalised(s), s);
     analysis::chain::ChainParams second = s.params.pictures[1];
     second.worker = 1;
+    second.roi = s.params.pictures[0].roi;
     QCOMPARE(second, s.params.pictures[0]);
 
     // Unchecked again, picture 2 can differ; the defaults bring both tables back.
@@ -219,7 +241,51 @@ void TestSettings::sameSettingsMirrorPictureOne()
     QCOMPARE(d.settings().params.pictures[1].topHatThreshold, 90u);
     QCOMPARE(d.settings().params.pictures[0].topHatThreshold, 77u);
     QTest::mouseClick(d.restoreDefaults, Qt::LeftButton);
-    QCOMPARE(d.settings(), UiSettings{});
+    QCOMPARE(d.settings(), drawn);
+}
+
+void TestSettings::storedValuesFallBack_data()
+{
+    QTest::addColumn<QString>("key"); // in picture 2's group
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("edgeGrains");
+    QTest::addColumn<QString>("roi");     // picture 2's region afterwards, x,y corners
+    QTest::addColumn<bool>("defaults");   // picture 2's whole table back to the defaults
+
+    const QString none;
+    QTest::newRow("edge grains included") << "edge_grains" << QVariant("include") << true << none << false;
+    QTest::newRow("edge grains: unknown word") << "edge_grains" << QVariant("maybe") << false << none << false;
+    QTest::newRow("edge grains: a bare true") << "edge_grains" << QVariant(true) << false << none << false;
+    QTest::newRow("region") << "roi" << QVariant("[[10,20],[90,20],[90,70.5]]") << false << "10,20 90,20 90,70.5" << false;
+    QTest::newRow("region typed unquoted (a list)")
+        << "roi" << QVariant(QStringList{"[[10", "20]", "[90", "20]", "[90", "70]]"}) << false << "10,20 90,20 90,70" << false;
+    QTest::newRow("region: not JSON") << "roi" << QVariant("10,20,30,40") << false << none << false;
+    QTest::newRow("region: a corner of three numbers") << "roi" << QVariant("[[1,2,3],[4,5],[6,7]]") << false << none << false;
+    QTest::newRow("region: two corners, the chain refuses it") << "roi" << QVariant("[[1,2],[3,4]]") << false << none << true;
+}
+
+void TestSettings::storedValuesFallBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, edgeGrains);
+    QFETCH(QString, roi);
+    QFETCH(bool, defaults);
+    Fixture fixture;
+    UiSettings s;
+    s.params.pictures[1].topHatThreshold = 40; // shows whether the table fell back
+    storeSettings(s);
+    {
+        QSettings raw(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("graniva"), QStringLiteral("graniva"));
+        raw.setValue(QStringLiteral("picture2/") + key, stored);
+    }
+    const analysis::chain::ChainParams read = loadSettings().params.pictures[1];
+    QCOMPARE(read.includeEdgeGrains, edgeGrains);
+    QStringList corners;
+    for (const morpho::PolygonPoint& c : read.roi)
+        corners << QStringLiteral("%1,%2").arg(c.x).arg(c.y);
+    QCOMPARE(corners.join(QLatin1Char(' ')), roi);
+    QCOMPARE(read.topHatThreshold, defaults ? 60u : 40u);
 }
 
 void TestSettings::paramsFileFromTheDialog()
@@ -254,6 +320,10 @@ void TestSettings::roundTripThroughCli()
         FakeDialogs fake;
         auto form = makeWindow(fake);
         const WindowProbe win(*form);
+        // The region of picture 2 as the viewer gives it; the dialog keeps it.
+        UiSettings drawn;
+        drawn.params.pictures[1].roi = wanted.params.pictures[1].roi;
+        form->applySettings(drawn);
         SettingsDialog* d = form->traitementSettings();
         typeInto(*d, wanted);
         clickOk(d);

@@ -72,8 +72,10 @@ void dialog::setResultPictures(int picture, const QImage& grey, const QImage& re
 
 void dialog::setResults(const analysis::results::PairResult& pair)
 {
-    for (std::size_t i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < 2; ++i) {
         grains_[i] = pair.pictures[i].grains;
+        rois_[i] = pair.pictures[i].params.roi;
+    }
     scale_ = pair.scaleMmPerPx;
     distributionPage->setResults(pair);
 }
@@ -89,9 +91,10 @@ PictureViewer* dialog::openEvolutionViewer(int index)
     const QString title = evolutionPage->slotCaption(index)->text();
     const QImage& grey = grey_[picture];
     const QImage& regions = regions_[picture];
-    if (!grey.isNull() && grey.size() == regions.size())
+    if (!grey.isNull() && grey.size() == regions.size()) {
         v->showResult(grey, regions, grains_[picture], scale_, regionsSlot, title);
-    else // only the picture shown is at hand
+        v->setRoi(rois_[picture], false);
+    } else // only the picture shown is at hand
         v->showPicture(shown->toImage(), title);
     v->followTitle([this, index] { return evolutionPage->captionText(index); });
     v->show();

@@ -36,7 +36,8 @@ public:
     void setResultPictures(int picture, const QImage& grey, const QImage& regions);
     const QImage& resultGrey(int picture) const { return grey_[static_cast<std::size_t>(picture)]; }
     const QImage& resultRegions(int picture) const { return regions_[static_cast<std::size_t>(picture)]; }
-    // The figures of the pair: the "Distribution" page, and the grains the viewer names.
+    // The figures of the pair: the "Distribution" page, and the grains and the region of
+    // interest the viewer shows.
     void setResults(const analysis::results::PairResult& pair);
 
     // Opens (or reuses) the viewer on slot `index` of the "Evolution" page, or on histogram
@@ -53,6 +54,7 @@ private:
 
     std::array<QImage, 2> grey_, regions_;
     std::array<std::vector<analysis::measure::Grain>, 2> grains_;
+    std::array<std::vector<morpho::PolygonPoint>, 2> rois_;
     std::optional<double> scale_;
     QPointer<PictureViewer> viewer_;
 };

@@ -110,6 +110,9 @@ QGroupBox* SettingsDialog::buildCommon()
     grainMax = spinBox(common, "grainMax", analysis::chain::kGrainSizeHintRange);
     for (QSpinBox* box : {grainMin, grainMax})
         box->setSpecialValueText(tr("estimé"));
+    // Grains cut by the picture's edge, or the region's, are measured short.
+    edgeGrains = new QCheckBox(tr("Compter les grains coupés par le bord"), common);
+    edgeGrains->setObjectName(QStringLiteral("edgeGrains"));
     auto* grainSizes = new QHBoxLayout;
     grainSizes->addWidget(grainMin);
     grainSizes->addWidget(new QLabel(tr("à"), common));
@@ -119,6 +122,7 @@ QGroupBox* SettingsDialog::buildCommon()
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
     commonForm->addRow(split);
+    commonForm->addRow(edgeGrains);
     commonForm->addRow(tr("Diamètre des grains attendu, méthode photographie (pixels)"), grainSizes);
     return common;
 }
@@ -139,7 +143,13 @@ void SettingsDialog::connectWidgets()
 {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(restoreDefaults, &QPushButton::clicked, this, [this] { setSettings(UiSettings{}); });
+    // The regions are drawn on the pictures, not chosen here: the defaults keep them.
+    connect(restoreDefaults, &QPushButton::clicked, this, [this] {
+        UiSettings defaults;
+        for (std::size_t k = 0; k < 2; ++k)
+            defaults.params.pictures[k].roi = rois_[k];
+        setSettings(defaults);
+    });
     connect(saveParamsFile, &QPushButton::clicked, this, &SettingsDialog::saveAsParamsFile);
     connect(sameForBoth, &QCheckBox::toggled, this, &SettingsDialog::followSame);
     connect(scale, &QLineEdit::textChanged, this, &SettingsDialog::checkScale);
@@ -197,7 +207,9 @@ void SettingsDialog::setSettings(const UiSettings& s)
         b.element->setValue(p.element);
         b.levelOffset->setValue(p.levelOffset);
         b.dilate->setChecked(p.dilate);
+        rois_[k] = p.roi;
     }
+    edgeGrains->setChecked(n.params.pictures[0].includeEdgeGrains);
     minGrain->setValue(n.params.pictures[0].minGrainPx);
     split->setChecked(n.params.pictures[0].split);
     grainMin->setValue(n.params.pictures[0].grainMinPx);
@@ -224,6 +236,8 @@ UiSettings SettingsDialog::settings() const
         p.detector = kDetectors[std::max(0, b.detector->currentIndex())];
         p.grainMinPx = grainMin->value();
         p.grainMaxPx = grainMax->value();
+        p.includeEdgeGrains = edgeGrains->isChecked();
+        p.roi = rois_[k];
         if (p.grainMinPx > 0 && p.grainMaxPx > 0 && p.grainMinPx > p.grainMaxPx)
             std::swap(p.grainMinPx, p.grainMaxPx);
     }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Traitement > Paramètres...": the detection settings of each picture, "same settings for both
-// pictures", the smallest grain counted, the scale and the separation of touching grains. It
-// edits a copy; the window takes settings() when the dialog is accepted.
+// pictures", the smallest grain counted, the scale, the separation of touching grains and
+// whether grains cut by the edge are counted. It edits a copy; the window takes settings() when
+// the dialog is accepted. The regions of interest, drawn in the viewer, go through unchanged.
 #pragma once
 
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 #include "ui/settings/SettingsStore.h"
 
@@ -46,6 +48,7 @@ public:
     QCheckBox* split;
     QSpinBox* grainMin;
     QSpinBox* grainMax;
+    QCheckBox* edgeGrains;
     QLabel* defaultsNote;
     QPushButton* restoreDefaults;
     QPushButton* saveParamsFile;
@@ -66,4 +69,5 @@ private:
     void checkScale();
 
     ModalDialogs& dialogs_;
+    std::array<std::vector<morpho::PolygonPoint>, 2> rois_;
 };

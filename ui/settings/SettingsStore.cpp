@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 #include "analysis/chain/ChainParamsLimits.h"
 
@@ -16,6 +21,51 @@ QSettings openSettings()
 QString group(int picture)
 {
     return QStringLiteral("picture%1/").arg(picture);
+}
+
+// The region of interest as stored: "[[x,y],...]" in the picture's pixels; empty for none.
+QString roiText(const std::vector<morpho::PolygonPoint>& roi)
+{
+    if (roi.empty())
+        return {};
+    QJsonArray corners;
+    for (const morpho::PolygonPoint& p : roi)
+        corners.append(QJsonArray{p.x, p.y});
+    return QString::fromUtf8(QJsonDocument(corners).toJson(QJsonDocument::Compact));
+}
+
+// None for text that is not an array of [x, y] number pairs.
+std::optional<std::vector<morpho::PolygonPoint>> roiFromText(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::vector<morpho::PolygonPoint>{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isArray())
+        return std::nullopt;
+    std::vector<morpho::PolygonPoint> roi;
+    for (const QJsonValue& corner : document.array()) {
+        const QJsonArray xy = corner.toArray();
+        if (xy.size() != 2 || !xy[0].isDouble() || !xy[1].isDouble())
+            return std::nullopt;
+        roi.push_back({xy[0].toDouble(), xy[1].toDouble()});
+    }
+    return roi;
+}
+
+// A value with commas typed into the file by hand, unquoted, reads back as a list.
+QString textValue(const QSettings& s, const QString& key)
+{
+    const QVariant value = s.value(key);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+std::optional<bool> edgeGrainsFromText(const QString& text)
+{
+    if (text == QLatin1String("include"))
+        return true;
+    if (text == QLatin1String("exclude"))
+        return false;
+    return std::nullopt;
 }
 
 analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
@@ -36,6 +86,9 @@ analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
     p.detector = analysis::chain::detectorNamed(detector).value_or(defaults.detector);
     p.grainMinPx = s.value(g + QStringLiteral("grain_min_px"), defaults.grainMinPx).toInt();
     p.grainMaxPx = s.value(g + QStringLiteral("grain_max_px"), defaults.grainMaxPx).toInt();
+    p.includeEdgeGrains = edgeGrainsFromText(s.value(g + QStringLiteral("edge_grains")).toString())
+                              .value_or(defaults.includeEdgeGrains);
+    p.roi = roiFromText(textValue(s, g + QStringLiteral("roi"))).value_or(defaults.roi);
     // A file edited by hand may hold what the chain cannot run with, or a threshold the dialog
     // could not show.
     return analysis::chain::invalidChainParams(p).empty() &&
@@ -56,6 +109,8 @@ void writePicture(QSettings& s, const analysis::chain::ChainParams& p)
     s.setValue(g + QStringLiteral("detector"), QString::fromLatin1(analysis::chain::detectorName(p.detector)));
     s.setValue(g + QStringLiteral("grain_min_px"), p.grainMinPx);
     s.setValue(g + QStringLiteral("grain_max_px"), p.grainMaxPx);
+    s.setValue(g + QStringLiteral("edge_grains"), p.includeEdgeGrains ? QStringLiteral("include") : QStringLiteral("exclude"));
+    s.setValue(g + QStringLiteral("roi"), roiText(p.roi));
 }
 
 } // namespace
@@ -65,6 +120,7 @@ UiSettings normalised(UiSettings settings)
     if (settings.sameForBoth) {
         analysis::chain::ChainParams second = settings.params.pictures[0];
         second.worker = 2;
+        second.roi = settings.params.pictures[1].roi;
         settings.params.pictures[1] = second;
     }
     return settings;

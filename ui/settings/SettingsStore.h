@@ -8,13 +8,15 @@
 
 struct UiSettings {
     analysis::results::AnalysisParams params;
-    // Picture 2 takes picture 1's values (its worker number stays its own).
+    // Picture 2 takes picture 1's values (its worker number and its region of interest, drawn
+    // on its own picture, stay its own).
     bool sameForBoth = false;
 
     bool operator==(const UiSettings&) const = default;
 };
 
-// Picture 2's table made a copy of picture 1's when `sameForBoth`.
+// Picture 2's table made a copy of picture 1's when `sameForBoth`, but for its worker number and
+// its region of interest.
 UiSettings normalised(UiSettings settings);
 
 // What is stored, or the defaults for whatever is missing or invalid.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/viewer/PictureViewer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPen>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "analysis/results/GrainsCsv.h"
 #include "ui/viewer/GrainOutlines.h"
 #include "ui/viewer/PicturePyramid.h"
+#include "ui/viewer/RoiDrawing.h"
 #include "ui/viewer/TiledPictureItem.h"
 #include "ui/viewer/ZoomView.h"
 
@@ -78,10 +82,12 @@ void PictureViewer::buildWidgets()
     tools->addSpacing(12);
     tools->addWidget(makeOverlayControls());
     tools->addStretch(1);
+    QWidget* roiControls = makeRoiControls();
     makeReadouts();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
+    layout->addWidget(roiControls);
     layout->addWidget(view_, 1);
     layout->addWidget(pixelLabel_);
     layout->addWidget(grainHint_);
@@ -166,6 +172,95 @@ QWidget* PictureViewer::makeOverlayControls()
     return overlayControls_;
 }
 
+// Drawing the region of interest, from buttons above the picture or the picture's context menu;
+// shown for the project's pictures only.
+QWidget* PictureViewer::makeRoiControls()
+{
+    roi_ = new RoiDrawing(view_);
+    roiControls_ = new QWidget(this);
+    roiControls_->setObjectName(QStringLiteral("viewerRoi"));
+    auto* row = new QHBoxLayout(roiControls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    roiRectangle_ = new QAction(this);
+    roiPolygon_ = new QAction(this);
+    roiClear_ = new QAction(this);
+    for (QAction* action : {roiRectangle_, roiPolygon_, roiClear_}) {
+        auto* button = new QToolButton(roiControls_);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        row->addWidget(button);
+        view_->addAction(action);
+    }
+    for (QAction* action : {roiRectangle_, roiPolygon_})
+        action->setCheckable(true);
+    roiHint_ = new QLabel(roiControls_);
+    roiHint_->setObjectName(QStringLiteral("viewerRoiHint"));
+    row->addWidget(roiHint_, 1);
+    roiControls_->hide();
+
+    connect(roiRectangle_, &QAction::triggered, this, [this](bool on) {
+        on ? roi_->start(RoiDrawing::Shape::Rectangle) : roi_->cancel();
+    });
+    connect(roiPolygon_, &QAction::triggered, this, [this](bool on) {
+        on ? roi_->start(RoiDrawing::Shape::Polygon) : roi_->cancel();
+    });
+    connect(roiClear_, &QAction::triggered, roi_, &RoiDrawing::clear);
+    connect(roi_, &RoiDrawing::drawingChanged, this, [this](RoiDrawing::Shape shape) {
+        roiRectangle_->setChecked(shape == RoiDrawing::Shape::Rectangle);
+        roiPolygon_->setChecked(shape == RoiDrawing::Shape::Polygon);
+        showRoiHint();
+    });
+    connect(roi_, &RoiDrawing::changed, this, [this](const std::vector<morpho::PolygonPoint>& roi) {
+        roiClear_->setEnabled(!roi.empty());
+        emit roiChanged(roi);
+    });
+    return roiControls_;
+}
+
+void PictureViewer::showRoiHint()
+{
+    switch (roi_->drawing()) {
+    case RoiDrawing::Shape::Rectangle:
+        roiHint_->setText(tr("Glisser pour tracer le rectangle ; Échap annule."));
+        break;
+    case RoiDrawing::Shape::Polygon:
+        roiHint_->setText(tr("Cliquer chaque sommet ; double-clic ou Entrée ferme le polygone ; Échap annule."));
+        break;
+    case RoiDrawing::Shape::None:
+        roiHint_->setText(roi_->roi().empty() ? tr("Toute l'image est analysée.")
+                                              : tr("Seul l'intérieur de la zone est analysé."));
+        break;
+    }
+}
+
+void PictureViewer::setRoi(std::vector<morpho::PolygonPoint> roi, bool editable)
+{
+    roi_->setPicture(pictureSize(), std::move(roi));
+    roiControls_->setVisible(editable);
+    roiClear_->setEnabled(!roi_->roi().empty());
+    view_->setContextMenuPolicy(editable ? Qt::ActionsContextMenu : Qt::DefaultContextMenu);
+    showRoiHint();
+}
+
+const std::vector<morpho::PolygonPoint>& PictureViewer::roi() const
+{
+    return roi_->roi();
+}
+
+void PictureViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (roi_->drawing() == RoiDrawing::Shape::None) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        roi_->cancel();
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        roi_->closePolygon();
+    else
+        QDialog::keyPressEvent(event);
+}
+
 // Below the picture: the pixel under the pointer, the hint about clicking, the clicked grain's row.
 void PictureViewer::makeReadouts()
 {
@@ -191,6 +286,13 @@ void PictureViewer::retranslate()
     baseChoice_->setItemText(0, tr("sur l'image en niveaux de gris"));
     baseChoice_->setItemText(1, tr("sur l'image des régions"));
     opacityLabel_->setText(tr("Opacité"));
+    roiRectangle_->setText(tr("Zone d'intérêt : rectangle"));
+    roiPolygon_->setText(tr("Zone d'intérêt : polygone"));
+    roiClear_->setText(tr("Effacer la zone d'intérêt"));
+    roiRectangle_->setToolTip(tr("Tracer la zone d'intérêt en rectangle : seuls les grains à l'intérieur sont comptés"));
+    roiPolygon_->setToolTip(tr("Tracer la zone d'intérêt en polygone : seuls les grains à l'intérieur sont comptés"));
+    roiClear_->setToolTip(tr("Analyser de nouveau toute l'image"));
+    showRoiHint();
     updateZoomLabel(view_->zoom());
     pixelLabel_->clear(); // the next move of the pointer writes it again
     const auto selected = selected_
@@ -256,6 +358,7 @@ void PictureViewer::showPicture(const QImage& picture, const QString& title)
     picture_ = new TiledPictureItem(plainPyramid_);
     scene_->addItem(picture_);
     scene_->setSceneRect(picture_->boundingRect());
+    setRoi({}, false);
     view_->fit();
 }
 
@@ -292,6 +395,7 @@ void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::v
         const QSignalBlocker block(baseChoice_);
         baseChoice_->setCurrentIndex(regionsUnder ? 1 : 0);
     }
+    setRoi({}, false);
     view_->fit();
 }
 

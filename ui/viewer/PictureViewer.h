@@ -2,7 +2,8 @@
 // The picture viewer: one picture at any zoom (wheel about the cursor, drag to pan, fit, 1:1),
 // with the pixel under the cursor and its value. For a result picture it also draws the grain
 // outlines over the grey picture (opacity slider) and shows the row of the per-grain table of
-// the grain clicked.
+// the grain clicked. On a picture of the project it draws the picture's region of interest,
+// which can be drawn anew (RoiDrawing).
 #pragma once
 
 #include <QDialog>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "analysis/measure/Grains.h"
+#include "morpho/PolygonMask.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGraphicsPixmapItem;
@@ -27,6 +30,7 @@ class QPushButton;
 class QSlider;
 class QTableWidget;
 class PicturePyramid;
+class RoiDrawing;
 class TiledPictureItem;
 class ZoomView;
 
@@ -47,6 +51,17 @@ public:
     // region picture under the outlines instead of the grey one.
     void showResult(const QImage& grey, const QImage& regions, std::vector<analysis::measure::Grain> grains,
                     std::optional<double> scaleMmPerPx, bool regionsUnder, const QString& title);
+
+    // The region of interest over the picture shown (empty: none); `editable` offers to draw it
+    // anew and to clear it, each change announced by roiChanged(). showPicture() and
+    // showResult() show none.
+    void setRoi(std::vector<morpho::PolygonPoint> roi, bool editable);
+    const std::vector<morpho::PolygonPoint>& roi() const;
+    RoiDrawing* roiDrawing() const { return roi_; }
+    QAction* roiRectangleAction() const { return roiRectangle_; }
+    QAction* roiPolygonAction() const { return roiPolygon_; }
+    QAction* roiClearAction() const { return roiClear_; }
+    QLabel* roiHint() const { return roiHint_; }
 
     // The window title, asked for again whenever the interface language changes; showPicture()
     // and showResult() set a fixed title.
@@ -70,15 +85,23 @@ public:
     // Bytes the viewer holds besides the pictures it was given.
     qint64 extraBytes() const;
 
+signals:
+    void roiChanged(const std::vector<morpho::PolygonPoint>& roi);
+
 protected:
     void changeEvent(QEvent* event) override;
+    // While a region is drawn, Esc drops the drawing (rather than closing the viewer) and
+    // Enter closes a polygon.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildWidgets();
     void makeView();
     QHBoxLayout* makeZoomTools();
     QWidget* makeOverlayControls();
+    QWidget* makeRoiControls();
     void makeReadouts();
+    void showRoiHint();
     void retranslate();
     void setBase(bool regions);
     void clearSelection();
@@ -100,6 +123,12 @@ private:
     QComboBox* baseChoice_;
     QLabel* grainHint_;
     QTableWidget* table_;
+    RoiDrawing* roi_;
+    QWidget* roiControls_;
+    QAction* roiRectangle_;
+    QAction* roiPolygon_;
+    QAction* roiClear_;
+    QLabel* roiHint_;
 
     TiledPictureItem* picture_ = nullptr;
     TiledPictureItem* outlines_ = nullptr;

@@ -9,7 +9,7 @@
 #include "ui/display/MyImage2QPixmap.h"
 #include "ui/window/Form1.h"
 
-QImage PreviewViewers::fullPicture(int index) const
+QImage PreviewViewers::fullPicture(int index, bool& fromFile) const
 {
     QImage picture;
     {
@@ -19,7 +19,8 @@ QImage PreviewViewers::fullPicture(int index) const
         if (decodePicture(window_.imagePath[index].toUtf8().constData(), decoded))
             picture = toQImage(decoded);
     }
-    if (picture.isNull())
+    fromFile = !picture.isNull();
+    if (!fromFile)
         picture = (index == 0 ? window_.pix1 : window_.pix2)->pixmap().toImage();
     return picture;
 }
@@ -30,15 +31,32 @@ PictureViewer* PreviewViewers::open(int index)
         return nullptr;
     if ((index == 0 ? window_.pix1 : window_.pix2)->pixmap().isNull())
         return nullptr;
-    const QImage picture = fullPicture(index);
-    PictureViewer* viewer = PictureViewer::reuse(viewer_, &window_);
+    bool decoded = false;
+    const QImage picture = fullPicture(index, decoded);
+    if (!viewer_) {
+        PictureViewer::reuse(viewer_, &window_);
+        QObject::connect(viewer_, &PictureViewer::roiChanged, &window_,
+                         [this](const std::vector<morpho::PolygonPoint>& roi) { takeRoi(roi); });
+    }
+    PictureViewer* viewer = viewer_;
+    shown_ = index;
     const QString path = window_.imagePath[index];
     const QLabel* caption = index == 0 ? window_.pix1Caption : window_.pix2Caption;
     viewer->showPicture(picture, caption->text() + QStringLiteral(" \u2014 ") + path);
+    // The region's corners are the analysed picture's pixels: none on a stand-in preview.
+    if (decoded)
+        viewer->setRoi(window_.settings.params.pictures[static_cast<std::size_t>(index)].roi, true);
     viewer->followTitle([index, path] {
         return (index == 0 ? tr("Image avant pluies") : tr("Image après pluies")) + QStringLiteral(" \u2014 ") + path;
     });
     viewer->show();
     viewer->raise();
     return viewer;
+}
+
+void PreviewViewers::takeRoi(const std::vector<morpho::PolygonPoint>& roi)
+{
+    UiSettings changed = window_.settings;
+    changed.params.pictures[static_cast<std::size_t>(shown_)].roi = roi;
+    window_.applySettings(changed);
 }

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picture viewer on the window's previews: a double click on a preview shows the
-// project's picture at full size, in one viewer reused for both previews.
+// project's picture at full size, in one viewer reused for both previews. There the picture's
+// region of interest is drawn, and drawing it anew changes that picture's settings (and runs
+// the analysis again, as the settings dialog does).
 #pragma once
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <vector>
 
 #include "ui/viewer/PictureViewer.h"
 
@@ -20,9 +24,12 @@ public:
     PictureViewer* viewer() const { return viewer_; }
 
 private:
-    // The picture the workers analyse, or the preview itself when it cannot be decoded.
-    QImage fullPicture(int index) const;
+    // The picture the workers analyse, or the preview itself (`fromFile` false) when it cannot
+    // be decoded.
+    QImage fullPicture(int index, bool& fromFile) const;
+    void takeRoi(const std::vector<morpho::PolygonPoint>& roi);
 
     Form1& window_;
     QPointer<PictureViewer> viewer_;
+    int shown_ = 0;
 };

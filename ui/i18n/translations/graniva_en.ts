@@ -337,6 +337,46 @@
         <source>Pas de grain à cet endroit.</source>
         <translation>No grain here.</translation>
     </message>
+    <message>
+        <source>Glisser pour tracer le rectangle ; Échap annule.</source>
+        <translation>Drag to draw the rectangle; Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Cliquer chaque sommet ; double-clic ou Entrée ferme le polygone ; Échap annule.</source>
+        <translation>Click each corner; a double click or Enter closes the polygon; Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Toute l&apos;image est analysée.</source>
+        <translation>The whole picture is analysed.</translation>
+    </message>
+    <message>
+        <source>Seul l&apos;intérieur de la zone est analysé.</source>
+        <translation>Only the inside of the region is analysed.</translation>
+    </message>
+    <message>
+        <source>Zone d&apos;intérêt : rectangle</source>
+        <translation>Region of interest: rectangle</translation>
+    </message>
+    <message>
+        <source>Zone d&apos;intérêt : polygone</source>
+        <translation>Region of interest: polygon</translation>
+    </message>
+    <message>
+        <source>Effacer la zone d&apos;intérêt</source>
+        <translation>Clear the region of interest</translation>
+    </message>
+    <message>
+        <source>Tracer la zone d&apos;intérêt en rectangle : seuls les grains à l&apos;intérieur sont comptés</source>
+        <translation>Draw the region of interest as a rectangle: only the grains inside are counted</translation>
+    </message>
+    <message>
+        <source>Tracer la zone d&apos;intérêt en polygone : seuls les grains à l&apos;intérieur sont comptés</source>
+        <translation>Draw the region of interest as a polygon: only the grains inside are counted</translation>
+    </message>
+    <message>
+        <source>Analyser de nouveau toute l&apos;image</source>
+        <translation>Analyse the whole picture again</translation>
+    </message>
 </context>
 <context>
     <name>ReportPdf</name>
@@ -542,6 +582,10 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Compter les grains coupés par le bord</source>
+        <translation>Count grains cut by the edge</translation>
     </message>
 </context>
 <context>
