@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bootstrap intervals of D16, D50, D84: the resampler against sorting every resample, the
+// exact bootstrap of three grains, the grains it resamples, its seed, and what it says of none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "analysis/measure/Bootstrap.h"
+#include "analysis/measure/SplitMix.h"
+
+namespace {
+
+using analysis::measure::kIntervalPercentiles;
+using analysis::measure::ResampledPercentiles;
+
+analysis::measure::Grain grain(std::int64_t area, double minor, double diameter)
+{
+    analysis::measure::Grain g;
+    g.area = area;
+    g.minorAxis = minor;
+    g.equivDiameter = diameter;
+    return g;
+}
+
+// "D16" ... (appended: GCC 12 warns wrongly of "D" + a string)
+std::string percentName(std::size_t k)
+{
+    std::string name = "D";
+    name += std::to_string(kIntervalPercentiles[k]);
+    return name;
+}
+
+// Skewed sizes with ties, as grain sizes are.
+std::vector<double> skewedSample(std::size_t n)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < n; ++i)
+        v.push_back(3.0 + static_cast<double>((i * i * 7 + i) % 97) * static_cast<double>(i % 5 + 1) / 4.0);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Resampling the plain way, from the same draws: each resample built and sorted.
+std::vector<ResampledPercentiles> sortEachResample(const std::vector<double>& sorted, int resamples, std::uint64_t seed)
+{
+    analysis::measure::SplitMix64 random(seed);
+    std::vector<ResampledPercentiles> out;
+    for (int r = 0; r < resamples; ++r) {
+        std::vector<double> resample;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            resample.push_back(sorted[random.below(static_cast<std::uint32_t>(sorted.size()))]);
+        std::sort(resample.begin(), resample.end());
+        ResampledPercentiles p{};
+        for (std::size_t k = 0; k < p.size(); ++k)
+            p[k] = analysis::measure::percentile(resample, kIntervalPercentiles[k]);
+        out.push_back(p);
+    }
+    return out;
+}
+
+TEST(Bootstrap, GeneratorIsSplitMix64)
+{
+    // The reference implementation's first outputs from seed 0: the same draws on every platform.
+    analysis::measure::SplitMix64 random(0);
+    EXPECT_EQ(random.next(), 0xe220a8397b1dcdafULL);
+    EXPECT_EQ(random.next(), 0x6e789e6aa1b965f4ULL);
+    EXPECT_EQ(random.next(), 0x06c45d188009454fULL);
+}
+
+TEST(Bootstrap, CountingRanksGivesWhatSortingEachResampleGives)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> sorted;
+    };
+    const Case cases[] = {
+        {"one value", {4.5}},
+        {"two values", {2, 9}},
+        {"ties", {1, 1, 1, 2, 2, 7}},
+        {"seven", {0.5, 1.25, 3, 3.5, 8, 13, 21}},
+        {"two hundred skewed", skewedSample(200)},
+        {"three thousand skewed", skewedSample(3000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ResampledPercentiles> got = analysis::measure::resampledPercentiles(c.sorted, 60, 7);
+        const std::vector<ResampledPercentiles> want = sortEachResample(c.sorted, 60, 7);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t r = 0; r < got.size(); ++r)
+            EXPECT_EQ(got[r], want[r]) << "resample " << r; // the same doubles, not nearly
+    }
+}
+
+TEST(Bootstrap, ThreeGrainsFollowTheExactBootstrap)
+{
+    // The 27 equally likely resamples of three values give each percentile's exact bootstrap
+    // distribution; 1000 drawn resamples must follow it.
+    const std::vector<double> sorted = {1, 2, 6};
+    std::array<std::map<double, double>, 3> exact;
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t b = 0; b < 3; ++b)
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::vector<double> resample = {sorted[a], sorted[b], sorted[c]};
+                std::sort(resample.begin(), resample.end());
+                for (std::size_t k = 0; k < 3; ++k)
+                    exact[k][analysis::measure::percentile(resample, kIntervalPercentiles[k])] += 1.0 / 27;
+            }
+    const std::vector<ResampledPercentiles> drawn =
+        analysis::measure::resampledPercentiles(sorted, analysis::measure::kResamples, analysis::measure::kBootstrapSeed);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(percentName(k));
+        std::map<double, double> share;
+        for (const ResampledPercentiles& p : drawn)
+            share[p[k]] += 1.0 / static_cast<double>(drawn.size());
+        for (const auto& [value, s] : share)
+            EXPECT_TRUE(exact[k].count(value)) << value << " is no resample's percentile";
+        for (const auto& [value, p] : exact[k])
+            EXPECT_NEAR(share[value], p, 0.045) << value; // about three standard errors
+    }
+    // The median is 1 or 6 in 7 resamples of 27 each: both beyond the 2.5 % tails.
+    const analysis::measure::Intervals i =
+        analysis::measure::intervalsOf(sorted, analysis::measure::kResamples, analysis::measure::kBootstrapSeed);
+    EXPECT_EQ(i[1].low, 1);
+    EXPECT_EQ(i[1].high, 6);
+}
+
+TEST(Bootstrap, ResamplesTheCountedGrainsAroundTheirPercentiles)
+{
+    std::vector<analysis::measure::Grain> grains;
+    const std::vector<double> sizes = skewedSample(150);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        grains.push_back(grain(40 + static_cast<std::int64_t>(i), sizes[i], sizes[i] * 1.3 + 1));
+    std::reverse(grains.begin(), grains.end()); // the grains' own order, not sorted
+    grains.insert(grains.begin() + 10, grain(19, 900, 900)); // below 20 px: must not be drawn
+    const analysis::measure::Distribution d = analysis::measure::distributionOf(grains, 20);
+    ASSERT_EQ(d.count, 150);
+
+    const std::optional<analysis::measure::PercentileIntervals> got = analysis::measure::percentileIntervals(grains, d);
+    ASSERT_TRUE(got);
+    struct Measure {
+        const char* name;
+        const analysis::measure::Intervals& intervals;
+        const analysis::measure::Percentiles& estimates;
+        double smallest, largest;
+    };
+    for (const Measure& m : {Measure{"b-axis", got->bAxis, *d.bAxis, sizes.front(), sizes.back()},
+                             Measure{"equivalent diameter", got->equivDiameter, *d.equivDiameter,
+                                     sizes.front() * 1.3 + 1, sizes.back() * 1.3 + 1}}) {
+        SCOPED_TRACE(m.name);
+        for (std::size_t k = 0; k < kIntervalPercentiles.size(); ++k) {
+            const auto at = std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(),
+                                      kIntervalPercentiles[k]);
+            const double estimate = m.estimates[static_cast<std::size_t>(at - analysis::measure::kPercentiles.begin())];
+            SCOPED_TRACE(percentName(k));
+            EXPECT_LT(m.intervals[k].low, estimate);
+            EXPECT_GT(m.intervals[k].high, estimate);
+            EXPECT_GE(m.intervals[k].low, m.smallest);
+            EXPECT_LE(m.intervals[k].high, m.largest);
+        }
+    }
+    // Exactly the counted grains' values, drawn from the fixed seed.
+    const analysis::measure::Intervals counted =
+        analysis::measure::intervalsOf(sizes, analysis::measure::kResamples, analysis::measure::kBootstrapSeed);
+    for (std::size_t k = 0; k < counted.size(); ++k) {
+        EXPECT_EQ(got->bAxis[k].low, counted[k].low);
+        EXPECT_EQ(got->bAxis[k].high, counted[k].high);
+    }
+}
+
+TEST(Bootstrap, SameSeedSameIntervalsAnotherSeedOthers)
+{
+    const std::vector<double> sorted = skewedSample(300);
+    const analysis::measure::Intervals a = analysis::measure::intervalsOf(sorted, 1000, 26);
+    const analysis::measure::Intervals b = analysis::measure::intervalsOf(sorted, 1000, 26);
+    const analysis::measure::Intervals c = analysis::measure::intervalsOf(sorted, 1000, 27);
+    bool differs = false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        EXPECT_EQ(a[k].low, b[k].low);
+        EXPECT_EQ(a[k].high, b[k].high);
+        differs = differs || a[k].low != c[k].low || a[k].high != c[k].high;
+    }
+    EXPECT_TRUE(differs) << "the seed is used";
+}
+
+TEST(Bootstrap, NoGrainNoIntervalOneGrainNoWidth)
+{
+    const std::vector<analysis::measure::Grain> none;
+    EXPECT_FALSE(analysis::measure::percentileIntervals(none, analysis::measure::distributionOf(none, 20)));
+    const std::vector<analysis::measure::Grain> tooSmall = {grain(5, 2, 2), grain(19, 4, 4)};
+    EXPECT_FALSE(analysis::measure::percentileIntervals(tooSmall, analysis::measure::distributionOf(tooSmall, 20)));
+
+    const std::vector<analysis::measure::Grain> one = {grain(5, 2, 2), grain(64, 7.5, 9.25)};
+    const std::optional<analysis::measure::PercentileIntervals> got =
+        analysis::measure::percentileIntervals(one, analysis::measure::distributionOf(one, 20));
+    ASSERT_TRUE(got);
+    for (std::size_t k = 0; k < kIntervalPercentiles.size(); ++k) {
+        EXPECT_EQ(got->bAxis[k].low, 7.5);
+        EXPECT_EQ(got->bAxis[k].high, 7.5);
+        EXPECT_EQ(got->equivDiameter[k].low, 9.25);
+        EXPECT_EQ(got->equivDiameter[k].high, 9.25);
+    }
+}
+
+TEST(Bootstrap, ScalesBothBoundsToMillimetres)
+{
+    const analysis::measure::Intervals px = {{{10, 20}, {30, 45}, {50, 80}}};
+    const analysis::measure::Intervals mm = analysis::measure::scaled(px, 0.25);
+    for (std::size_t k = 0; k < px.size(); ++k) {
+        EXPECT_DOUBLE_EQ(mm[k].low, px[k].low * 0.25);
+        EXPECT_DOUBLE_EQ(mm[k].high, px[k].high * 0.25);
+    }
+}
+
+} // namespace
