@@ -44,14 +44,14 @@ struct PercentileIntervals {
 std::optional<PercentileIntervals> percentileIntervals(const std::vector<Grain>& grains,
                                                        const Distribution& distribution);
 
-// The intervals of the values `sorted` (ascending, not empty).
-Intervals intervalsOf(const std::vector<double>& sorted, int resamples, std::uint64_t seed);
+// The intervals of `values` (in any order, not empty).
+Intervals intervalsOf(std::vector<double> values, int resamples, std::uint64_t seed);
 
-// D16, D50, D84 of each of `resamples` resamples of `sorted` (ascending, not empty). Resample r
-// is the values at the n positions drawn by SplitMix64(seed).below(n), n per resample in turn.
-// Counts how often each position is drawn and walks the counts to the ranks wanted, so no
-// resample is sorted: O(n) each.
-std::vector<ResampledPercentiles> resampledPercentiles(const std::vector<double>& sorted, int resamples,
+// D16, D50, D84 of each of `resamples` resamples of `values` (in any order, not empty), each as
+// if n values were drawn with replacement and sorted. Only the few order statistics the
+// percentiles read are drawn, from their joint distribution, and only the ranks they fall on are
+// selected among the values, so n grains cost O(n) once and a resample O(1).
+std::vector<ResampledPercentiles> resampledPercentiles(std::vector<double> values, int resamples,
                                                        std::uint64_t seed);
 
 // Both bounds times `factor` (pixels to millimetres).

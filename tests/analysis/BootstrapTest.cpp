@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bootstrap intervals of D16, D50, D84: the resampler against sorting every resample, the
-// exact bootstrap of three grains, the grains it resamples, its seed, and what it says of none.
+// The bootstrap intervals of D16, D50, D84: the generator and its variates, the resampler against
+// plain resampling and the exact bootstrap of three grains, the grains it resamples, its seed,
+// and what it says of none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "analysis/measure/Bootstrap.h"
+#include "analysis/measure/RandomVariates.h"
 #include "analysis/measure/SplitMix.h"
 
 namespace {
@@ -41,7 +44,7 @@ std::vector<double> skewedSample(std::size_t n)
     return v;
 }
 
-// Resampling the plain way, from the same draws: each resample built and sorted.
+// Resampling the plain way: n values drawn with replacement, sorted, their percentiles read.
 std::vector<ResampledPercentiles> sortEachResample(const std::vector<double>& sorted, int resamples, std::uint64_t seed)
 {
     analysis::measure::SplitMix64 random(seed);
@@ -59,6 +62,32 @@ std::vector<ResampledPercentiles> sortEachResample(const std::vector<double>& so
     return out;
 }
 
+std::vector<double> column(const std::vector<ResampledPercentiles>& resampled, std::size_t k)
+{
+    std::vector<double> values;
+    for (const ResampledPercentiles& p : resampled)
+        values.push_back(p[k]);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The largest gap between the empirical distribution functions of two sorted samples.
+double kolmogorovDistance(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double largest = 0;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const double x = std::min(a[i], b[j]);
+        while (i < a.size() && a[i] == x)
+            ++i;
+        while (j < b.size() && b[j] == x)
+            ++j;
+        largest = std::max(largest, std::abs(static_cast<double>(i) / static_cast<double>(a.size()) -
+                                             static_cast<double>(j) / static_cast<double>(b.size())));
+    }
+    return largest;
+}
+
 TEST(Bootstrap, GeneratorIsSplitMix64)
 {
     // The reference implementation's first outputs from seed 0: the same draws on every platform.
@@ -68,27 +97,87 @@ TEST(Bootstrap, GeneratorIsSplitMix64)
     EXPECT_EQ(random.next(), 0x06c45d188009454fULL);
 }
 
-TEST(Bootstrap, CountingRanksGivesWhatSortingEachResampleGives)
+TEST(Bootstrap, PortableLogIsTheLogarithm)
 {
+    for (const double x : {1e-300, 2.2e-308, 1e-17, 0x1.0p-53, 0.001, 0.3, 0.7071, 0.70711, 0.999999, 1.0, 1.000001,
+                           1.4142, 1.5, 2.0, 10.0, 123456.789, 1e300}) {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(analysis::measure::portableLog(x), std::log(x), 4e-16 * std::max(1.0, std::abs(std::log(x))));
+    }
+}
+
+TEST(Bootstrap, GammaVariatesHaveTheirMeanAndVariance)
+{
+    analysis::measure::RandomVariates random(3);
+    constexpr int draws = 40000;
+    for (const double shape : {1.0, 2.5, 40.0, 30000.0}) {
+        SCOPED_TRACE(shape);
+        double sum = 0, squares = 0;
+        for (int i = 0; i < draws; ++i) {
+            const double g = random.gamma(shape);
+            ASSERT_GT(g, 0);
+            sum += g;
+            squares += g * g;
+        }
+        const double mean = sum / draws;
+        const double variance = squares / draws - mean * mean;
+        // Mean and variance are both the shape; four standard errors of the mean, 6 % of the variance.
+        EXPECT_NEAR(mean, shape, 4 * std::sqrt(shape / draws));
+        EXPECT_NEAR(variance, shape, 0.06 * shape);
+    }
+}
+
+TEST(Bootstrap, OrderStatisticsFollowPlainResampling)
+{
+    // The percentiles drawn from the order statistics' joint distribution against resamples drawn
+    // grain by grain: the same distribution (Kolmogorov distance of 4000 against 4000 draws below
+    // 0.05, about the 0.1 % critical value). A rank off by one moves them far apart.
+    struct Case {
+        const char* name;
+        std::vector<double> sorted;
+    };
+    const Case cases[] = {
+        {"two values", {2, 9}},
+        {"ties", {1, 1, 1, 2, 2, 7}},
+        {"forty skewed", skewedSample(40)},
+        {"five hundred skewed", skewedSample(500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ResampledPercentiles> got = analysis::measure::resampledPercentiles(c.sorted, 4000, 7);
+        const std::vector<ResampledPercentiles> plain = sortEachResample(c.sorted, 4000, 8);
+        for (std::size_t k = 0; k < kIntervalPercentiles.size(); ++k) {
+            SCOPED_TRACE(percentName(k));
+            EXPECT_LT(kolmogorovDistance(column(got, k), column(plain, k)), 0.05);
+        }
+    }
+}
+
+TEST(Bootstrap, ValuesInAnyOrderGiveWhatSortedValuesGive)
+{
+    // Only the ranks the resamples read are selected among the values: exactly the doubles a full
+    // sort puts there.
     struct Case {
         const char* name;
         std::vector<double> sorted;
     };
     const Case cases[] = {
         {"one value", {4.5}},
-        {"two values", {2, 9}},
         {"ties", {1, 1, 1, 2, 2, 7}},
-        {"seven", {0.5, 1.25, 3, 3.5, 8, 13, 21}},
-        {"two hundred skewed", skewedSample(200)},
+        {"forty skewed", skewedSample(40)},
         {"three thousand skewed", skewedSample(3000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ResampledPercentiles> got = analysis::measure::resampledPercentiles(c.sorted, 60, 7);
-        const std::vector<ResampledPercentiles> want = sortEachResample(c.sorted, 60, 7);
+        std::vector<double> shuffled = c.sorted;
+        analysis::measure::SplitMix64 random(5);
+        for (std::size_t i = shuffled.size(); i > 1; --i)
+            std::swap(shuffled[i - 1], shuffled[random.below(static_cast<std::uint32_t>(i))]);
+        const std::vector<ResampledPercentiles> got = analysis::measure::resampledPercentiles(shuffled, 300, 9);
+        const std::vector<ResampledPercentiles> want = analysis::measure::resampledPercentiles(c.sorted, 300, 9);
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t r = 0; r < got.size(); ++r)
-            EXPECT_EQ(got[r], want[r]) << "resample " << r; // the same doubles, not nearly
+            EXPECT_EQ(got[r], want[r]) << "resample " << r;
     }
 }
 
@@ -170,7 +259,9 @@ TEST(Bootstrap, ResamplesTheCountedGrainsAroundTheirPercentiles)
 
 TEST(Bootstrap, SameSeedSameIntervalsAnotherSeedOthers)
 {
-    const std::vector<double> sorted = skewedSample(300);
+    std::vector<double> sorted; // distinct values: ties could give two seeds the same bounds
+    for (int i = 0; i < 300; ++i)
+        sorted.push_back(2 + 0.05 * i + 0.001 * i * i);
     const analysis::measure::Intervals a = analysis::measure::intervalsOf(sorted, 1000, 26);
     const analysis::measure::Intervals b = analysis::measure::intervalsOf(sorted, 1000, 26);
     const analysis::measure::Intervals c = analysis::measure::intervalsOf(sorted, 1000, 27);
