@@ -44,14 +44,23 @@ bool parseUnsigned(const std::string& text, unsigned& value)
     return true;
 }
 
-bool parsePositive(const std::string& text, double& value)
+bool parseNumber(const std::string& text, double& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos)
         return false;
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v) || !(v > 0))
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool parsePositive(const std::string& text, double& value)
+{
+    double v = 0;
+    if (!parseNumber(text, v) || !(v > 0))
         return false;
     value = v;
     return true;

@@ -21,6 +21,8 @@ std::string directoryValue(const std::vector<std::string>& args, std::size_t& i)
 // A decimal number from 0 to 4294967295, nothing else.
 bool parseUnsigned(const std::string& text, unsigned& value);
 
+// A finite decimal number.
+bool parseNumber(const std::string& text, double& value);
 // A positive finite decimal number.
 bool parsePositive(const std::string& text, double& value);
 

@@ -68,7 +68,8 @@ std::string figuresText(const analysis::results::PictureResult& r, const std::op
     const analysis::measure::Distribution& d = r.distribution;
     out += std::string("detector: ") + analysis::chain::detectorName(r.params.detector) + "\n";
     out += "grains: " + std::to_string(r.grains.size()) + " (" + std::to_string(d.count) + " of at least " +
-           std::to_string(d.minGrainPx) + " px)\n";
+           std::to_string(d.minGrainPx) + " px in the distribution; " + std::to_string(d.edgeGrains) +
+           (d.includesEdgeGrains ? " cut by the edge, counted)\n" : " cut by the edge, left out)\n");
     if (d.bAxis)
         out += "b-axis D16 / D50 / D84: " + percentilesText(*d.bAxis, scale) + "\n";
     if (d.equivDiameter)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/chain/ChainParamsLimits.h"
+#include "analysis/results/RoiFile.h"
 #include "cli/Arguments.h"
 
 namespace cli {
@@ -36,6 +37,34 @@ int hintPixels(double diameter, double pxPerUnit)
     return static_cast<int>(px);
 }
 
+// "x,y,w,h" in pixels: the four corners of that rectangle.
+std::vector<morpho::PolygonPoint> parseRoiRectangle(const std::string& text)
+{
+    double v[4] = {};
+    std::size_t start = 0;
+    bool ok = true;
+    for (int k = 0; k < 4 && ok; ++k) {
+        const std::size_t comma = k < 3 ? text.find(',', start) : text.size();
+        ok = comma != std::string::npos && parseNumber(text.substr(start, comma - start), v[k]) &&
+             (k < 2 ? v[k] >= 0 : v[k] > 0);
+        start = comma + 1;
+    }
+    if (!ok)
+        throw UsageError{"--roi needs x,y,w,h in pixels (x and y from the top-left corner, w and h positive), "
+                         "for example 100,50,800,600"};
+    const double x = v[0], y = v[1], w = v[2], h = v[3];
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+std::vector<morpho::PolygonPoint> readRoiPolygon(const std::string& path)
+{
+    std::vector<morpho::PolygonPoint> polygon;
+    std::string error;
+    if (!analysis::results::readRoiPolygonFile(path, polygon, error))
+        throw UsageError{"--roi-polygon: " + error};
+    return polygon;
+}
+
 } // namespace
 
 bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
@@ -56,6 +85,15 @@ bool ParamsOptions::take(const std::vector<std::string>& args, std::size_t& i)
             throw UsageError{"--detector needs tophat or photo"};
     } else if (a == "--grain-size") {
         grainSize_ = parseGrainSize(valueOf(args, i));
+    } else if (a == "--edge-grains") {
+        const std::string value = valueOf(args, i);
+        if (value != "include" && value != "exclude")
+            throw UsageError{"--edge-grains needs include or exclude"};
+        includeEdgeGrains_ = value == "include";
+    } else if (a == "--roi" || a == "--roi-polygon") {
+        if (roi_)
+            throw UsageError{"--roi and --roi-polygon: give one region of interest"};
+        roi_ = a == "--roi" ? parseRoiRectangle(valueOf(args, i)) : readRoiPolygon(valueOf(args, i));
     } else {
         return false;
     }
@@ -76,6 +114,10 @@ analysis::results::AnalysisParams ParamsOptions::resolve() const
             p.detector = *detector_;
         if (grainSize_)
             applyGrainSize(*grainSize_, params.scaleMmPerPx, p);
+        if (includeEdgeGrains_)
+            p.includeEdgeGrains = *includeEdgeGrains_;
+        if (roi_)
+            p.roi = *roi_;
         if (const std::string why = analysis::chain::invalidChainParams(p); !why.empty())
             throw UsageError{why};
     }

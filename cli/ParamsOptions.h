@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The options that set the analysis parameters, shared by analyse and batch: --params FILE,
-// --scale MM_PER_PX (wins over the file's), --split, --detector NAME and --grain-size MIN-MAX[mm].
+// --scale MM_PER_PX (wins over the file's), --split, --detector NAME, --grain-size MIN-MAX[mm],
+// --edge-grains include|exclude and the region of interest (--roi x,y,w,h or --roi-polygon FILE),
+// which apply to every picture.
 #pragma once
 
 #include <optional>
@@ -36,6 +38,8 @@ private:
     bool split_ = false;
     std::optional<analysis::chain::Detector> detector_;
     std::optional<GrainSize> grainSize_;
+    std::optional<bool> includeEdgeGrains_;
+    std::optional<std::vector<morpho::PolygonPoint>> roi_;
 };
 
 } // namespace cli

@@ -32,6 +32,8 @@ constexpr double kSplitBytes = 8.0;
 // 12-megapixel photo-like scene of stones on sand, +34 on the 3-megapixel tiled gravel of the
 // batch tests (small grains); rounded up.
 constexpr double kPhotoBytes = 36.0;
+// With a region of interest: its mask and the grain mask cut to it, a byte a pixel each.
+constexpr double kRoiBytes = 2.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;
 
@@ -68,7 +70,8 @@ std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)
         bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0) +
-                  (params.pictures[k].detector == chain::Detector::Photo ? kPhotoBytes : 0.0)) *
+                  (params.pictures[k].detector == chain::Detector::Photo ? kPhotoBytes : 0.0) +
+                  (params.pictures[k].roi.empty() ? 0.0 : kRoiBytes)) *
                  static_cast<double>(size.pixels[k]);
     return kBytesPerPair + static_cast<std::uint64_t>(bytes);
 }

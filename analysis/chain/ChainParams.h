@@ -3,7 +3,10 @@
 // from the one after rain, and what a user may change.
 #pragma once
 
+#include <vector>
+
 #include "analysis/chain/Detector.h"
+#include "morpho/PolygonMask.h"
 
 namespace analysis::chain {
 
@@ -20,6 +23,12 @@ struct ChainParams {
     // from the picture. The top-hat chain ignores them.
     int grainMinPx = 0;
     int grainMaxPx = 0;
+    // Grains cut by the edge of the picture or of the region of interest are measured and
+    // flagged, but enter the size distribution only when asked: their size is not theirs.
+    bool includeEdgeGrains = false;
+    // The region of interest in pixels (a rectangle is four corners); empty: the whole picture.
+    // Nothing outside it is counted.
+    std::vector<morpho::PolygonPoint> roi{};
 
     bool operator==(const ChainParams&) const = default;
 };

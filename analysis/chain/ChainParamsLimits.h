@@ -4,6 +4,8 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
+#include <vector>
 #include <string>
 
 #include "analysis/chain/ChainParams.h"
@@ -28,6 +30,10 @@ inline constexpr IntRange kMinGrainPxRange{0, INT_MAX};
 // The photo detector's size hints (grain diameters in pixels), 0 for none. Past 4095 pixels
 // the distance maps it works on saturate.
 inline constexpr IntRange kGrainSizeHintRange{0, 4095};
+// A region of interest: a polygon of this many corners at most, none far outside any picture
+// this program reads.
+inline constexpr std::size_t kRoiMaxPoints = 100000;
+inline constexpr double kRoiMaxCoordinate = 1e7;
 
 // Offered by the settings dialog: every threshold and offset that gives a different result,
 // and the elements up to the largest that makes sense for a photograph of a few megapixels.
@@ -42,6 +48,8 @@ inline constexpr const char* kTopHatThresholdNegative = "tophat_threshold: must 
 // Empty when the chain can run with `params`, else the first offending key and its rule
 // ("element: an odd positive size is needed").
 std::string invalidChainParams(const ChainParams& params);
+// Empty for no region of interest or a usable polygon, else why not.
+std::string invalidRoi(const std::vector<morpho::PolygonPoint>& roi);
 
 // Strictly positive; the parameter file also refuses an infinite scale.
 inline bool positiveScale(double mmPerPx) { return mmPerPx > 0; }

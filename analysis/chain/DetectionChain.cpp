@@ -9,7 +9,9 @@
 #include "analysis/chain/ChainWorkspace.h"
 #include "analysis/chain/GrainDetector.h"
 #include "image/PictureDecoder.h"
+#include "morpho/EdgeContact.h"
 #include "morpho/Labelling.h"
+#include "morpho/PolygonMask.h"
 #include "morpho/RegionMoments.h"
 
 namespace analysis::chain {
@@ -27,13 +29,14 @@ GreyImage toGrey(const ImgCouleur& picture)
     return grey;
 }
 
-// Labels the mask into the result's statistics, moments and (when asked) region picture; the
-// caller's hooks run around it on every path.
-void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<RegionMoments>* moments,
-                  const ChainOptions& options, RunBuffers& buffers)
+// Labels the mask into the result's statistics, moments and (when asked) region picture, and
+// says which regions the edge of `area` cuts; the caller's hooks run around it on every path.
+std::vector<bool> labelRegions(const GreyImage& mask, const morpho::AnalysedArea& area, ChainResult& result,
+                               std::vector<RegionMoments>* moments, const ChainOptions& options, RunBuffers& buffers)
 {
     if (options.beforeLabelling)
         options.beforeLabelling();
+    std::vector<bool> onEdge;
     try {
         ImgCouleur* painted = nullptr;
         if (options.paintRegions) {
@@ -41,6 +44,8 @@ void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<Region
             painted = &result.regions;
         }
         morpho::labelRegions(mask, result.stat, moments, painted, buffers->labels);
+        if (moments)
+            onEdge = morpho::keptRegionsOnEdge(buffers->labels, area);
         buffers.done(buffers->labels);
     } catch (...) {
         if (options.afterLabelling)
@@ -49,6 +54,20 @@ void labelRegions(const GreyImage& mask, ChainResult& result, std::vector<Region
     }
     if (options.afterLabelling)
         options.afterLabelling();
+    return onEdge;
+}
+
+// The detector's mask with everything outside the region of interest cleared, in `cut`; the
+// mask itself without one.
+const GreyImage& maskInRoi(const GreyImage& mask, const GreyImage& inside, GreyImage& cut, Stages* stages)
+{
+    if (!inside.data)
+        return mask;
+    cut = mask;
+    morpho::keepInside(cut, inside);
+    if (stages)
+        stages->mask = cut;
+    return cut;
 }
 
 void announce(const ChainOptions& options, Stage stage)
@@ -70,14 +89,24 @@ void runFromGrey(ChainResult& result, const ImgCouleur* colour, const ChainParam
     const GrainDetector& detector = detectorFor(params.detector);
     const GreyImage& mask =
         detector.grainMask(DetectorInput{colour, result.grey, params}, stages.get(), buffers, result.threshold);
+    const auto width = static_cast<unsigned>(result.grey.width), height = static_cast<unsigned>(result.grey.height);
+    GreyImage inside, cut;
+    if (!params.roi.empty())
+        inside = morpho::polygonMask(params.roi, width, height);
+    const GreyImage& counted = maskInRoi(mask, inside, cut, stages.get());
+    const morpho::AnalysedArea area{width, height, static_cast<unsigned>(detector.clearedFrame()),
+                                    inside.data ? &inside : nullptr};
     std::vector<RegionMoments>& moments = buffers->moments;
     moments.clear();
     announce(options, Stage::Labelling);
-    labelRegions(mask, result, options.measure ? &moments : nullptr, options, buffers);
+    const std::vector<bool> onEdge =
+        labelRegions(counted, area, result, options.measure ? &moments : nullptr, options, buffers);
     if (options.measure) {
         announce(options, Stage::Measuring);
         result.grains = measure::measureGrains(moments);
-        result.distribution = measure::distributionOf(result.grains, params.minGrainPx);
+        for (std::size_t k = 0; k < result.grains.size(); ++k)
+            result.grains[k].touchesEdge = onEdge[k];
+        result.distribution = measure::distributionOf(result.grains, params.minGrainPx, params.includeEdgeGrains);
     }
 
     result.population = populationOf(result.stat);

@@ -30,6 +30,10 @@ public:
     // the picture's border cleared. It may live in a raster of `buffers`. `threshold` receives
     // the grey level the run reports as its threshold. With `stages`, the detector's
     // intermediate pictures and the mask are kept there.
+    // The columns and rows along each side the mask always leaves empty: a grain next to them
+    // is cut by the picture's edge.
+    virtual int clearedFrame() const = 0;
+
     virtual const GreyImage& grainMask(const DetectorInput& input, Stages* stages, RunBuffers& buffers,
                                        int& threshold) const = 0;
 };

@@ -95,6 +95,7 @@ namespace {
 class PhotoDetector final : public GrainDetector {
 public:
     bool usesColour() const override { return true; }
+    int clearedFrame() const override { return kPhotoFrame; }
     const GreyImage& grainMask(const DetectorInput& input, Stages* stages, RunBuffers& buffers,
                                int& threshold) const override
     {

@@ -163,7 +163,7 @@ GreyImage fullResolutionMask(const PhotoRegions& r, double factor, int width, in
                 continue;
             mask.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 255;
         }
-    mask.traceBordure(2);
+    mask.traceBordure(2 * kPhotoFrame);
     return mask;
 }
 

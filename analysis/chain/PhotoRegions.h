@@ -25,10 +25,13 @@ struct PhotoRegions {
 PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, double width, bool onMatrix,
                           std::vector<StageStep>* steps);
 
+// The frame fullResolutionMask leaves empty along each side.
+inline constexpr int kPhotoFrame = 1;
+
 // The full-resolution mask of a working picture reduced by `factor` (>= 1): each pixel takes the
 // label of the working pixel its centre falls in (a working pixel covers at least one, so a
 // region stays connected); a pixel whose right or lower neighbour has another label is 0, so
-// neighbouring grains stay 4-apart. Border cleared.
+// neighbouring grains stay 4-apart. Border cleared over kPhotoFrame.
 GreyImage fullResolutionMask(const PhotoRegions& regions, double factor, int width, int height);
 
 } // namespace analysis::chain

@@ -14,6 +14,10 @@ namespace analysis::chain {
 
 namespace {
 
+// The frame the top-hat chain has always given traceBordure, which clears half of it (two
+// columns and rows along each side).
+constexpr int kTopHatFrame = 5;
+
 EStruct square(unsigned dim)
 {
     EStruct e(dim, 1.0);
@@ -85,7 +89,7 @@ GreyImage& topHatMask(const GreyImage& grey, const ChainParams& params, int& thr
     }
     unite(mask, level, ws.tophat, topLevel);
     buffers.done(ws.tophat);
-    mask.traceBordure(5);
+    mask.traceBordure(kTopHatFrame);
     if (params.split)
         morpho::separateTouchingGrains(mask);
     if (stages)
@@ -96,6 +100,7 @@ GreyImage& topHatMask(const GreyImage& grey, const ChainParams& params, int& thr
 class TopHatDetector final : public GrainDetector {
 public:
     bool usesColour() const override { return false; }
+    int clearedFrame() const override { return kTopHatFrame / 2; }
     const GreyImage& grainMask(const DetectorInput& input, Stages* stages, RunBuffers& buffers,
                                int& threshold) const override
     {

@@ -47,16 +47,20 @@ double percentile(const std::vector<double>& sorted, double p)
     return r.between(sorted[r.lower], sorted[r.upper]);
 }
 
-Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx)
+Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx, bool includeEdgeGrains)
 {
     Distribution d;
     d.minGrainPx = minGrainPx;
+    d.includesEdgeGrains = includeEdgeGrains;
     std::vector<double> bAxes, diameters;
     for (const Grain& g : grains) {
-        if (!countsInDistribution(g, minGrainPx)) {
+        if (g.area < minGrainPx) {
             ++d.excluded;
             continue;
         }
+        d.edgeGrains += g.touchesEdge;
+        if (!d.counts(g))
+            continue;
         bAxes.push_back(g.minorAxis);
         diameters.push_back(g.equivDiameter);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Grain-size distribution of one picture, by number of grains, over the grains of at least
-// `minGrainPx` pixels (smaller regions are below what a photograph resolves as a grain).
+// `minGrainPx` pixels (smaller regions are below what a photograph resolves as a grain) that the
+// edge does not cut, unless those are asked for (a cut grain's size is not its own).
 #pragma once
 
 #include <array>
@@ -16,23 +17,26 @@ namespace analysis::measure {
 inline constexpr std::array<int, 7> kPercentiles = {10, 16, 25, 50, 75, 84, 90};
 using Percentiles = std::array<double, kPercentiles.size()>;
 
-// The one rule of which grains enter the distribution: those of at least `minGrainPx` pixels.
-inline bool countsInDistribution(const Grain& grain, int minGrainPx)
+// The one rule of which grains enter the distribution: those of at least `minGrainPx` pixels,
+// and of those the ones cut by the edge only with `includeEdgeGrains`.
+inline bool countsInDistribution(const Grain& grain, int minGrainPx, bool includeEdgeGrains)
 {
-    return grain.area >= minGrainPx;
+    return grain.area >= minGrainPx && (includeEdgeGrains || !grain.touchesEdge);
 }
 
 struct Distribution {
     int count = 0;      // grains counted
     int excluded = 0;   // grains below minGrainPx
     int minGrainPx = 0;
+    int edgeGrains = 0; // grains of at least minGrainPx cut by the edge, counted or not
+    bool includesEdgeGrains = false;
     // Present when count > 0; in pixels.
     std::optional<Percentiles> bAxis;         // of the minor axis
     std::optional<Percentiles> equivDiameter; // of the equivalent diameter
     std::optional<double> sorting;            // sqrt(D84 / D16) of the b-axis
 
     std::optional<double> d50BAxis() const;
-    bool counts(const Grain& grain) const { return countsInDistribution(grain, minGrainPx); }
+    bool counts(const Grain& grain) const { return countsInDistribution(grain, minGrainPx, includesEdgeGrains); }
 };
 
 // The p-th percentile of sorted values with linear interpolation between order statistics at
@@ -51,7 +55,7 @@ struct PercentileRank {
 };
 PercentileRank percentileRank(std::size_t n, double p);
 
-Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx);
+Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx, bool includeEdgeGrains = false);
 
 // Every percentile times `factor` (pixels to millimetres).
 Percentiles scaled(const Percentiles& values, double factor);

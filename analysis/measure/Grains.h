@@ -20,6 +20,7 @@ struct Grain {
     double majorAxis = 0;        // axes of the ellipse with the same second moments, each pixel
     double minorAxis = 0;        // a unit square; the minor axis stands for the b-axis
     double orientationDeg = 0;   // of the major axis, from +x towards +y, in (-90, 90]
+    bool touchesEdge = false;    // cut by the edge of the picture or of the region of interest
 };
 
 Grain measureGrain(const RegionMoments& moments, int id);

@@ -29,7 +29,8 @@ std::string grainsCsvHeader(bool scaled)
                     "equiv_diameter_px,major_axis_px,minor_axis_px,orientation_deg";
     if (scaled)
         h += ",area_mm2,equiv_diameter_mm,major_axis_mm,minor_axis_mm";
-    return h + "\n";
+    // Last, so that the columns readers already know keep their places.
+    return h + ",touches_edge\n";
 }
 
 void appendGrainRow(std::string& out, const measure::Grain& g, std::optional<double> scale)
@@ -63,7 +64,7 @@ void appendGrainRow(std::string& out, const measure::Grain& g, std::optional<dou
             appendFixed(out, v);
         }
     }
-    out += '\n';
+    out += g.touchesEdge ? ",1\n" : ",0\n";
 }
 
 std::string grainsCsv(const std::vector<measure::Grain>& grains, std::optional<double> scale)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The per-grain table as CSV (grains1.csv, grains2.csv): UTF-8, LF after every line, a header,
 // one row per grain, '.' as decimal mark, integers as integers and every other figure with
-// three decimals. With a scale, four millimetre columns follow.
+// three decimals. With a scale, four millimetre columns follow; last, touches_edge (1 for a grain
+// cut by the edge of the picture or of the region of interest, else 0).
 #pragma once
 
 #include <optional>

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "analysis/chain/ChainParamsLimits.h"
@@ -53,13 +55,44 @@ chain::Detector detectorAt(const Json& object, const std::string& where, chain::
     return *named;
 }
 
+bool edgeGrainsAt(const Json& object, const std::string& where, bool fallback)
+{
+    const auto it = object.find("edge_grains");
+    if (it == object.end())
+        return fallback;
+    if (*it == "include")
+        return true;
+    if (*it == "exclude")
+        return false;
+    throw ParamsError{where + "edge_grains: \"exclude\" or \"include\" is needed"};
+}
+
+// "roi": [[x, y], ...], the corners of a polygon in pixels.
+std::vector<morpho::PolygonPoint> roiAt(const Json& object, const std::string& where)
+{
+    const auto it = object.find("roi");
+    if (it == object.end() || it->is_null())
+        return {};
+    const std::string wrong = where + "roi: an array of [x, y] pixel corners is needed";
+    if (!it->is_array())
+        throw ParamsError{wrong};
+    std::vector<morpho::PolygonPoint> roi;
+    for (const Json& corner : *it) {
+        if (!corner.is_array() || corner.size() != 2 || !corner[0].is_number() || !corner[1].is_number())
+            throw ParamsError{wrong};
+        roi.push_back({corner[0].get<double>(), corner[1].get<double>()});
+    }
+    return roi;
+}
+
 chain::ChainParams pictureParams(const Json& object, int picture)
 {
     const std::string where = "pictures[" + std::to_string(picture - 1) + "].";
     if (!object.is_object())
         throw ParamsError{"pictures[" + std::to_string(picture - 1) + "]: an object is needed"};
-    static const char* const known[] = {"tophat_threshold", "element",  "level_offset", "dilate",      "split",
-                                        "min_grain_px",     "detector", "grain_min_px", "grain_max_px"};
+    static const char* const known[] = {"tophat_threshold", "element",      "level_offset", "dilate",
+                                        "split",            "min_grain_px", "detector",     "grain_min_px",
+                                        "grain_max_px",     "edge_grains",  "roi"};
     for (const auto& item : object.items())
         if (std::find(std::begin(known), std::end(known), item.key()) == std::end(known))
             throw ParamsError{where + io::escapeInvalidUtf8(item.key()) + ": unknown key"};
@@ -77,6 +110,8 @@ chain::ChainParams pictureParams(const Json& object, int picture)
     p.detector = detectorAt(object, where, p.detector);
     p.grainMinPx = intAt(object, "grain_min_px", where, p.grainMinPx);
     p.grainMaxPx = intAt(object, "grain_max_px", where, p.grainMaxPx);
+    p.includeEdgeGrains = edgeGrainsAt(object, where, p.includeEdgeGrains);
+    p.roi = roiAt(object, where);
     if (const std::string why = chain::invalidChainParams(p); !why.empty())
         throw ParamsError{where + why};
     return p;
@@ -110,14 +145,19 @@ AnalysisParams paramsOf(const Json& root)
     return params;
 }
 
-// `p` with the photo detector's settings at their defaults.
-chain::ChainParams withTopHatDefaults(chain::ChainParams p)
+std::string roiJson(const std::vector<morpho::PolygonPoint>& roi, const char* comma)
 {
-    const chain::ChainParams defaults;
-    p.detector = defaults.detector;
-    p.grainMinPx = defaults.grainMinPx;
-    p.grainMaxPx = defaults.grainMaxPx;
-    return p;
+    std::string out = "[";
+    for (const morpho::PolygonPoint& point : roi) {
+        if (out.size() > 1)
+            out += comma;
+        out += '[';
+        out += io::shortest(point.x);
+        out += comma;
+        out += io::shortest(point.y);
+        out += ']';
+    }
+    return out + "]";
 }
 
 } // namespace
@@ -126,23 +166,31 @@ std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
 {
     const char* const colon = spaced ? ": " : ":";
     const char* const comma = spaced ? ", " : ",";
-    const std::pair<const char*, std::string> fields[] = {
+    // The photo detector's keys only when they say something, the edge and the region of
+    // interest only when not the default: the files and outputs of the top-hat chain read as
+    // they always have.
+    const chain::ChainParams defaults;
+    const bool photo = p.detector != defaults.detector || p.grainMinPx != defaults.grainMinPx ||
+                       p.grainMaxPx != defaults.grainMaxPx;
+    std::vector<std::pair<const char*, std::string>> fields = {
         {"tophat_threshold", std::to_string(p.topHatThreshold)},
         {"element", std::to_string(p.element)},
         {"level_offset", std::to_string(p.levelOffset)},
         {"dilate", p.dilate ? "true" : "false"},
         {"split", p.split ? "true" : "false"},
         {"min_grain_px", std::to_string(p.minGrainPx)},
-        {"detector", std::string("\"") + chain::detectorName(p.detector) + "\""},
-        {"grain_min_px", std::to_string(p.grainMinPx)},
-        {"grain_max_px", std::to_string(p.grainMaxPx)},
     };
-    // The photo detector's keys only when they say something: the files and outputs of the
-    // top-hat chain read as they always have.
-    const std::size_t written = p == withTopHatDefaults(p) ? 6 : std::size(fields);
+    if (photo) {
+        fields.emplace_back("detector", std::string("\"") + chain::detectorName(p.detector) + "\"");
+        fields.emplace_back("grain_min_px", std::to_string(p.grainMinPx));
+        fields.emplace_back("grain_max_px", std::to_string(p.grainMaxPx));
+    }
+    if (p.includeEdgeGrains)
+        fields.emplace_back("edge_grains", "\"include\"");
+    if (!p.roi.empty())
+        fields.emplace_back("roi", roiJson(p.roi, comma));
     std::string out = "{";
-    for (std::size_t k = 0; k < written; ++k) {
-        const auto& [key, value] = fields[k];
+    for (const auto& [key, value] : fields) {
         if (out.size() > 1)
             out += comma;
         out += '"';

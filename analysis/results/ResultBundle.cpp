@@ -38,6 +38,8 @@ struct ParamWords {
     const char* photo;        // the photo detector's line, before its grain diameters
     const char* estimated;
     const char* diameterRange[2]; // "MIN", then " to ", "MAX", " pixels"
+    const char* edgeGrainsCounted;
+    const char* roi[2];           // then the number of corners, then the rest
 };
 
 const ParamWords kFrenchParams{
@@ -57,6 +59,8 @@ const ParamWords kFrenchParams{
     "méthode photographie, diamètre des grains ",
     "estimé",
     {" à ", " pixels"},
+    ", grains coupés par le bord comptés",
+    {", zone d'intérêt (polygone de ", " sommets)"},
 };
 
 const ParamWords kEnglishParams{
@@ -76,6 +80,8 @@ const ParamWords kEnglishParams{
     "photo method, grain diameter ",
     "estimated",
     {" to ", " pixels"},
+    ", grains cut by the edge counted",
+    {", region of interest (polygon of ", " corners)"},
 };
 
 // "estimated", or the hints as given (0 on one side: that side is estimated).
@@ -87,15 +93,24 @@ std::string grainDiameters(const chain::ChainParams& p, const ParamWords& w)
     return side(p.grainMinPx) + w.diameterRange[0] + side(p.grainMaxPx) + w.diameterRange[1];
 }
 
+// What is said only when set, so that the lines of the defaults read as they always have.
+std::string edgeAndRoi(const chain::ChainParams& p, const ParamWords& w)
+{
+    std::string out = p.includeEdgeGrains ? w.edgeGrainsCounted : "";
+    if (!p.roi.empty())
+        out += w.roi[0] + std::to_string(p.roi.size()) + w.roi[1];
+    return out;
+}
+
 std::string pictureParamsLine(const chain::ChainParams& p, int k, const ParamWords& w)
 {
     const auto yesNo = [&w](bool b) { return std::string(b ? w.yes : w.no); };
     if (p.detector == chain::Detector::Photo)
         return w.picture[k] + (w.photo + grainDiameters(p, w)) + w.split + yesNo(p.split) + w.minGrain +
-               std::to_string(p.minGrainPx);
+               std::to_string(p.minGrainPx) + edgeAndRoi(p, w);
     return w.picture[k] + (w.threshold + std::to_string(p.topHatThreshold)) + w.element + std::to_string(p.element) +
            w.offset + std::to_string(p.levelOffset) + w.dilate + yesNo(p.dilate) + w.split + yesNo(p.split) +
-           w.minGrain + std::to_string(p.minGrainPx);
+           w.minGrain + std::to_string(p.minGrainPx) + edgeAndRoi(p, w);
 }
 
 } // namespace

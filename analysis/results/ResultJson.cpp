@@ -43,6 +43,8 @@ std::string distributionJson(const measure::Distribution& d, const std::optional
 {
     std::string out = "{\"count\":" + std::to_string(d.count) + ",\"excluded\":" + std::to_string(d.excluded) +
                       ",\"min_grain_px\":" + std::to_string(d.minGrainPx) +
+                      ",\"edge_grains\":" + std::to_string(d.edgeGrains) +
+                      ",\"edge_grains_counted\":" + (d.includesEdgeGrains ? "true" : "false") +
                       ",\"b_axis\":" + percentilesJson(d.bAxis, 1.0) +
                       ",\"equiv_diameter\":" + percentilesJson(d.equivDiameter, 1.0);
     if (scale)

@@ -56,6 +56,24 @@ TEST(ParamsFile, PhotoDetectorKeysAreWrittenOnlyWhenUsed)
     EXPECT_EQ(back.pictures[1].detector, analysis::chain::Detector::Photo);
 }
 
+TEST(ParamsFile, EdgeGrainsAndRegionOfInterestAreWrittenOnlyWhenSet)
+{
+    analysis::results::AnalysisParams params;
+    params.pictures[0].includeEdgeGrains = true;
+    params.pictures[1].roi = {{10, 20.5}, {300, 20.5}, {155.25, 0.1}};
+    const std::string text = analysis::results::paramsJson(params);
+    EXPECT_NE(text.find("\"min_grain_px\": 20, \"edge_grains\": \"include\"}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"roi\": [[10, 20.5], [300, 20.5], [155.25, 0.1]]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("edge_grains"), text.rfind("edge_grains")) << "picture 2 excludes them: nothing written";
+    analysis::results::AnalysisParams back;
+    std::string error;
+    ASSERT_TRUE(analysis::results::parseParams(text, back, error)) << error;
+    EXPECT_EQ(back, params);
+    ASSERT_TRUE(analysis::results::parseParams(R"({"pictures": [{"edge_grains": "exclude", "roi": null}]})", back, error))
+        << error;
+    EXPECT_EQ(back, analysis::results::AnalysisParams());
+}
+
 TEST(ParamsFile, MissingKeysKeepThatPicturesDefaults)
 {
     analysis::results::AnalysisParams p;
@@ -92,6 +110,13 @@ TEST(ParamsFile, BadValuesNameTheirKey)
                           Case{R"({"pictures": [{"grain_min_px": -2}]})", "grain_min_px"},
                           Case{R"({"pictures": [{"grain_max_px": 5000}]})", "grain_max_px"},
                           Case{R"({"pictures": [{"grain_min_px": 90, "grain_max_px": 30}]})", "grain_min_px"},
+                          Case{R"({"pictures": [{"edge_grains": true}]})", "edge_grains"},
+                          Case{R"({"pictures": [{"edge_grains": "Include"}]})", "edge_grains"},
+                          Case{R"({"pictures": [{"roi": [10, 10, 50, 50]}]})", "pictures[0].roi"},
+                          Case{R"({"pictures": [{"roi": [[0, 0], [5, 5]]}]})", "three corners"},
+                          Case{R"({"pictures": [{"roi": [[0, 0], [5, "5"], [0, 5]]}]})", "roi"},
+                          Case{R"({"pictures": [{"roi": [[0, 0], [5, 5, 5], [0, 5]]}]})", "roi"},
+                          Case{R"({"pictures": [{}, {"roi": [[0, 0], [1e300, 0], [0, 5]]}]})", "pictures[1].roi"},
                           Case{R"({"pictures": [{}, {}, {}]})", "pictures"},
                           Case{R"({"scale_mm_per_px": 0})", "scale_mm_per_px"},
                           Case{R"({"scale_mm_per_px": "0.1"})", "scale_mm_per_px"},

@@ -79,7 +79,11 @@ TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
     const analysis::measure::Distribution& want = pair.pictures[0].distribution;
     EXPECT_EQ(d["count"], want.count);
     EXPECT_EQ(d["excluded"], want.excluded);
-    EXPECT_EQ(d["count"].get<int>() + d["excluded"].get<int>(), first["regions"].get<int>());
+    // Every region is counted, too small, or cut by the picture's edge (left out by default).
+    EXPECT_GT(d["edge_grains"].get<int>(), 0);
+    EXPECT_EQ(d["edge_grains_counted"], false);
+    EXPECT_EQ(d["count"].get<int>() + d["excluded"].get<int>() + d["edge_grains"].get<int>(),
+              first["regions"].get<int>());
     std::vector<std::string> keys;
     for (const auto& item : d["b_axis"].items())
         keys.push_back(item.key());
@@ -240,12 +244,16 @@ TEST(Reports, GrainsCsvFormat)
 {
     const std::string header = "id,area_px,centroid_x,centroid_y,bbox_x,bbox_y,bbox_w,bbox_h,perimeter_px,"
                                 "equiv_diameter_px,major_axis_px,minor_axis_px,orientation_deg";
-    EXPECT_EQ(analysis::results::grainsCsv({}, std::nullopt), header + "\n") << "header only when there is no grain";
-    EXPECT_EQ(analysis::results::grainsCsv({sampleGrain()}, std::nullopt),
-              header + "\n7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000\n");
+    EXPECT_EQ(analysis::results::grainsCsv({}, std::nullopt), header + ",touches_edge\n")
+        << "header only when there is no grain";
+    analysis::measure::Grain cut = sampleGrain();
+    cut.touchesEdge = true;
+    EXPECT_EQ(analysis::results::grainsCsv({sampleGrain(), cut}, std::nullopt),
+              header + ",touches_edge\n7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,0\n"
+                       "7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,1\n");
     EXPECT_EQ(analysis::results::grainsCsv({sampleGrain()}, 0.5),
-              header + ",area_mm2,equiv_diameter_mm,major_axis_mm,minor_axis_mm\n"
-                       "7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,3.000,1.954,2.309,1.732\n");
+              header + ",area_mm2,equiv_diameter_mm,major_axis_mm,minor_axis_mm,touches_edge\n"
+                       "7,12,3.500,0.667,2,0,4,3,14,3.909,4.619,3.464,0.000,3.000,1.954,2.309,1.732,0\n");
 }
 
 TEST_F(SampleProjects, GrainsCsvListsTheJsonAreas)
@@ -294,6 +302,9 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
     photo.params.grainMinPx = 12;
     analysis::results::PictureResult photoEstimated = after;
     photoEstimated.params.detector = analysis::chain::Detector::Photo;
+    analysis::results::PictureResult cutToRoi = after;
+    cutToRoi.params.includeEdgeGrains = true;
+    cutToRoi.params.roi = {{0, 0}, {9, 0}, {9, 9}, {0, 9}, {4, 12}};
     struct Case {
         const char* name;
         analysis::results::PictureResult second;
@@ -323,6 +334,12 @@ TEST(Bundle, TextFilesCarryTheReportAndTheParameters)
          {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
          "Image après pluies: méthode photographie, diamètre des grains estimé, grains collés séparés non, "
          "plus petit grain compté (en pixels) 20",
+         "Echelle: pixels"},
+        {"edge grains counted, region of interest", cutToRoi, std::nullopt, analysis::results::Language::French,
+         {"report.txt", "result.json", "grains1.csv", "grains2.csv", "params.json"},
+         "Image après pluies: seuil du chapeau haut de forme 75, élément 13, décalage du niveau -9, dilatation non, "
+         "grains collés séparés non, plus petit grain compté (en pixels) 20, grains coupés par le bord comptés, "
+         "zone d'intérêt (polygone de 5 sommets)",
          "Echelle: pixels"},
     };
     for (const Case& c : cases) {

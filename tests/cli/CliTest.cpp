@@ -249,7 +249,7 @@ TEST(Cli, AnalysisOptions)
     EXPECT_EQ(scaled.out, plain.out);
     const std::string csv = readBytes(dir / "g/grains2.csv");
     EXPECT_EQ(csv.rfind("id,area_px,", 0), 0u);
-    EXPECT_NE(csv.find(",minor_axis_mm\n"), std::string::npos);
+    EXPECT_NE(csv.find(",minor_axis_mm,touches_edge\n"), std::string::npos);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 9) << csv;
     EXPECT_TRUE(exists(dir / "g/grains1.csv"));
 
@@ -302,6 +302,15 @@ TEST(Cli, AnalysisOptionUsageErrors)
                           Case{"analyse --grain-size 2-9mm " + quoted(a) + " " + quoted(a), "needs a scale"},
                           Case{"analyse --grain-size 1-5000 " + quoted(a) + " " + quoted(a), "outside 1 to 4095"},
                           Case{"measure " + quoted(a) + " " + quoted(a), "measure takes one picture"},
+                          Case{"measure --edge-grains all " + quoted(a), "--edge-grains"},
+                          Case{"measure --roi 10,10,50 " + quoted(a), "--roi needs x,y,w,h"},
+                          Case{"measure --roi 10,10,0,50 " + quoted(a), "--roi needs x,y,w,h"},
+                          Case{"measure --roi -1,10,5,50 " + quoted(a), "--roi needs x,y,w,h"},
+                          Case{"measure --roi 10,10,5,5,5 " + quoted(a), "--roi needs x,y,w,h"},
+                          Case{"measure --roi-polygon " + quoted(dir / "none.txt") + " " + quoted(a), "none.txt"},
+                          Case{"measure --roi-polygon " + quoted(dir / "even.json") + " " + quoted(a), "line 1"},
+                          Case{"measure --roi 1,1,5,5 --roi-polygon " + quoted(dir / "none.txt") + " " + quoted(a),
+                               "one region of interest"},
                           Case{"measure --out x " + quoted(a), "unknown option --out"}}) {
         SCOPED_TRACE(c.args);
         const CliRun r = cli(c.args, true);
@@ -316,7 +325,10 @@ TEST(Cli, MeasureOnePicture)
     const std::string a = writeSynth(dir, "a.ppm", 7, 3);
     const CliRun text = cli("measure --scale 0.5 --grains " + quoted(dir / "g") + " " + quoted(a));
     ASSERT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find("detector: tophat\ngrains: 7 (7 of at least 20 px)\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("detector: tophat\ngrains: 7 (7 of at least 20 px in the distribution; 0 cut by the edge, "
+                            "left out)\n"),
+              std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find(" mm\n"), std::string::npos) << text.out;
     const std::string csv = readBytes(dir / "g/grains1.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 7) << csv;
@@ -348,6 +360,48 @@ TEST(Cli, MeasureOnePicture)
     const CliRun unread = cli("measure " + quoted(dir / "none.ppm"));
     EXPECT_EQ(unread.status, 1);
     EXPECT_NE(unread.out.find("none.ppm"), std::string::npos) << unread.out;
+}
+
+// The region of interest as a rectangle, as a polygon file and in the parameter file gives the
+// same figures; grains it cuts are edge grains, left out unless asked for.
+TEST(Cli, RegionOfInterestAndEdgeGrains)
+{
+    TempDir dir;
+    synth::Options o;
+    o.width = 240;
+    o.height = 200;
+    o.grains = 40;
+    o.seed = 5;
+    ASSERT_TRUE(synth::make(o).picture.savePPM((dir / "a.ppm").c_str()));
+    const std::string a = quoted(dir / "a.ppm");
+    writeBytes(dir / "roi.txt", "# the rectangle 30,20,150,120\n30 20\n180,20\n180 140\n30, 140\n");
+    writeBytes(dir / "roi.json", R"({"pictures": [{"roi": [[30, 20], [180, 20], [180, 140], [30, 140]]}]})");
+
+    const Json whole = Json::parse(cli("measure --json " + a).out);
+    const Json rect = Json::parse(cli("measure --json --roi 30,20,150,120 " + a).out);
+    const Json polygon = Json::parse(cli("measure --json --roi-polygon " + quoted(dir / "roi.txt") + " " + a).out);
+    const Json file = Json::parse(cli("measure --json --params " + quoted(dir / "roi.json") + " " + a).out);
+    EXPECT_EQ(rect["distribution"], polygon["distribution"]);
+    EXPECT_EQ(rect["distribution"], file["distribution"]);
+    EXPECT_EQ(rect["parameters"]["roi"], Json::parse("[[30, 20], [180, 20], [180, 140], [30, 140]]"));
+    EXPECT_LT(rect["regions"].get<int>(), whole["regions"].get<int>());
+    const Json& d = rect["distribution"];
+    EXPECT_GT(d["edge_grains"].get<int>(), 0) << "40 grains on 240 x 200: some cross the region's border";
+    EXPECT_EQ(d["edge_grains_counted"], false);
+
+    const Json all = Json::parse(cli("measure --json --edge-grains include --roi 30,20,150,120 " + a).out);
+    EXPECT_EQ(all["distribution"]["count"].get<int>(), d["count"].get<int>() + d["edge_grains"].get<int>());
+    EXPECT_EQ(all["distribution"]["edge_grains_counted"], true);
+    EXPECT_EQ(all["parameters"]["edge_grains"], "include");
+
+    // The grain table flags them, one row per grain.
+    ASSERT_EQ(cli("measure --roi 30,20,150,120 --grains " + quoted(dir / "g") + " " + a).status, 0);
+    const std::string csv = readBytes(dir / "g/grains1.csv");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')), rect["regions"].get<std::size_t>() + 1);
+    std::size_t edgeRows = 0;
+    for (std::size_t at = csv.find(",1\n"); at != std::string::npos; at = csv.find(",1\n", at + 1))
+        ++edgeRows;
+    EXPECT_GE(edgeRows, d["edge_grains"].get<std::size_t>()) << "small cut grains are flagged too";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <sstream>
 #include <string>
@@ -105,6 +106,38 @@ inline std::string describe(const EStruct& e)
             s << (e[i][j] == 1 ? '1' : '.');
     }
     return s.str();
+}
+
+// Brute force: the pixel indices of each 4-connected region of non-zero pixels of more than one
+// pixel, in scan order of their first pixel (the order the labelling numbers grains in).
+inline std::vector<std::vector<std::size_t>> regionsByFlood(const Grey& mask)
+{
+    const std::size_t w = static_cast<std::size_t>(mask.width), h = static_cast<std::size_t>(mask.height);
+    std::vector<char> seen(w * h, 0);
+    std::vector<std::vector<std::size_t>> regions;
+    for (std::size_t start = 0; start < w * h; ++start) {
+        if (!mask.data[start] || seen[start])
+            continue;
+        std::vector<std::size_t> pixels;
+        std::deque<std::size_t> queue{start};
+        seen[start] = 1;
+        while (!queue.empty()) {
+            const std::size_t p = queue.front();
+            queue.pop_front();
+            pixels.push_back(p);
+            const std::size_t x = p % w, y = p / w;
+            const std::size_t next[4] = {x > 0 ? p - 1 : p, x + 1 < w ? p + 1 : p, y > 0 ? p - w : p,
+                                         y + 1 < h ? p + w : p};
+            for (const std::size_t q : next)
+                if (mask.data[q] && !seen[q]) {
+                    seen[q] = 1;
+                    queue.push_back(q);
+                }
+        }
+        if (pixels.size() > 1)
+            regions.push_back(std::move(pixels));
+    }
+    return regions;
 }
 
 } // namespace fixtures

@@ -186,7 +186,7 @@ void TestDistribution::seriesAreTheAnalysisResults()
         // The b-axes of the counted grains, straight from the grains.
         std::vector<double> expected;
         for (const analysis::measure::Grain& g : p.grains)
-            if (g.area >= p.distribution.minGrainPx)
+            if (g.area >= p.distribution.minGrainPx && !g.touchesEdge)
                 expected.push_back(g.minorAxis * factor);
         std::sort(expected.begin(), expected.end());
         QCOMPARE(static_cast<int>(expected.size()), p.distribution.count);

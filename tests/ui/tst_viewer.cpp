@@ -261,7 +261,8 @@ void TestViewer::clickedGrain()
         cells << v.grainTable()->item(0, c)->text();
     QCOMPARE(cells.join(','), QString::fromStdString(row));
     QCOMPARE(v.grainTable()->horizontalHeaderItem(0)->text(), QString("id"));
-    QCOMPARE(v.grainTable()->horizontalHeaderItem(cells.size() - 1)->text(), QString("minor_axis_mm"));
+    QCOMPARE(v.grainTable()->horizontalHeaderItem(cells.size() - 2)->text(), QString("minor_axis_mm"));
+    QCOMPARE(v.grainTable()->horizontalHeaderItem(cells.size() - 1)->text(), QString("touches_edge"));
     QVERIFY(!v.grainTable()->isHidden());
 }
 
