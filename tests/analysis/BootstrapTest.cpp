@@ -257,6 +257,34 @@ TEST(Bootstrap, ResamplesTheCountedGrainsAroundTheirPercentiles)
     }
 }
 
+TEST(Bootstrap, LeavesOutWhatTheDistributionLeavesOut)
+{
+    // A grain cut by the edge enters the resamples only when the distribution counts it.
+    std::vector<analysis::measure::Grain> grains;
+    const std::vector<double> sizes = skewedSample(60);
+    for (const double size : sizes)
+        grains.push_back(grain(50, size, size));
+    analysis::measure::Grain cut = grain(5000, 400, 400);
+    cut.touchesEdge = true;
+    grains.insert(grains.begin() + 7, cut);
+    for (const bool include : {false, true}) {
+        SCOPED_TRACE(include ? "edge grains included" : "edge grains left out");
+        const analysis::measure::Distribution d = analysis::measure::distributionOf(grains, 20, include);
+        std::vector<double> counted = sizes;
+        if (include)
+            counted.push_back(400);
+        ASSERT_EQ(d.count, static_cast<int>(counted.size()));
+        const std::optional<analysis::measure::PercentileIntervals> got = analysis::measure::percentileIntervals(grains, d);
+        ASSERT_TRUE(got);
+        const analysis::measure::Intervals want =
+            analysis::measure::intervalsOf(counted, analysis::measure::kResamples, analysis::measure::kBootstrapSeed);
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(got->bAxis[k].low, want[k].low);
+            EXPECT_EQ(got->bAxis[k].high, want[k].high);
+        }
+    }
+}
+
 TEST(Bootstrap, SameSeedSameIntervalsAnotherSeedOthers)
 {
     std::vector<double> sorted; // distinct values: ties could give two seeds the same bounds
