@@ -38,7 +38,7 @@ public:
                     ia->second.real * 1e3, ib->second.real * 1e3, real, ia->second.cpu * 1e3, ib->second.cpu * 1e3,
                     cpu);
         if (goal > 0)
-            std::printf("   (goal <= %.1f: %s)", goal, real <= goal ? "met" : "NOT met");
+            std::printf("   (goal <= %g: %s)", goal, real <= goal ? "met" : "NOT met");
         std::printf("\n");
     }
 

@@ -31,13 +31,20 @@ std::optional<double> Distribution::d50BAxis() const
     return (*bAxis)[indexOf(50)];
 }
 
+PercentileRank percentileRank(std::size_t n, double p)
+{
+    const double rank = p / 100.0 * static_cast<double>(n - 1);
+    PercentileRank r;
+    r.lower = static_cast<std::size_t>(std::floor(rank));
+    r.upper = std::min(r.lower + 1, n - 1);
+    r.fraction = rank - static_cast<double>(r.lower);
+    return r;
+}
+
 double percentile(const std::vector<double>& sorted, double p)
 {
-    const double rank = p / 100.0 * static_cast<double>(sorted.size() - 1);
-    const auto lower = static_cast<std::size_t>(std::floor(rank));
-    const std::size_t upper = std::min(lower + 1, sorted.size() - 1);
-    const double fraction = rank - static_cast<double>(lower);
-    return sorted[lower] + fraction * (sorted[upper] - sorted[lower]);
+    const PercentileRank r = percentileRank(sorted.size(), p);
+    return r.between(sorted[r.lower], sorted[r.upper]);
 }
 
 Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx, bool includeEdgeGrains)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,18 @@ struct Distribution {
 // The p-th percentile of sorted values with linear interpolation between order statistics at
 // rank p/100 (n - 1). `sorted` must not be empty.
 double percentile(const std::vector<double>& sorted, double p);
+
+// Where percentile() reads among n >= 1 sorted values: between positions `lower` and `upper`,
+// `fraction` of the way.
+struct PercentileRank {
+    std::size_t lower = 0, upper = 0;
+    double fraction = 0;
+    double between(double lowerValue, double upperValue) const
+    {
+        return lowerValue + fraction * (upperValue - lowerValue);
+    }
+};
+PercentileRank percentileRank(std::size_t n, double p);
 
 Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx, bool includeEdgeGrains = false);
 

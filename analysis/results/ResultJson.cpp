@@ -53,6 +53,47 @@ std::string distributionJson(const measure::Distribution& d, const std::optional
     return out + ",\"sorting\":" + optionalNumber(d.sorting) + "}";
 }
 
+// {"D16":[low,high],...}, or null bounds when nothing was counted.
+std::string intervalsJson(const std::optional<measure::Intervals>& intervals, double factor)
+{
+    std::string out = "{";
+    for (std::size_t k = 0; k < measure::kIntervalPercentiles.size(); ++k) {
+        if (k)
+            out += ',';
+        out += "\"D" + std::to_string(measure::kIntervalPercentiles[k]) + "\":";
+        if (!intervals) {
+            out += "null";
+            continue;
+        }
+        const measure::Interval& i = (*intervals)[k];
+        out += '[';
+        out += io::fixed3(i.low * factor);
+        out += ',';
+        out += io::fixed3(i.high * factor);
+        out += ']';
+    }
+    return out + "}";
+}
+
+std::string percentileIntervalsJson(const std::optional<measure::PercentileIntervals>& intervals,
+                                    const std::optional<double>& scale)
+{
+    std::optional<measure::Intervals> bAxis, diameter;
+    if (intervals) {
+        bAxis = intervals->bAxis;
+        diameter = intervals->equivDiameter;
+    }
+    std::string out = "{\"method\":\"bootstrap percentile\",\"confidence\":" +
+                      io::shortest(measure::kIntervalConfidence) +
+                      ",\"resamples\":" + std::to_string(measure::kResamples) +
+                      ",\"seed\":" + std::to_string(measure::kBootstrapSeed) +
+                      ",\"b_axis\":" + intervalsJson(bAxis, 1.0) + ",\"equiv_diameter\":" + intervalsJson(diameter, 1.0);
+    if (scale)
+        out += ",\"b_axis_mm\":" + intervalsJson(bAxis, *scale) +
+               ",\"equiv_diameter_mm\":" + intervalsJson(diameter, *scale);
+    return out + "}";
+}
+
 std::string ratioJson(const Ratio& r)
 {
     return r.percent ? std::to_string(*r.percent) : "null";
@@ -67,7 +108,7 @@ std::string pictureJson(const PictureResult& r, const std::optional<double>& sca
         return out + io::jsonString(r.problem->detail) +
                ",\"regions\":null,\"biggest\":null,\"smallest\":null,\"radius\":null,\"mean\":null,"
                "\"threshold\":null,\"histogram\":null,\"areas\":null,\"parameters\":" +
-               pictureParamsJson(r.params, false) + ",\"distribution\":null}";
+               pictureParamsJson(r.params, false) + ",\"distribution\":null,\"percentile_intervals\":null}";
     const rundir::Report& rep = r.report;
     const auto integer = [](auto v) { return std::to_string(v); };
     out += "null,\"regions\":" + integer(rep.regions) + ",\"biggest\":" + integer(rep.biggest) +
@@ -76,7 +117,8 @@ std::string pictureJson(const PictureResult& r, const std::optional<double>& sca
            ",\"histogram\":" + jsonArray(r.histogram, integer) +
            ",\"areas\":" + jsonArray(r.grains, [](const measure::Grain& g) { return std::to_string(g.area); });
     return out + ",\"parameters\":" + pictureParamsJson(r.params, false) +
-           ",\"distribution\":" + distributionJson(r.distribution, scale) + "}";
+           ",\"distribution\":" + distributionJson(r.distribution, scale) +
+           ",\"percentile_intervals\":" + percentileIntervalsJson(r.intervals, scale) + "}";
 }
 
 std::string resultJson(const PairResult& pair)

@@ -10,7 +10,8 @@ namespace analysis::results {
 
 // One line, compact, ending in '\n'. Keys of each picture: path, error, regions, biggest,
 // smallest, radius, mean, threshold, histogram, areas (every grain's pixel count in grain
-// order), parameters, distribution; then evolution (population, biggest, mean, D50_b_axis) and
+// order), parameters, distribution, percentile_intervals (the bootstrap's 95 % intervals of
+// D16, D50, D84 as [low, high]); then evolution (population, biggest, mean, D50_b_axis) and
 // scale_mm_per_px. A picture without figures has null figures and its error.
 std::string resultJson(const PairResult& pair);
 

@@ -17,6 +17,7 @@ PictureResult pictureResult(chain::ChainResult&& run)
     r.histogram = run.population;
     r.grains = std::move(run.grains);
     r.distribution = std::move(run.distribution);
+    r.intervals = measure::percentileIntervals(r.grains, r.distribution);
     r.params = run.params;
     return r;
 }

@@ -11,6 +11,7 @@
 
 #include "analysis/chain/ChainParams.h"
 #include "analysis/chain/DetectionChain.h"
+#include "analysis/measure/Bootstrap.h"
 #include "analysis/measure/Distribution.h"
 #include "analysis/measure/Grains.h"
 #include "analysis/rundir/RunFiles.h"
@@ -37,6 +38,7 @@ struct PictureResult {
     chain::Population histogram{};
     std::vector<measure::Grain> grains;
     measure::Distribution distribution;
+    std::optional<measure::PercentileIntervals> intervals; // of the distribution's D16, D50, D84
     chain::ChainParams params;
 
     bool ok() const { return !problem; }

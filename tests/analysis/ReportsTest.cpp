@@ -53,8 +53,10 @@ TEST_F(SampleProjects, FrenchTextAndJsonKeepTheirBytes)
         for (auto& picture : now["pictures"]) {
             EXPECT_TRUE(picture.contains("parameters"));
             EXPECT_TRUE(picture.contains("distribution"));
+            EXPECT_TRUE(picture.contains("percentile_intervals"));
             picture.erase("parameters");
             picture.erase("distribution");
+            picture.erase("percentile_intervals");
         }
         now["evolution"].erase("D50_b_axis");
         EXPECT_TRUE(now.at("scale_mm_per_px").is_null());
@@ -90,6 +92,23 @@ TEST_F(SampleProjects, JsonCarriesParametersDistributionAndScale)
     EXPECT_NEAR(d["b_axis_mm"]["D50"].get<double>(), *want.d50BAxis() * 0.1, 0.0005);
     EXPECT_NEAR(d["equiv_diameter_mm"]["D84"].get<double>(), (*want.equivDiameter)[5] * 0.1, 0.0005);
     EXPECT_NEAR(d["sorting"].get<double>(), *want.sorting, 0.0005);
+    // The bootstrap intervals beside the distribution, [low, high], in px and mm.
+    const OrderedJson& intervals = first["percentile_intervals"];
+    EXPECT_EQ(intervals["resamples"], analysis::measure::kResamples);
+    EXPECT_EQ(intervals["seed"], analysis::measure::kBootstrapSeed);
+    ASSERT_TRUE(pair.pictures[0].intervals);
+    const analysis::measure::Intervals& b = pair.pictures[0].intervals->bAxis;
+    std::vector<std::string> intervalKeys;
+    for (const auto& item : intervals["b_axis"].items())
+        intervalKeys.push_back(item.key());
+    EXPECT_EQ(intervalKeys, (std::vector<std::string>{"D16", "D50", "D84"}));
+    EXPECT_NEAR(intervals["b_axis"]["D50"][0].get<double>(), b[1].low, 0.0005);
+    EXPECT_NEAR(intervals["b_axis"]["D50"][1].get<double>(), b[1].high, 0.0005);
+    EXPECT_LE(intervals["b_axis"]["D50"][0].get<double>(), d["b_axis"]["D50"].get<double>());
+    EXPECT_GE(intervals["b_axis"]["D50"][1].get<double>(), d["b_axis"]["D50"].get<double>());
+    EXPECT_NEAR(intervals["b_axis_mm"]["D84"][1].get<double>(), b[2].high * 0.1, 0.0005);
+    EXPECT_NEAR(intervals["equiv_diameter_mm"]["D16"][0].get<double>(),
+                pair.pictures[0].intervals->equivDiameter[0].low * 0.1, 0.0005);
     // Three decimals on the wire.
     const std::string text = analysis::results::resultJson(pair);
     const std::size_t at = text.find("\"D50\":");
@@ -162,7 +181,7 @@ TEST(Reports, UnreadPictureHasNullFiguresAndItsReason)
     const nlohmann::json& p = j["pictures"][1];
     EXPECT_EQ(p["error"], "cannot open 'gone.ppm': No such file");
     for (const char* key : {"regions", "biggest", "smallest", "radius", "mean", "threshold", "histogram", "areas",
-                            "distribution"})
+                            "distribution", "percentile_intervals"})
         EXPECT_TRUE(p[key].is_null()) << key;
     EXPECT_EQ(p["parameters"]["tophat_threshold"], 60) << "the parameters are still known";
     const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);

@@ -228,6 +228,29 @@ void TestDistribution::seriesAreTheAnalysisResults()
                      QString::fromStdString(analysis::io::fixed3((*p.distribution.bAxis)[k] * factor)));
         QCOMPARE(cell(page.table, QStringLiteral("Classement \u221a(D%1 / D%2)").arg(84).arg(16), column),
                  QString::fromStdString(analysis::io::fixed3(*p.distribution.sorting)));
+        // The bootstrap intervals in rows of their own under D16, D50, D84, in the same unit,
+        // around the percentile; no evolution of an interval.
+        QVERIFY(p.intervals);
+        for (std::size_t k = 0; k < analysis::measure::kIntervalPercentiles.size(); ++k) {
+            const int percent = analysis::measure::kIntervalPercentiles[k];
+            const QString title = QStringLiteral("D%1 axe b, intervalle à 95 % (%2)").arg(percent).arg(curves.x.unit);
+            const analysis::measure::Interval& b = p.intervals->bAxis[k];
+            QCOMPARE(cell(page.table, title, column),
+                     QString::fromStdString(analysis::io::fixed3(b.low * factor)) + QStringLiteral(" \u2013 ") +
+                         QString::fromStdString(analysis::io::fixed3(b.high * factor)));
+            const double d = (*p.distribution.bAxis)[percentileIndex(percent)];
+            QVERIFY(b.low <= d && d <= b.high);
+            QCOMPARE(cell(page.table, title, 2), QString("\u2014"));
+            int row = 0;
+            while (page.table->verticalHeaderItem(row)->text() != title)
+                ++row;
+            QCOMPARE(page.table->verticalHeaderItem(row - 1)->text(),
+                     QStringLiteral("D%1 axe b (%2)").arg(percent).arg(curves.x.unit));
+            QVERIFY(page.table->verticalHeaderItem(row)->toolTip().contains(QStringLiteral("bootstrap")));
+        }
+        const analysis::measure::Interval& e = p.intervals->equivDiameter[1];
+        QCOMPARE(cell(page.table, QStringLiteral("D50 diamètre équivalent, intervalle à 95 % (%1)").arg(curves.x.unit), column),
+                 distcharts::intervalText(e, factor));
     }
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (%1)").arg(curves.x.unit), 2),
              QString::number(*pair.evolution.d50BAxis.percent));
@@ -257,6 +280,7 @@ void TestDistribution::pictureWithoutGrains()
     QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("0"));
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 1), QString("aucun grain"));
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 2), QString("\u2014"));
+    QCOMPARE(cell(page.table, QStringLiteral("D50 axe b, intervalle à 95 % (px)"), 1), QString("aucun grain"));
 
     // A picture with no result at all says so in place of figures.
     pair.pictures[1] = analysis::results::failedPicture("gone.ppm", {analysis::results::Problem::Kind::UnreadablePicture, "gone"},
@@ -264,6 +288,7 @@ void TestDistribution::pictureWithoutGrains()
     page.setResults(pair);
     QVERIFY(page.note->text().contains(QStringLiteral("pas de résultat")));
     QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("pas de résultat"));
+    QCOMPARE(cell(page.table, QStringLiteral("D84 axe b, intervalle à 95 % (px)"), 1), QString("pas de résultat"));
 }
 
 void TestDistribution::noGrainAtAll()

@@ -17,6 +17,7 @@
 #include "FakeDialogs.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
+#include "analysis/io/TextOut.h"
 #include "analysis/results/GrainsCsv.h"
 #include "analysis/results/ReportText.h"
 #include "analysis/results/ResultBundle.h"
@@ -173,6 +174,15 @@ void TestSave::saveAsWritesTheBundle()
                                 .arg(pair.pictures[1].report.biggest);
     QVERIFY2(text.contains(QRegularExpression(biggest)), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("seuil du chapeau haut de forme 50")));
+    // The bootstrap interval of each b-axis percentile, before and after rain.
+    for (std::size_t k = 0; k < analysis::measure::kIntervalPercentiles.size(); ++k) {
+        QString interval = QStringLiteral("D%1 axe b, intervalle à 95 % \\(px\\)").arg(analysis::measure::kIntervalPercentiles[k]);
+        for (const analysis::results::PictureResult& p : pair.pictures)
+            interval += QStringLiteral("\\s+%1 \u2013 %2")
+                            .arg(QString::fromStdString(analysis::io::fixed3(p.intervals->bAxis[k].low)),
+                                 QString::fromStdString(analysis::io::fixed3(p.intervals->bAxis[k].high)));
+        QVERIFY2(text.contains(QRegularExpression(interval)), qPrintable(interval + "\n" + text));
+    }
 }
 
 void TestSave::saveAsksOnceThenReusesTheFolder()

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/io/TextOut.h"
+
 namespace distcharts {
 
 namespace {
@@ -36,6 +38,12 @@ double unitFactor(const analysis::results::PairResult& pair)
 QString unitName(const analysis::results::PairResult& pair)
 {
     return pair.scaleMmPerPx ? QStringLiteral("mm") : QStringLiteral("px");
+}
+
+QString intervalText(const analysis::measure::Interval& interval, double factor)
+{
+    return QString::fromStdString(analysis::io::fixed3(interval.low * factor)) + QStringLiteral(" \u2013 ") +
+           QString::fromStdString(analysis::io::fixed3(interval.high * factor));
 }
 
 QString pictureName(int picture)

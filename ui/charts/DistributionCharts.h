@@ -19,6 +19,9 @@ namespace distcharts {
 double unitFactor(const analysis::results::PairResult& pair);
 QString unitName(const analysis::results::PairResult& pair);
 
+// "low – high" of a percentile's interval, in pixels, times `factor`.
+QString intervalText(const analysis::measure::Interval& interval, double factor);
+
 // Picture 0 (before rain) or 1 (after rain).
 QString pictureName(int picture);
 QColor pictureColour(int picture);

@@ -114,6 +114,24 @@ QStringList figureRow(const analysis::results::PairResult& pair, const QString& 
     return row;
 }
 
+// The 95 % interval of the b-axis percentile kIntervalPercentiles[k], "low – high".
+QStringList intervalRow(const analysis::results::PairResult& pair, std::size_t k)
+{
+    QStringList row{Texts::tr("D%1 axe b, intervalle à 95 % (%2)")
+                        .arg(analysis::measure::kIntervalPercentiles[k])
+                        .arg(distcharts::unitName(pair))};
+    for (const analysis::results::PictureResult& p : pair.pictures) {
+        if (!p.ok())
+            row << Texts::tr("pas de résultat");
+        else if (!p.intervals)
+            row << QStringLiteral("\u2014");
+        else
+            row << distcharts::intervalText(p.intervals->bAxis[k], distcharts::unitFactor(pair));
+    }
+    row << QStringLiteral("\u2014");
+    return row;
+}
+
 std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
 {
     const double factor = distcharts::unitFactor(pair);
@@ -138,6 +156,9 @@ std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
                                                   : std::nullopt;
                   },
                   false, ratioText(e.d50BAxis)),
+        intervalRow(pair, 0),
+        intervalRow(pair, 1),
+        intervalRow(pair, 2),
         figureRow(pair, Texts::tr("Classement \u221a(D84 / D16)"), [](const auto& p) { return p.distribution.sorting; }, false,
                   QStringLiteral("\u2014")),
     };

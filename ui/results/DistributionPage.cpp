@@ -24,7 +24,20 @@ struct Row {
     bool integer = false;
     bool evolution = true;
     bool size = false; // in pixels: shown times the scale
+    // Set on the rows of a percentile's 95 % interval, shown "low – high" (`value` gives none).
+    std::function<std::optional<analysis::measure::Interval>(const analysis::results::PictureResult&)> interval;
 };
+
+std::optional<double> noFigure(const analysis::results::PictureResult&)
+{
+    return std::nullopt;
+}
+
+std::size_t intervalIndex(int percent)
+{
+    const auto& wanted = analysis::measure::kIntervalPercentiles;
+    return static_cast<std::size_t>(std::find(wanted.begin(), wanted.end(), percent) - wanted.begin());
+}
 
 QString figureText(std::optional<double> v, bool integer)
 {
@@ -114,18 +127,26 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
                     [](const analysis::results::PictureResult& p) {
                         return std::optional<double>(p.distribution.count);
                     },
-                    true, true});
+                    true, true, false, {}});
     rows.push_back({tr("Grains écartés (moins de %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
                     [](const analysis::results::PictureResult& p) {
                         return std::optional<double>(p.distribution.excluded);
                     },
-                    true, false});
-    for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
-        rows.push_back({tr("D%1 axe b (%2)").arg(analysis::measure::kPercentiles[k]).arg(unit),
+                    true, false, false, {}});
+    for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k) {
+        const int percent = analysis::measure::kPercentiles[k];
+        rows.push_back({tr("D%1 axe b (%2)").arg(percent).arg(unit),
                         [k](const analysis::results::PictureResult& p) {
                             return p.distribution.bAxis ? std::optional<double>((*p.distribution.bAxis)[k]) : std::nullopt;
                         },
-                        false, true, true});
+                        false, true, true, {}});
+        const std::size_t j = intervalIndex(percent);
+        if (j < analysis::measure::kIntervalPercentiles.size())
+            rows.push_back({tr("D%1 axe b, intervalle à 95 % (%2)").arg(percent).arg(unit), noFigure, false, false, true,
+                            [j](const analysis::results::PictureResult& p) {
+                                return p.intervals ? std::optional(p.intervals->bAxis[j]) : std::nullopt;
+                            }});
+    }
     const std::size_t median = static_cast<std::size_t>(
         std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), 50) -
         analysis::measure::kPercentiles.begin());
@@ -134,9 +155,13 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
                         return p.distribution.equivDiameter ? std::optional<double>((*p.distribution.equivDiameter)[median])
                                                             : std::nullopt;
                     },
-                    false, true, true});
+                    false, true, true, {}});
+    rows.push_back({tr("D50 diamètre équivalent, intervalle à 95 % (%1)").arg(unit), noFigure, false, false, true,
+                    [](const analysis::results::PictureResult& p) {
+                        return p.intervals ? std::optional(p.intervals->equivDiameter[intervalIndex(50)]) : std::nullopt;
+                    }});
     rows.push_back({tr("Classement \u221a(D%1 / D%2)").arg(84).arg(16),
-                    [](const analysis::results::PictureResult& p) { return p.distribution.sorting; }, false, true});
+                    [](const analysis::results::PictureResult& p) { return p.distribution.sorting; }, false, true, false, {}});
 
     table->clear();
     table->setRowCount(static_cast<int>(rows.size()));
@@ -145,7 +170,12 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
         {distcharts::pictureName(0), distcharts::pictureName(1), tr("Evolution (après / avant, %)")});
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<std::size_t>(r)];
-        table->setVerticalHeaderItem(r, new QTableWidgetItem(row.title));
+        auto* header = new QTableWidgetItem(row.title);
+        if (row.interval)
+            header->setToolTip(tr("Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec "
+                                  "remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse")
+                                   .arg(analysis::measure::kResamples));
+        table->setVerticalHeaderItem(r, header);
         std::array<std::optional<double>, 2> v;
         for (int i = 0; i < 2; ++i) {
             const analysis::results::PictureResult& p = pair.pictures[static_cast<std::size_t>(i)];
@@ -154,6 +184,10 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
                 row.size && v[static_cast<std::size_t>(i)] ? std::optional<double>(*v[static_cast<std::size_t>(i)] * factor)
                                                            : v[static_cast<std::size_t>(i)];
             QString text = figureText(shown, row.integer);
+            if (row.interval) {
+                const std::optional<analysis::measure::Interval> bounds = p.ok() ? row.interval(p) : std::nullopt;
+                text = bounds ? distcharts::intervalText(*bounds, factor) : QStringLiteral("\u2014");
+            }
             if (!p.ok())
                 text = tr("pas de résultat");
             else if (!v[static_cast<std::size_t>(i)] && p.distribution.count == 0)

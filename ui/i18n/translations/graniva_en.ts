@@ -124,6 +124,18 @@
         <source>aucun grain</source>
         <translation>no grain</translation>
     </message>
+    <message>
+        <source>D%1 axe b, intervalle à 95 % (%2)</source>
+        <translation>D%1 b-axis, 95 % interval (%2)</translation>
+    </message>
+    <message>
+        <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
+        <translation>D50 equivalent diameter, 95 % interval (%1)</translation>
+    </message>
+    <message>
+        <source>Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse</source>
+        <translation>95 % bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -475,6 +487,10 @@
     <message>
         <source>Distribution des tailles</source>
         <translation>Size distribution</translation>
+    </message>
+    <message>
+        <source>D%1 axe b, intervalle à 95 % (%2)</source>
+        <translation>D%1 b-axis, 95 % interval (%2)</translation>
     </message>
 </context>
 <context>
