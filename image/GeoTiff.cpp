@@ -42,12 +42,13 @@ bool isWgs84Utm(std::uint16_t code)
     return (code >= 32601 && code <= 32660) || (code >= 32701 && code <= 32760);
 }
 
-// 0.0012 m is 1.2000000000000002 mm in binary; nine significant digits are more than a pixel
-// size is ever known to.
+// Four significant digits: an orthophoto's pixel size is not known better than that (the sample
+// orthophoto states 0.00120037196 m for 1.2 mm), and the value offered reads back the same when
+// typed as --scale or in the window, so both give the same figures.
 double tidy(double mm)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", mm);
+    std::snprintf(text, sizeof text, "%.4g", mm);
     return std::strtod(text, nullptr);
 }
 

@@ -14,7 +14,7 @@ struct GeoPixelSize {
         NotSquare,    // the columns and rows have different sizes
     };
     Kind kind = Kind::None;
-    double mmPerPixel = 0;
+    double mmPerPixel = 0; // rounded to 4 significant digits
     // Why no size is offered, in English for the command-line tool; empty for None and Millimetres.
     std::string reason;
 };

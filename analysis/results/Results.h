@@ -38,6 +38,8 @@ struct PictureResult {
     std::vector<measure::Grain> grains;
     measure::Distribution distribution;
     chain::ChainParams params;
+    // The pixel size a GeoTIFF states, when it is in metres: offered as the scale, never applied.
+    std::optional<double> geotiffMmPerPx;
 
     bool ok() const { return !problem; }
 };
