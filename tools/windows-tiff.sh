@@ -139,8 +139,8 @@ for h in tiff.h tiffio.h tiffvers.h tiffconf.h; do
   if [ -f "$work/tiff/libtiff/$h" ]; then cp "$work/tiff/libtiff/$h" "$prefix/include/"
   else cp "$tsrc/libtiff/$h" "$prefix/include/"; fi
 done
-grep -q '^#define JPEG_SUPPORT' "$work/tiff/libtiff/tif_config.h" || fail "libtiff was configured without JPEG"
-grep -q '^#define ZIP_SUPPORT' "$work/tiff/libtiff/tif_config.h" || fail "libtiff was configured without Deflate"
+grep -q '^#define JPEG_SUPPORT' "$prefix/include/tiffconf.h" || fail "libtiff was configured without JPEG"
+grep -q '^#define ZIP_SUPPORT' "$prefix/include/tiffconf.h" || fail "libtiff was configured without Deflate"
 
 elapsed=$(( $(date +%s) - started ))
 # The stamp, written last, marks the prefix whole.
