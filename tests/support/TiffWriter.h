@@ -149,6 +149,48 @@ inline bool writeGeoTiff(const std::string& path, unsigned width, unsigned heigh
     return ok;
 }
 
+// A little-endian TIFF by hand, its directory before its pixels, so a cut file keeps its tags.
+struct Entry {
+    std::uint16_t tag, type;
+    std::uint32_t value;
+};
+
+inline std::string handTiff(std::vector<Entry> entries, const std::string& pixels)
+{
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    const auto dataOffset = static_cast<std::uint32_t>(8 + 2 + 12 * entries.size() + 4);
+    std::string out = "II*";
+    out.push_back('\0');
+    le(out, 8, 4);
+    le(out, static_cast<std::uint32_t>(entries.size()), 2);
+    for (const Entry& e : entries) {
+        le(out, e.tag, 2);
+        le(out, e.type, 2);
+        le(out, 1, 4);
+        le(out, e.tag == TIFFTAG_STRIPOFFSETS ? dataOffset : e.value, 4);
+    }
+    le(out, 0, 4);
+    return out + pixels;
+}
+
+// A grey picture of `w` x `h` in one strip of `bytes` bytes, with `extra` tags on top.
+inline std::string greyTiff(std::uint32_t w, std::uint32_t h, std::uint32_t bytes, std::uint32_t bits = 8,
+                     std::vector<Entry> extra = {}, std::uint32_t photometric = PHOTOMETRIC_MINISBLACK,
+                     std::uint32_t samples = 1)
+{
+    std::vector<Entry> e = {{TIFFTAG_IMAGEWIDTH, TIFF_LONG, w},       {TIFFTAG_IMAGELENGTH, TIFF_LONG, h},
+                            {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, bits}, {TIFFTAG_COMPRESSION, TIFF_SHORT, 1},
+                            {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, photometric}, {TIFFTAG_STRIPOFFSETS, TIFF_LONG, 0},
+                            {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, samples}, {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, h},
+                            {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, bytes}};
+    e.insert(e.end(), extra.begin(), extra.end());
+    return handTiff(e, std::string(std::min<std::uint32_t>(bytes, 4096), '\x55'));
+}
+
 // A PNG of the same samples (filter 0 on every row, one zlib stream).
 inline bool writePng(const std::string& path, const Samples& s)
 {
