@@ -30,6 +30,9 @@ public:
     UiSettings settings() const;
     // An empty scale (pixels) or a positive number ("," or "." as decimal mark).
     bool scaleValid() const;
+    // A GeoTIFF of the project states its pixel size: a note under the scale says so, and its
+    // button puts that size in the scale. Nothing is applied until the user chooses it.
+    void offerGeoTiffScale(double mmPerPx, const QString& fileName);
 
     struct PictureBoxes {
         QGroupBox* group;
@@ -46,6 +49,8 @@ public:
     QCheckBox* split;
     QSpinBox* grainMin;
     QSpinBox* grainMax;
+    QLabel* geoTiffNote;
+    QPushButton* useGeoTiffScale;
     QLabel* defaultsNote;
     QPushButton* restoreDefaults;
     QPushButton* saveParamsFile;

@@ -543,6 +543,14 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Utiliser cette échelle</source>
+        <translation>Use this scale</translation>
+    </message>
+    <message>
+        <source>Le GeoTIFF %1 indique %2 mm par pixel.</source>
+        <translation>The GeoTIFF %1 states %2 mm per pixel.</translation>
+    </message>
 </context>
 <context>
     <name>StageProgress</name>
