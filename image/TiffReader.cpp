@@ -83,8 +83,8 @@ bool readBlocks(TIFF* tif, Layout& l, std::string& why, unsigned long long maxPi
 {
     l.tiled = TIFFIsTiled(tif) != 0;
     if (l.tiled) {
-        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.blockWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.blockHeight) ||
-            l.blockWidth == 0 || l.blockHeight == 0) {
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.blockWidth) ||
+            !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.blockHeight) || l.blockWidth == 0 || l.blockHeight == 0) {
             why = "has no tile size";
             return false;
         }
@@ -183,6 +183,17 @@ void copyBlock(const Layout& l, const unsigned char* block, std::size_t rowBytes
     }
 }
 
+// Decodes the tile or strip holding (x0, y0) of `plane`; the bytes it gave, or -1.
+tmsize_t readBlock(TIFF* tif, const Layout& l, std::uint32_t x0, std::uint32_t y0, unsigned plane,
+                   std::vector<unsigned char>& block)
+{
+    const auto sample = static_cast<std::uint16_t>(plane);
+    const auto size = static_cast<tmsize_t>(block.size());
+    if (l.tiled)
+        return TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, sample), block.data(), size);
+    return TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, sample), block.data(), size);
+}
+
 bool decodeBlocks(const TiffFile& f, const Layout& l, unsigned char* rgb, std::string& error)
 {
     TIFF* tif = f.handle();
@@ -199,15 +210,14 @@ bool decodeBlocks(const TiffFile& f, const Layout& l, unsigned char* rgb, std::s
     for (unsigned plane = 0; plane < planes; ++plane)
         for (std::uint32_t y0 = 0; y0 < l.height; y0 += l.blockHeight)
             for (std::uint32_t x0 = 0; x0 < l.width; x0 += l.blockWidth) {
-                const auto sample = static_cast<std::uint16_t>(plane);
-                const tmsize_t got = l.tiled ? TIFFReadEncodedTile(tif, TIFFComputeTile(tif, x0, y0, 0, sample), block.data(), blockBytes)
-                                             : TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, y0, sample), block.data(), blockBytes);
+                const tmsize_t got = readBlock(tif, l, x0, y0, plane, block);
                 const std::uint32_t rows = std::min(l.blockHeight, l.height - y0);
                 if (got < 0 || !f.libtiffError().empty()) {
                     error = f.describe("cannot be decoded");
                     return false;
                 }
-                if (static_cast<std::size_t>(got) < static_cast<std::size_t>(rowBytes) * (rows - 1) + l.blockWidth * pixelBytes) {
+                const std::size_t needed = static_cast<std::size_t>(rowBytes) * (rows - 1) + l.blockWidth * pixelBytes;
+                if (static_cast<std::size_t>(got) < needed) {
                     error = f.describe("is truncated (a strip or tile holds fewer pixels than announced)");
                     return false;
                 }
