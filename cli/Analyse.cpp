@@ -11,6 +11,7 @@
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
 #include "image/PictureDecoder.h"
 
@@ -137,6 +138,9 @@ int analyseCommand(const std::vector<std::string>& args)
     const bool read = runs[0].ok && runs[1].ok;
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
     const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);
+    if (!params.scaleMmPerPx)
+        for (const analysis::results::PictureResult& picture : pair.pictures)
+            printGeoTiffNote(picture.path);
     const bool written = writeFiles(o, runs, pair);
     const std::string out =
         o.json ? analysis::results::resultJson(pair) : analysis::results::reportText(pair, o.language);

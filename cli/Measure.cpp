@@ -10,6 +10,7 @@
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
 
 namespace cli {
@@ -101,6 +102,8 @@ int measureCommand(const std::vector<std::string>& args)
 {
     const MeasureOptions o = parseOptions(args);
     const analysis::results::AnalysisParams params = o.params.resolve();
+    if (!params.scaleMmPerPx)
+        printGeoTiffNote(o.picture);
     analysis::chain::ChainOptions chainOptions;
     chainOptions.keepStages = !o.stagesDir.empty();
     chainOptions.paintRegions = !o.stagesDir.empty();

@@ -20,6 +20,9 @@ find_program(CMAKE_RANLIB NAMES ${GRANIVA_MINGW_TRIPLET}-gcc-ranlib-posix ${GRAN
 # Libraries and headers only from the mingw sysroot, never the host's; tools from the host.
 # A Qt cross-built for Windows (tools/windows-qt.sh) is a second root: -DGRANIVA_QT_WINDOWS=<prefix>.
 set(CMAKE_FIND_ROOT_PATH /usr/${GRANIVA_MINGW_TRIPLET})
+# libtiff with zlib and libjpeg-turbo, cross-built from Debian's sources by tools/windows-tiff.sh.
+get_filename_component(GRANIVA_WINDOWS_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/windows-deps/prefix ABSOLUTE)
+list(APPEND CMAKE_FIND_ROOT_PATH ${GRANIVA_WINDOWS_DEPS})
 if(GRANIVA_QT_WINDOWS)
   list(APPEND CMAKE_FIND_ROOT_PATH ${GRANIVA_QT_WINDOWS})
   list(APPEND CMAKE_PREFIX_PATH ${GRANIVA_QT_WINDOWS})

@@ -91,7 +91,6 @@ bool writeFile(const char* path, const std::string& header, std::string& error,
     return ok;
 }
 
-namespace {
 #ifdef _WIN32
 long long tell(std::FILE* f) { return ::_ftelli64(f); }
 int seek(std::FILE* f, long long pos, int whence) { return ::_fseeki64(f, pos, whence); }
@@ -99,7 +98,6 @@ int seek(std::FILE* f, long long pos, int whence) { return ::_fseeki64(f, pos, w
 long long tell(std::FILE* f) { return ::ftello(f); }
 int seek(std::FILE* f, long long pos, int whence) { return ::fseeko(f, static_cast<off_t>(pos), whence); }
 #endif
-} // namespace
 
 long long remainingBytes(std::FILE* f)
 {

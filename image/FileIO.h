@@ -36,6 +36,10 @@ bool writeFile(const char* path, const std::string& header, std::string& error,
 // Reads the whole file. False, with "cannot open/read 'path': reason", on failure.
 bool readAll(const char* path, std::string& bytes, std::string& error);
 
+// 64-bit positions, also on Windows where long is 32 bits. As ftell and fseek: -1 and non-zero on failure.
+long long tell(std::FILE* f);
+int seek(std::FILE* f, long long pos, int whence);
+
 // Size of the file in bytes from the current position to its end, or -1.
 long long remainingBytes(std::FILE* f);
 

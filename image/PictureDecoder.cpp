@@ -13,6 +13,8 @@
 #include "image/FileIO.h"
 #include "image/Netpbm.h"
 #include "image/Reshape.h"
+#include "image/TiffFile.h"
+#include "image/TiffReader.h"
 
 // stb_image is third-party code, reached as a SYSTEM include so its warnings stay out of
 // ours; its implementation is compiled here once, with only the decoders of common formats.
@@ -139,13 +141,29 @@ struct StbFree {
 };
 using StbPixels = std::unique_ptr<unsigned char, StbFree>;
 
-// Decoded pixels as packed RGB bytes, or a Netpbm file left to the caller (`netpbm` set).
+// Decoded pixels as packed RGB bytes (from stb_image or the TIFF reader), or a Netpbm file left
+// to the caller (`netpbm` set).
 struct Decoded {
     bool netpbm = false;
     StbPixels rgb;
+    tiffreader::RgbPicture tiff;
     int width = 0;
     int height = 0;
+
+    const unsigned char* pixels() const { return rgb ? rgb.get() : tiff.rgb.data(); }
 };
+
+bool decodeTiff(const char* path, Decoded& out, std::string* error, unsigned long long maxPixels)
+{
+    std::string why;
+    if (!tiffreader::decodeFile(path, out.tiff, why, maxPixels)) {
+        setError(error, why);
+        return false;
+    }
+    out.width = static_cast<int>(out.tiff.width);
+    out.height = static_cast<int>(out.tiff.height);
+    return true;
+}
 
 // Opens the file and reads its first bytes, which tell its format. Null, with the reason, when
 // it cannot be opened or is empty.
@@ -176,6 +194,10 @@ bool decode(const char* path, Decoded& out, std::string* error, unsigned long lo
     if (netpbm::looksLikeNetpbm(head, got)) {
         out.netpbm = true;
         return true;
+    }
+    if (tiffreader::looksLikeTiff(head, got)) {
+        f.reset();
+        return decodeTiff(path, out, error, maxPixels);
     }
 
     static const unsigned char kPngSignature[4] = {0x89, 'P', 'N', 'G'};
@@ -226,11 +248,11 @@ bool fillFrom(const Decoded& d, const char* path, Raster& out, std::string* erro
     try {
         if (reuse) {
             reshape(out, static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
-            fill(d.rgb.get(), out.pixelCount(), out.data);
+            fill(d.pixels(), out.pixelCount(), out.data);
             return true;
         }
         Raster picture(static_cast<unsigned>(d.width), static_cast<unsigned>(d.height));
-        fill(d.rgb.get(), picture.pixelCount(), picture.data);
+        fill(d.pixels(), picture.pixelCount(), picture.data);
         out.swap(picture);
         return true;
     } catch (const std::bad_alloc&) {
@@ -252,6 +274,14 @@ bool readPictureSize(const char* path, unsigned long long& width, unsigned long 
         f.reset();
         std::string why;
         const bool ok = netpbm::readSize(path, width, height, why);
+        if (!ok)
+            setError(error, why);
+        return ok;
+    }
+    if (tiffreader::looksLikeTiff(head, got)) {
+        f.reset();
+        std::string why;
+        const bool ok = tiffreader::readSize(path, width, height, why);
         if (!ok)
             setError(error, why);
         return ok;

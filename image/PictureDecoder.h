@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One way in for every picture the workers and the command-line tool analyse: Netpbm files
-// through the core's own reader, every other format (PNG, JPEG, BMP, GIF, TGA, ...) through
+// through the core's own reader, TIFF through libtiff (image/TiffReader.h says which layouts and
+// how 16-bit samples become 8-bit), every other format (PNG, JPEG, BMP, GIF, TGA, ...) through
 // stb_image. Both callers use this function, so both give the same figures for one file.
 #pragma once
 
@@ -15,7 +16,7 @@ inline constexpr unsigned long long kMaxPicturePixels = 1ull << 28;
 // On failure `out` is untouched and `error` names the file and the reason.
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error = nullptr);
 // The same with another size limit, for callers that must stay small (fuzzing, previews).
-// The limit applies to the formats stb_image decodes; Netpbm files have the reader's own.
+// The limit applies to TIFF and the formats stb_image decodes; Netpbm files have the reader's own.
 bool decodePicture(const char* path, ImgCouleur& out, std::string* error, unsigned long long maxPixels);
 
 // The same picture as grey, (R + G + B) / 3, without the colour raster in between.

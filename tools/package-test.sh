@@ -37,7 +37,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version), project $version"
 [ "$(field Section)" = science ] || fail "section $(field Section)"
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
-for lib in libc6 libstdc++6 libqt6widgets6 libqt6printsupport6; do
+# libtiff6: TIFF input, found by dpkg-shlibdeps.
+for lib in libc6 libstdc++6 libqt6widgets6 libqt6printsupport6 libtiff6; do
   [[ ", $(field Depends)," == *", $lib "* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
 

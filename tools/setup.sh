@@ -10,9 +10,10 @@
 set -euo pipefail
 
 # qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for the English catalogue.
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core libstb-dev nlohmann-json3-dev zlib1g-dev
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core libstb-dev libtiff-dev nlohmann-json3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
-windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine)
+# libtiff, zlib and libjpeg-turbo for mingw come from their Debian sources (tools/windows-tiff.sh).
+windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev xz-utils)
 package_pkgs=(dpkg-dev file)
 # The package test checks the package, its menu entry, metadata and completion with Debian's tools.
 package_test_pkgs=("${package_pkgs[@]}" lintian desktop-file-utils appstream bash-completion)

@@ -28,6 +28,8 @@ step() { echo; echo "--- $* ---"; }
 fail() { echo "windows-gui-test: FAILED: $*" >&2; exit 1; }
 
 # --- Qt for Windows, then the builds ----------------------------------------------------------
+step "libtiff for Windows (tools/windows-tiff.sh)"
+tools/windows-tiff.sh >/dev/null
 step "Qt for Windows (tools/windows-qt.sh)"
 GRANIVA_QT_WINDOWS=$(tools/windows-qt.sh | tail -1)
 export GRANIVA_QT_WINDOWS

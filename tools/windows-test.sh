@@ -7,7 +7,7 @@
 #   - `analyse --json` gives the same JSON on both builds (paths aside) for a synthetic pair (from
 #     a project with LF line ends, one with CRLF line ends, and the two pictures as arguments)
 #     and for the sample projects VX_project/proj1.prj and proj2.prj, and with the photo detector
-#     on photo-like synthetic scenes;
+#     on photo-like synthetic scenes, and on the GeoTIFF orthophoto of ../shared/real when present;
 #   - the result files of `--out`: the reports use CRLF on Windows (LF on Linux) with the same
 #     numbers, and every picture file is byte-for-byte the Linux one;
 #   - picture names outside ASCII, in a project and as arguments, give the same JSON, paths too;
@@ -25,6 +25,7 @@ fail() { echo "windows-test: FAILED: $*" >&2; exit 1; }
 
 # --- packages ---------------------------------------------------------------------------------
 tools/setup.sh windows
+tools/windows-tiff.sh >/dev/null
 
 WINE=$(command -v wine64 || command -v wine || true)
 [ -z "$WINE" ] && [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64
@@ -175,6 +176,17 @@ done
 lin synth --scene photo --size 800x600 --seed 21 "$rel/photo-before.ppm"
 lin synth --scene photo --size 800x600 --seed 22 "$rel/photo-after.ppm"
 compare photo-detector --detector photo "$rel/photo-before.ppm" "$rel/photo-after.ppm"
+
+# A GeoTIFF orthophoto through each build's libtiff: the same pixels, grains and offered scale.
+ortho=../shared/real/gravel_bar_ortho_1.2mm_per_px.tif
+if [ -f "$ortho" ]; then
+  cp "$ortho" "$rel/ortho.tif"
+  compare ortho-tiff --detector photo "$rel/ortho.tif" "$rel/ortho.tif"
+  grep -q '"geotiff_mm_per_px":1.2[,}]' "$work/ortho-tiff-windows.json" || fail "ortho-tiff: no GeoTIFF pixel size in the Windows JSON"
+  grep -q 'GeoTIFF of 1.2 mm per pixel' "$work/ortho-tiff-windows.err" || fail "ortho-tiff: no GeoTIFF note from the Windows build"
+else
+  echo "ortho-tiff: $ortho is not here, skipped"
+fi
 
 # Picture names outside ASCII (UTF-8), named in a project file and on the command line. The
 # same relative names go to both builds, so even the "path" values must match.

@@ -116,9 +116,12 @@ std::string pictureJson(const PictureResult& r, const std::optional<double>& sca
            ",\"mean\":" + integer(rep.mean) + ",\"threshold\":" + integer(r.threshold) +
            ",\"histogram\":" + jsonArray(r.histogram, integer) +
            ",\"areas\":" + jsonArray(r.grains, [](const measure::Grain& g) { return std::to_string(g.area); });
-    return out + ",\"parameters\":" + pictureParamsJson(r.params, false) +
+    out += ",\"parameters\":" + pictureParamsJson(r.params, false) +
            ",\"distribution\":" + distributionJson(r.distribution, scale) +
-           ",\"percentile_intervals\":" + percentileIntervalsJson(r.intervals, scale) + "}";
+           ",\"percentile_intervals\":" + percentileIntervalsJson(r.intervals, scale);
+    if (r.geotiffMmPerPx) // only for a GeoTIFF that states it, so other pictures' JSON is as it was
+        out += ",\"geotiff_mm_per_px\":" + io::shortest(*r.geotiffMmPerPx);
+    return out + "}";
 }
 
 std::string resultJson(const PairResult& pair)

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "image/GeoTiff.h"
+
 namespace analysis::results {
 
 PictureResult pictureResult(chain::ChainResult&& run)
@@ -19,6 +21,9 @@ PictureResult pictureResult(chain::ChainResult&& run)
     r.distribution = std::move(run.distribution);
     r.intervals = measure::percentileIntervals(r.grains, r.distribution);
     r.params = run.params;
+    const GeoPixelSize geo = geoTiffPixelSize(run.path.c_str());
+    if (geo.kind == GeoPixelSize::Kind::Millimetres)
+        r.geotiffMmPerPx = geo.mmPerPixel;
     return r;
 }
 

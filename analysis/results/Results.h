@@ -40,6 +40,8 @@ struct PictureResult {
     measure::Distribution distribution;
     std::optional<measure::PercentileIntervals> intervals; // of the distribution's D16, D50, D84
     chain::ChainParams params;
+    // The pixel size a GeoTIFF states, when it is in metres: offered as the scale, never applied.
+    std::optional<double> geotiffMmPerPx;
 
     bool ok() const { return !problem; }
 };

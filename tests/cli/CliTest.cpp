@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TiffWriter.h"
 #include "cli/Synth.h"
 #include "analysis/chain/DetectionChain.h"
 
@@ -428,6 +429,48 @@ TEST(Cli, RegionOfInterestAndEdgeGrains)
     for (std::size_t at = csv.find(",1\n"); at != std::string::npos; at = csv.find(",1\n", at + 1))
         ++edgeRows;
     EXPECT_GE(edgeRows, d["edge_grains"].get<std::size_t>()) << "small cut grains are flagged too";
+}
+
+TEST(Cli, GeoTiffPixelSizeIsOfferedNotApplied)
+{
+    TempDir dir;
+    const std::string g = dir / "ortho.tif";
+    ASSERT_TRUE(fixture::writeGeoTiff(g, 120, 100, {{0.0012, 0.0012, 0}, {{1024, 1}, {3076, 9001}}}));
+    const std::string note = "'" + g + "' is a GeoTIFF of 1.2 mm per pixel; give --scale 1.2";
+
+    const CliRun measured = cli("measure " + quoted(g));
+    ASSERT_EQ(measured.status, 0);
+    EXPECT_NE(measured.out.find("grains: 15 "), std::string::npos) << measured.out;
+    EXPECT_NE(measured.out.find(" px\n"), std::string::npos) << "the scale is offered, not applied";
+    EXPECT_NE(cli("measure " + quoted(g), true).out.find(note), std::string::npos);
+    EXPECT_EQ(cli("measure --scale 1.2 " + quoted(g), true).out, "") << "no note once a scale is given";
+
+    const Json one = Json::parse(cli("measure --json " + quoted(g)).out);
+    EXPECT_EQ(one["geotiff_mm_per_px"].get<double>(), 1.2);
+    EXPECT_FALSE(one["distribution"].contains("b_axis_mm"));
+
+    const std::string a = writeSynth(dir, "a.ppm", 4, 1);
+    const Json pair = Json::parse(cli("analyse --json " + quoted(g) + " " + quoted(a)).out);
+    EXPECT_EQ(pair["pictures"][0]["geotiff_mm_per_px"].get<double>(), 1.2);
+    EXPECT_FALSE(pair["pictures"][1].contains("geotiff_mm_per_px"));
+    EXPECT_TRUE(pair["scale_mm_per_px"].is_null());
+    const std::string notes = cli("analyse " + quoted(g) + " " + quoted(g), true).out;
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), '\n'), 2) << notes;
+    EXPECT_NE(notes.find(note), std::string::npos) << notes;
+
+    // Degrees are no length: said, and not offered.
+    const std::string degrees = dir / "degrees.tif";
+    ASSERT_TRUE(fixture::writeGeoTiff(degrees, 120, 100, {{1e-7, 1e-7, 0}, {{1024, 2}, {2054, 9102}}}));
+    const std::string said = cli("measure " + quoted(degrees), true).out;
+    EXPECT_NE(said.find("'" + degrees + "' is a GeoTIFF whose pixel size is not offered as the scale: its pixel size is an angle"),
+              std::string::npos) << said;
+    EXPECT_FALSE(Json::parse(cli("measure --json " + quoted(degrees)).out).contains("geotiff_mm_per_px"));
+
+    // A cut TIFF is an error naming the file, never a picture without grains.
+    const std::string cut = dir.write("cut.tif", fixture::greyTiff(64, 64, 4096).substr(0, 2000));
+    const CliRun refused = cli("measure " + quoted(cut));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("'" + cut + "' is truncated"), std::string::npos) << refused.out;
 }
 
 } // namespace

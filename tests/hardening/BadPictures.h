@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HardeningSupport.h"
+#include "TiffWriter.h"
 
 namespace hardening {
 
@@ -61,6 +62,13 @@ inline const std::vector<BadPicture>& badPictures()
          {"truncated", "Corrupt JPEG"}},
         {"PNG cut in half", [](const Scratch& d) { return d.write("half.png", cutInHalf(readBytes(kData + "/grains.png"))); },
          {"truncated"}},
+        {"TIFF cut in half", [](const Scratch& d) { return d.write("half.tif", cutInHalf(fixture::greyTiff(64, 64, 4096))); },
+         {"truncated"}},
+        {"TIFF of 100000 x 100000", [](const Scratch& d) { return d.write("huge.tif", fixture::greyTiff(100000, 100000, 64)); },
+         {"100000 x 100000"}},
+        {"TIFF of floating-point samples", [](const Scratch& d) {
+             return d.write("float.tif", fixture::greyTiff(8, 8, 256, 32, {{TIFFTAG_SAMPLEFORMAT, TIFF_SHORT, SAMPLEFORMAT_IEEEFP}}));
+         }, {"floating-point"}},
     };
     return cases;
 }

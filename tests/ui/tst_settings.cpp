@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "FakeDialogs.h"
+#include "TiffWriter.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
 #include "analysis/results/ParamsFile.h"
@@ -41,6 +42,7 @@ private slots:
     void samePictureTwice();
     void changeAfterProcessing_data();
     void changeAfterProcessing();
+    void geoTiffScaleIsOffered();
 };
 
 namespace {
@@ -434,4 +436,41 @@ void TestSettings::changeAfterProcessing()
 }
 
 QTEST_MAIN(TestSettings)
+void TestSettings::geoTiffScaleIsOffered()
+{
+    Fixture fixture;
+    {
+        // A project without a GeoTIFF: no note, no button.
+        fixture.writeDefaultProject();
+        FakeDialogs fake;
+        auto form = makeWindow(fake);
+        SettingsDialog* d = form->traitementSettings();
+        QVERIFY(d->geoTiffNote->isHidden());
+        QVERIFY(d->useGeoTiffScale->isHidden());
+        d->reject();
+    }
+    copySample("avant.ppm");
+    QVERIFY(fixture::writeGeoTiff("VX_project/ortho.tif", 120, 100, {{0.0012, 0.0012, 0}, {{1024, 1}, {3076, 9001}}}));
+    Fixture::writeText(QStringLiteral("VX_project/proj1.prj"), "./VX_project/avant.ppm\n./VX_project/ortho.tif\n");
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    const WindowProbe win(*form);
+    SettingsDialog* d = form->traitementSettings();
+    QVERIFY(!d->geoTiffNote->isHidden());
+    QCOMPARE(d->geoTiffNote->text(), QStringLiteral("Le GeoTIFF ortho.tif indique 1.2 mm par pixel."));
+    QVERIFY2(d->scale->text().isEmpty(), "offered, not applied");
+    QTest::mouseClick(d->useGeoTiffScale, Qt::LeftButton);
+    QCOMPARE(d->scale->text(), QStringLiteral("1.2"));
+    QCOMPARE(d->settings().params.scaleMmPerPx.value_or(0.0), 1.2);
+    d->reject();
+
+    // The TIFF itself is analysed like any picture, and its result carries the offered size.
+    form->traitementProcederAction_activated();
+    QVERIFY(win.lastResults().has_value());
+    const analysis::results::PictureResult& tiff = win.lastResults()->pictures[1];
+    QVERIFY2(tiff.ok(), tiff.problem ? tiff.problem->detail.c_str() : "");
+    QCOMPARE(tiff.report.regions, 15);
+    QCOMPARE(tiff.geotiffMmPerPx.value_or(0.0), 1.2);
+}
+
 #include "tst_settings.moc"

@@ -118,9 +118,20 @@ QGroupBox* SettingsDialog::buildCommon()
     grainSizes->addWidget(new QLabel(tr("à"), common));
     grainSizes->addWidget(grainMax);
     grainSizes->addStretch(1);
+    geoTiffNote = new QLabel(common);
+    geoTiffNote->setObjectName(QStringLiteral("geoTiffNote"));
+    geoTiffNote->setWordWrap(true);
+    useGeoTiffScale = new QPushButton(tr("Utiliser cette échelle"), common);
+    useGeoTiffScale->setObjectName(QStringLiteral("useGeoTiffScale"));
+    auto* geoTiffRow = new QHBoxLayout;
+    geoTiffRow->addWidget(geoTiffNote, 1);
+    geoTiffRow->addWidget(useGeoTiffScale);
+    geoTiffNote->hide();
+    useGeoTiffScale->hide();
     auto* commonForm = new QFormLayout(common);
     commonForm->addRow(tr("Plus petit grain compté dans la distribution (pixels)"), minGrain);
     commonForm->addRow(tr("Echelle (mm par pixel)"), scale);
+    commonForm->addRow(geoTiffRow);
     commonForm->addRow(split);
     commonForm->addRow(edgeGrains);
     commonForm->addRow(tr("Diamètre des grains attendu, méthode photographie (pixels)"), grainSizes);
@@ -244,6 +255,16 @@ UiSettings SettingsDialog::settings() const
     s.params.scaleMmPerPx = parseScale(scale->text());
     s.sameForBoth = sameForBoth->isChecked();
     return normalised(s);
+}
+
+void SettingsDialog::offerGeoTiffScale(double mmPerPx, const QString& fileName)
+{
+    const QString value = QString::fromStdString(analysis::io::shortest(mmPerPx));
+    geoTiffNote->setText(tr("Le GeoTIFF %1 indique %2 mm par pixel.").arg(fileName, value));
+    geoTiffNote->show();
+    useGeoTiffScale->show();
+    disconnect(useGeoTiffScale, &QPushButton::clicked, nullptr, nullptr);
+    connect(useGeoTiffScale, &QPushButton::clicked, this, [this, value] { scale->setText(value); });
 }
 
 bool SettingsDialog::scaleValid() const

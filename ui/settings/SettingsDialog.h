@@ -32,6 +32,9 @@ public:
     UiSettings settings() const;
     // An empty scale (pixels) or a positive number ("," or "." as decimal mark).
     bool scaleValid() const;
+    // A GeoTIFF of the project states its pixel size: a note under the scale says so, and its
+    // button puts that size in the scale. Nothing is applied until the user chooses it.
+    void offerGeoTiffScale(double mmPerPx, const QString& fileName);
 
     struct PictureBoxes {
         QGroupBox* group;
@@ -49,6 +52,8 @@ public:
     QSpinBox* grainMin;
     QSpinBox* grainMax;
     QCheckBox* edgeGrains;
+    QLabel* geoTiffNote;
+    QPushButton* useGeoTiffScale;
     QLabel* defaultsNote;
     QPushButton* restoreDefaults;
     QPushButton* saveParamsFile;

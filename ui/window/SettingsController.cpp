@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/SettingsController.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QStatusBar>
 #include <QTextEdit>
 
 #include "analysis/rundir/RunFiles.h"
+#include "image/GeoTiff.h"
 #include "ui/results/dialog.h"
 #include "ui/settings/SettingsDialog.h"
 #include "ui/window/Form1.h"
@@ -15,10 +17,24 @@ SettingsDialog* SettingsController::openDialog()
 {
     auto* settingsDialog = new SettingsDialog(window_.settings, *window_.modalDialogs, &window_);
     settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
+    offerGeoTiffScale(*settingsDialog);
     QObject::connect(settingsDialog, &QDialog::accepted, &window_,
                      [this, settingsDialog] { apply(settingsDialog->settings()); });
     settingsDialog->open();
     return settingsDialog;
+}
+
+void SettingsController::offerGeoTiffScale(SettingsDialog& dialog) const
+{
+    for (const QString& path : window_.imagePath) {
+        if (path.isEmpty())
+            continue;
+        const GeoPixelSize geo = geoTiffPixelSize(path.toUtf8().constData());
+        if (geo.kind == GeoPixelSize::Kind::Millimetres) {
+            dialog.offerGeoTiffScale(geo.mmPerPixel, QFileInfo(path).fileName());
+            return;
+        }
+    }
 }
 
 void SettingsController::apply(const UiSettings& newSettings)

@@ -24,6 +24,8 @@ public:
     void apply(const UiSettings& newSettings);
 
 private:
+    // The pixel size of the first picture that is a GeoTIFF stating one in metres.
+    void offerGeoTiffScale(SettingsDialog& dialog) const;
     void dropResults();
     void noteStaleFigures();
 

@@ -603,6 +603,14 @@
         <source>Compter les grains coupés par le bord</source>
         <translation>Count grains cut by the edge</translation>
     </message>
+    <message>
+        <source>Utiliser cette échelle</source>
+        <translation>Use this scale</translation>
+    </message>
+    <message>
+        <source>Le GeoTIFF %1 indique %2 mm par pixel.</source>
+        <translation>The GeoTIFF %1 states %2 mm per pixel.</translation>
+    </message>
 </context>
 <context>
     <name>StageProgress</name>
