@@ -71,15 +71,8 @@ void TestProjectChange::openingEmptiesTheResultsAndMarksTheFigures()
     const QPointer<PictureViewer> result = d->openEvolutionViewer(2);
     QVERIFY(preview && result && d->isVisible());
 
-    // The block names its project first and ends with its settings, on both pages.
     const QString first = win.statistics();
     const QString evolution = win.evolutionReport();
-    for (const QString& text : {first, evolution}) {
-        QVERIFY2(text.startsWith(QStringLiteral("Projet : ./VX_project/proj1.prj\n")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("\nImage avant pluies: seuil du chapeau haut de forme 50, élément 13")),
-                 qPrintable(text));
-        QVERIFY(text.endsWith(QStringLiteral("\nEchelle: pixels")));
-    }
 
     openOther(*f, fake);
     QCOMPARE(win.picturePath(0), QStringLiteral("./VX_project/b1.ppm"));
@@ -93,6 +86,13 @@ void TestProjectChange::openingEmptiesTheResultsAndMarksTheFigures()
     QVERIFY(d->histogramPage->labHistp2->pixmap().isNull());
     QCOMPARE(d->distributionPage->table->rowCount(), 0);
     QVERIFY(d->resultGrey(0).isNull() && d->resultRegions(1).isNull());
+    // The block names its project first and ends with its settings, on both pages.
+    for (const QString& text : {first, evolution}) {
+        QVERIFY2(text.startsWith(QStringLiteral("Projet : ./VX_project/proj1.prj\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nImage avant pluies: seuil du chapeau haut de forme 50, élément 13")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("\nEchelle: pixels")));
+    }
     // Its figures stay, marked as the previous project's.
     QCOMPARE(win.statistics(), first + "\n" + kProjectMark);
     QCOMPARE(win.evolutionReport(), evolution + "\n" + kProjectMark);

@@ -3,7 +3,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QFont>
 #include <QProgressDialog>
 #include <QSemaphore>
 #include <QStatusBar>
