@@ -80,6 +80,23 @@ void dialog::setResults(const analysis::results::PairResult& pair)
     distributionPage->setResults(pair);
 }
 
+void dialog::clearResults()
+{
+    if (viewer_)
+        viewer_->close();
+    for (int i = 0; i < 4; ++i)
+        evolutionPage->setImage(QPixmap(), i);
+    histogramPage->setPixmap(QPixmap(), 0);
+    histogramPage->setPixmap(QPixmap(), 1);
+    grey_ = {};
+    regions_ = {};
+    grains_ = {};
+    rois_ = {};
+    scale_.reset();
+    distributionPage->clear();
+    hide();
+}
+
 PictureViewer* dialog::openEvolutionViewer(int index)
 {
     const QPixmap* shown = evolutionPage->getPixmap(index);
