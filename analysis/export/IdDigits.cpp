@@ -23,6 +23,8 @@ void fillCell(ImgCouleur& picture, int x, int y, int scale, std::uint32_t colour
 {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + scale, picture.width), y1 = std::min(y + scale, picture.height);
+    if (x0 >= x1)
+        return;
     for (int yy = y0; yy < y1; ++yy)
         std::fill(picture.data + static_cast<std::size_t>(yy) * picture.width + x0,
                   picture.data + static_cast<std::size_t>(yy) * picture.width + x1, colour);
