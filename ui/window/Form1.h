@@ -69,6 +69,7 @@ public:
     QAction* fileOpenAction;
     QAction* fileSaveAction;
     QAction* fileSaveAsAction;
+    QAction* fileExportAction;
     QAction* filePrintAction;
     QAction* fileExitAction;
     QAction* helpContentsAction;
@@ -128,6 +129,8 @@ public slots:
     virtual void fileOpen();
     virtual void fileSave();
     virtual void fileSaveAs();
+    // Writes each picture's grains for other tools (GeoJSON, overlay PNG, label TIFF).
+    void fileExport();
     virtual void filePrint();
     virtual void fileExit();
     virtual void helpIndex();
