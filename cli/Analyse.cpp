@@ -11,6 +11,7 @@
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/ExportOption.h"
 #include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
 #include "image/PictureDecoder.h"
@@ -25,6 +26,7 @@ struct AnalyseOptions {
     std::optional<unsigned> seed;
     analysis::results::Language language = analysis::results::Language::French;
     ParamsOptions params;
+    ExportOption exports;
     std::vector<std::string> positional;
 };
 
@@ -33,7 +35,7 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
     AnalyseOptions o;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (o.params.take(args, i))
+        if (o.params.take(args, i) || o.exports.take(args, i))
             continue;
         if (a == "--json") {
             o.json = true;
@@ -61,6 +63,7 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
     }
     if (o.positional.empty() || o.positional.size() > 2)
         throw UsageError{"analyse takes a project file or two pictures"};
+    o.exports.check();
     return o;
 }
 
@@ -122,6 +125,11 @@ bool writeFiles(const AnalyseOptions& o, const std::array<analysis::chain::Chain
             return analysis::rundir::writeFileAtomic(
                 path, analysis::results::grainsCsv(r.grains, pair.scaleMmPerPx), &error);
         });
+    // Only for the pictures that were read: the other one's error is reported already.
+    if (o.exports.wanted())
+        for (int k = 0; k < 2; ++k)
+            if (pair.pictures[k].ok())
+                ok &= o.exports.write(k + 1, runs[k], pair.pictures[k].grains, pair.scaleMmPerPx);
     return ok;
 }
 
@@ -134,7 +142,7 @@ int analyseCommand(const std::vector<std::string>& args)
     const analysis::rundir::ProjectPictures input = picturesOf(o.positional);
 
     std::array<analysis::chain::ChainResult, 2> runs =
-        analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed});
+        analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed, true, o.exports.wanted()});
     const bool read = runs[0].ok && runs[1].ok;
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
     const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);

@@ -10,6 +10,7 @@
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/ExportOption.h"
 #include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
 
@@ -21,6 +22,7 @@ struct MeasureOptions {
     bool json = false;
     std::string stagesDir, grainsDir;
     ParamsOptions params;
+    ExportOption exports;
     std::string picture;
 };
 
@@ -30,7 +32,7 @@ MeasureOptions parseOptions(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (o.params.take(args, i))
+        if (o.params.take(args, i) || o.exports.take(args, i))
             continue;
         if (a == "--json")
             o.json = true;
@@ -45,6 +47,7 @@ MeasureOptions parseOptions(const std::vector<std::string>& args)
     }
     if (positional.size() != 1)
         throw UsageError{"measure takes one picture"};
+    o.exports.check();
     o.picture = positional[0];
     return o;
 }
@@ -91,9 +94,11 @@ bool writeOutputs(const MeasureOptions& o, const analysis::chain::ChainResult& r
         ok = makeDirectory(o.grainsDir, error) &&
              analysis::rundir::writeFileAtomic(path, analysis::results::grainsCsv(r.grains, scale), &error);
     }
-    if (!ok)
+    if (!ok) {
         printError(error);
-    return ok;
+        return false;
+    }
+    return !o.exports.wanted() || !r.ok() || o.exports.write(1, run, r.grains, scale);
 }
 
 } // namespace
@@ -107,6 +112,7 @@ int measureCommand(const std::vector<std::string>& args)
     analysis::chain::ChainOptions chainOptions;
     chainOptions.keepStages = !o.stagesDir.empty();
     chainOptions.paintRegions = !o.stagesDir.empty();
+    chainOptions.keepLabels = o.exports.wanted();
     analysis::chain::ChainResult run = analysis::chain::runFile(o.picture, params.pictures[0], chainOptions);
     const bool read = run.ok;
     // Takes the run's grains; its rasters stay for the stage files.

@@ -12,10 +12,15 @@
 namespace {
 
 constexpr ttag_t kModelPixelScaleTag = 33550;
+constexpr ttag_t kModelTiepointTag = 33922;
+constexpr ttag_t kModelTransformationTag = 34264;
 constexpr ttag_t kGeoKeyDirectoryTag = 34735;
 
 // GeoKeys and values of the GeoTIFF standard (EPSG codes for the units).
 constexpr std::uint16_t kModelTypeKey = 1024;
+constexpr std::uint16_t kRasterTypeKey = 1025;
+constexpr std::uint16_t kRasterPixelIsPoint = 2;
+constexpr std::uint16_t kGeographicTypeKey = 2048;
 constexpr std::uint16_t kProjectedCsKey = 3072;
 constexpr std::uint16_t kProjLinearUnitsKey = 3076;
 constexpr std::uint16_t kModelTypeGeographic = 2;
@@ -86,7 +91,93 @@ GeoPixelSize fromUnits(const std::uint16_t* dir, std::uint16_t count, double sx,
     return out;
 }
 
+bool isTiffFile(const char* path)
+{
+    unsigned char head[4] = {};
+    std::string error;
+    fileio::FilePtr f = fileio::open(path, "rb", error);
+    return f && std::fread(head, 1, 4, f.get()) == 4 && tiffreader::looksLikeTiff(head, 4);
+}
+
+template <typename T>
+bool tagArray(TIFF* tif, ttag_t tag, std::uint16_t minCount, const T*& values)
+{
+    std::uint16_t count = 0;
+    values = nullptr;
+    return TIFFGetField(tif, tag, &count, &values) && values && count >= minCount;
+}
+
+bool allFinite(const double* v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(v[k]))
+            return false;
+    return true;
+}
+
+// The 4 x 4 matrix, row by row: its first two rows map (x, y, z, 1) to the map's x and y.
+std::optional<GeoReference> fromTransformation(const double* m)
+{
+    if (!allFinite(m, 8))
+        return std::nullopt;
+    GeoReference r;
+    r.a = m[0], r.b = m[1], r.c = m[3];
+    r.d = m[4], r.e = m[5], r.f = m[7];
+    return r;
+}
+
+// A tie point (I, J, K, X, Y, Z) and the pixel scale: the map's y grows up, rows down.
+std::optional<GeoReference> fromTiepoint(const double* tie, const double* scale)
+{
+    if (!allFinite(tie, 6) || !allFinite(scale, 2) || scale[0] == 0 || scale[1] == 0)
+        return std::nullopt;
+    GeoReference r;
+    r.a = scale[0];
+    r.e = -scale[1];
+    r.c = tie[3] - tie[0] * scale[0];
+    r.f = tie[4] + tie[1] * scale[1];
+    return r;
+}
+
 } // namespace
+
+std::optional<GeoReference> geoTiffReference(const char* path)
+{
+    if (!isTiffFile(path))
+        return std::nullopt;
+    std::string error;
+    const std::unique_ptr<tiffreader::TiffFile> f = tiffreader::TiffFile::openFile(path, error);
+    if (!f)
+        return std::nullopt;
+    TIFF* tif = f->handle();
+    std::optional<GeoReference> r;
+    const double* matrix = nullptr;
+    const double* tie = nullptr;
+    const double* scale = nullptr;
+    if (tagArray(tif, kModelTransformationTag, 16, matrix))
+        r = fromTransformation(matrix);
+    else if (tagArray(tif, kModelTiepointTag, 6, tie) && tagArray(tif, kModelPixelScaleTag, 2, scale))
+        r = fromTiepoint(tie, scale);
+    if (!r)
+        return std::nullopt;
+    const std::uint16_t* keys = nullptr;
+    std::uint16_t keyCount = 0;
+    if (TIFFGetField(tif, kGeoKeyDirectoryTag, &keyCount, &keys) && keys) {
+        if (geoKey(keys, keyCount, kRasterTypeKey) == kRasterPixelIsPoint) {
+            // The tie point is a pixel's centre: the corner lies half a pixel up and left.
+            r->c -= 0.5 * (r->a + r->b);
+            r->f -= 0.5 * (r->d + r->e);
+        }
+        const std::optional<std::uint16_t> projected = geoKey(keys, keyCount, kProjectedCsKey);
+        const std::optional<std::uint16_t> geographic = geoKey(keys, keyCount, kGeographicTypeKey);
+        // 32767 is "user-defined", not an EPSG code.
+        if (projected && *projected != 32767)
+            r->epsg = *projected;
+        else if (geographic && *geographic != 32767)
+            r->epsg = *geographic;
+    }
+    return r;
+}
 
 GeoPixelSize geoTiffPixelSize(const char* path)
 {

@@ -3,6 +3,7 @@
 // offered as the scale when those units are known to be metres.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct GeoPixelSize {
@@ -22,3 +23,19 @@ struct GeoPixelSize {
 // Reads only the header and the tags of the first picture. Never fails: what cannot be read
 // is Kind::None.
 GeoPixelSize geoTiffPixelSize(const char* path);
+
+// Where a GeoTIFF's pixels lie on the map: map = (a x + b y + c, d x + e y + f) for the pixel
+// corner (x, y), the top-left corner of the top-left pixel at (0, 0) (GDAL's convention).
+struct GeoReference {
+    double a = 1, b = 0, c = 0;
+    double d = 0, e = 1, f = 0;
+    int epsg = 0; // the projected or geographic coordinate system's EPSG code, 0 when unknown
+
+    double mapX(double x, double y) const { return a * x + b * y + c; }
+    double mapY(double x, double y) const { return d * x + e * y + f; }
+};
+
+// From ModelTiepoint with ModelPixelScale (the tie point's pixel may be any pixel), or
+// ModelTransformation; a tie point given for pixel centres (RasterPixelIsPoint) is moved to the
+// corner. None for a file that is not a GeoTIFF or states neither. Never fails otherwise.
+std::optional<GeoReference> geoTiffReference(const char* path);

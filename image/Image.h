@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -106,6 +107,8 @@ private:
 };
 
 using GreyImage = Image<unsigned char>;
+// One grain id per pixel, 0 for the ground (the label picture the exports write).
+using LabelImage = Image<std::uint32_t>;
 
 // Only the byte raster is used; its operations live in image/ and morpho/.
 template <> bool Image<unsigned char>::load(const char*, const char*, std::string*);

@@ -131,6 +131,8 @@ complete_words() { # the completion's answer for a command line whose last word 
   fail "completing 'batch --m': $(complete_words graniva-cli batch --m)"
 [ "$(complete_words graniva-cli measure --edge-grains '' | tr '\n' ' ')" = "exclude include " ] ||
   fail "completing 'measure --edge-grains': $(complete_words graniva-cli measure --edge-grains '')"
+[ "$(complete_words graniva-cli analyse --exp | tr '\n' ' ')" = "--export --export-ids " ] ||
+  fail "completing 'analyse --exp': $(complete_words graniva-cli analyse --exp)"
 
 note "lintian"
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt" || fail "lintian found errors"

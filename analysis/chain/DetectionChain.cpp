@@ -10,6 +10,7 @@
 #include "analysis/chain/GrainDetector.h"
 #include "image/PictureDecoder.h"
 #include "morpho/EdgeContact.h"
+#include "morpho/LabelPicture.h"
 #include "morpho/Labelling.h"
 #include "morpho/PolygonMask.h"
 #include "morpho/RegionMoments.h"
@@ -46,6 +47,8 @@ std::vector<bool> labelRegions(const GreyImage& mask, const morpho::AnalysedArea
         morpho::labelRegions(mask, result.stat, moments, painted, buffers->labels);
         if (moments)
             onEdge = morpho::keptRegionsOnEdge(buffers->labels, area);
+        if (options.keepLabels)
+            result.labels = morpho::keptRegionLabels(buffers->labels, area.width, area.height);
         buffers.done(buffers->labels);
     } catch (...) {
         if (options.afterLabelling)

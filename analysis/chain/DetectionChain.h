@@ -54,6 +54,7 @@ struct ChainResult {
     Stat stat;
     Population population{};
     GreyImage populationPicture; // 256 x 256, mirrored bars
+    LabelImage labels;           // with keepLabels: each grain's id on its pixels, 0 elsewhere
     int threshold = 0;           // the level t actually used
     std::vector<measure::Grain> grains;   // one per region of `stat`, same order (when measured)
     measure::Distribution distribution;   // of `grains`
@@ -78,6 +79,8 @@ struct ChainOptions {
     bool measure = true; // per-grain measurements and the size distribution
     // false: no region picture (the figures are the same); for callers that write none.
     bool paintRegions = true;
+    // true: the label picture (the exports need it), ids as in `grains`.
+    bool keepLabels = false;
     // Buffers kept between runs (see ChainWorkspace.h); none: fresh ones, each freed as soon
     // as it has served.
     Workspace* workspace = nullptr;

@@ -48,6 +48,7 @@ std::array<chain::ChainResult, 2> runPair(const rundir::ProjectPictures& input, 
         chain::ChainOptions chainOptions;
         chainOptions.keepStages = options.keepStages;
         chainOptions.paintRegions = options.paintRegions;
+        chainOptions.keepLabels = options.keepLabels;
         chainOptions.workspace = options.workspaces[k];
         if (options.seed && k == 1)
             chainOptions.beforeLabelling = [&] { firstDoneFuture.wait(); };

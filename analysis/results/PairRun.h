@@ -19,6 +19,8 @@ struct PairOptions {
     std::optional<unsigned> seed;
     // false: no region pictures (for callers that write none; the figures are the same).
     bool paintRegions = true;
+    // true: each run keeps its label picture (for the exports).
+    bool keepLabels = false;
     // Buffers kept between pairs, one per picture (see ChainWorkspace.h); null: fresh ones.
     std::array<chain::Workspace*, 2> workspaces{};
 };

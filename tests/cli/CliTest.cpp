@@ -13,6 +13,7 @@
 #include "TiffWriter.h"
 #include "cli/Synth.h"
 #include "analysis/chain/DetectionChain.h"
+#include "image/PictureDecoder.h"
 
 namespace {
 
@@ -584,3 +585,87 @@ TEST(Cli, SynthShapeOptions)
 }
 
 } // namespace
+
+namespace {
+
+// The largest value of a label TIFF, read through libtiff; 0 when it cannot be read.
+std::uint32_t largestLabel(const std::string& path, std::uint32_t& w, std::uint32_t& h)
+{
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    if (!t)
+        return 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<std::uint32_t> row(w);
+    std::uint32_t largest = 0;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        if (TIFFReadScanline(t, row.data(), y) < 0)
+            largest = 0, y = h;
+        for (const std::uint32_t v : row)
+            largest = std::max(largest, v);
+    }
+    TIFFClose(t);
+    return largest;
+}
+
+} // namespace
+
+// --export writes each read picture's outlines, overlay and labels under its number; the
+// GeoJSON and the labels hold the grains of the table, the overlay is the picture's size.
+TEST(Cli, ExportWritesEachPicturesGrainsForOtherTools)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 7, 3), b = writeSynth(dir, "b.ppm", 5, 4);
+    const CliRun pair = cli("analyse --export " + quoted(dir / "ex") + " --grains " + quoted(dir / "g") + " " + quoted(a) +
+                            " " + quoted(b));
+    ASSERT_EQ(pair.status, 0) << pair.out;
+    for (const auto& [k, grains] : {std::pair{1, 7u}, std::pair{2, 5u}}) {
+        const std::string prefix = dir / ("ex/" + std::to_string(k));
+        const Json doc = Json::parse(readBytes(prefix + "-grains.geojson"));
+        EXPECT_EQ(doc["features"].size(), grains);
+        EXPECT_EQ(doc["graniva"]["coordinates"], "pixels");
+        std::uint32_t w = 0, h = 0;
+        EXPECT_EQ(largestLabel(prefix + "-labels.tif", w, h), grains);
+        EXPECT_EQ(w, 200u);
+        EXPECT_EQ(h, 160u);
+        ImgCouleur overlay;
+        ASSERT_TRUE(decodePicture((prefix + "-overlay.png").c_str(), overlay));
+        EXPECT_EQ(overlay.width, 200);
+        EXPECT_EQ(overlay.height, 160);
+    }
+
+    // measure: picture 1's names; ids on the overlay change it.
+    ASSERT_EQ(cli("measure --export " + quoted(dir / "m") + " --export-ids " + quoted(a)).status, 0);
+    EXPECT_NE(readBytes(dir / "m/1-overlay.png"), readBytes(dir / "ex/1-overlay.png"));
+    EXPECT_EQ(readBytes(dir / "m/1-labels.tif"), readBytes(dir / "ex/1-labels.tif"));
+    EXPECT_EQ(readBytes(dir / "m/1-grains.geojson"), readBytes(dir / "ex/1-grains.geojson"));
+
+    // A picture that cannot be read has no files; the other one has them.
+    const CliRun half = cli("analyse --export " + quoted(dir / "half") + " " + quoted(a) + " " + quoted(dir / "none.ppm"));
+    EXPECT_EQ(half.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "half/1-grains.geojson"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "half/2-grains.geojson"));
+
+    EXPECT_EQ(cli("measure --export-ids " + quoted(a)).status, 2);
+    EXPECT_EQ(cli("analyse " + quoted(a) + " " + quoted(b) + " --export").status, 2);
+}
+
+TEST(Cli, ExportOfAGeoTiffIsInMapCoordinates)
+{
+    TempDir dir;
+    const std::string g = dir / "ortho.tif";
+    fixture::GeoTags tags{{0.5, 0.5, 0}, {{1024, 1}, {3072, 32610}}};
+    tags.tiepoint = {0, 0, 0, 500000, 4000000, 0};
+    ASSERT_TRUE(fixture::writeGeoTiff(g, 120, 100, tags));
+    ASSERT_EQ(cli("measure --export " + quoted(dir / "ex") + " " + quoted(g)).status, 0);
+    const Json doc = Json::parse(readBytes(dir / "ex/1-grains.geojson"));
+    EXPECT_EQ(doc["graniva"]["coordinates"], "map");
+    EXPECT_EQ(doc["crs"]["properties"]["name"], "urn:ogc:def:crs:EPSG::32610");
+    ASSERT_EQ(doc["features"].size(), 15u);
+    // The picture spans x 500000 .. 500060 and y 3999950 .. 4000000 on the map.
+    for (const Json& f : doc["features"])
+        for (const Json& point : f["geometry"]["coordinates"][0]) {
+            EXPECT_TRUE(point[0] >= 500000.0 && point[0] <= 500060.0) << point;
+            EXPECT_TRUE(point[1] >= 3999950.0 && point[1] <= 4000000.0) << point;
+        }
+}

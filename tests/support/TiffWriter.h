@@ -112,6 +112,8 @@ inline bool writeTiff(const std::string& path, const Samples& s, const TiffLayou
 struct GeoTags {
     std::vector<double> pixelScale;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> keys;
+    std::vector<double> tiepoint = {};       // ModelTiepoint (I, J, K, X, Y, Z), when not empty
+    std::vector<double> transformation = {}; // ModelTransformation (4 x 4), when not empty
 };
 
 inline bool writeGeoTiff(const std::string& path, unsigned width, unsigned height, const GeoTags& g)
@@ -119,11 +121,13 @@ inline bool writeGeoTiff(const std::string& path, unsigned width, unsigned heigh
     static const TIFFFieldInfo fields[] = {
         {33550, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelPixelScale")},
         {34735, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
+        {33922, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTiepoint")},
+        {34264, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTransformation")},
     };
     TIFF* t = TIFFOpen(path.c_str(), "w");
     if (!t)
         return false;
-    TIFFMergeFieldInfo(t, fields, 2);
+    TIFFMergeFieldInfo(t, fields, 4);
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
@@ -132,6 +136,10 @@ inline bool writeGeoTiff(const std::string& path, unsigned width, unsigned heigh
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
     if (!g.pixelScale.empty())
         TIFFSetField(t, 33550, static_cast<std::uint16_t>(g.pixelScale.size()), g.pixelScale.data());
+    if (!g.tiepoint.empty())
+        TIFFSetField(t, 33922, static_cast<std::uint16_t>(g.tiepoint.size()), g.tiepoint.data());
+    if (!g.transformation.empty())
+        TIFFSetField(t, 34264, static_cast<std::uint16_t>(g.transformation.size()), g.transformation.data());
     if (!g.keys.empty()) {
         std::vector<std::uint16_t> dir = {1, 1, 0, static_cast<std::uint16_t>(g.keys.size())};
         for (const auto& [key, value] : g.keys)

@@ -19,6 +19,7 @@
 
 #include "ui/base/ModalDialogs.h"
 #include "ui/base/WaitCursor.h"
+#include "ui/export/GrainExport.h"
 #include "ui/icons/MimeSourceFactory.h"
 #include "ui/results/dialog.h"
 #include "ui/window/HelpWindows.h"
@@ -192,6 +193,7 @@ void Form1::buildActions()
     fileOpenAction = makeAction("fileOpenAction", "fileopen");
     fileSaveAction = makeAction("fileSaveAction", "filesave");
     fileSaveAsAction = makeAction("fileSaveAsAction", "filesave");
+    fileExportAction = makeAction("fileExportAction", nullptr);
     filePrintAction = makeAction("filePrintAction", "print");
     fileExitAction = makeAction("fileExitAction", nullptr);
     frenchAction = makeAction("frenchAction", nullptr);
@@ -214,6 +216,7 @@ void Form1::buildMenus()
     fileMenu->addAction(fileOpenAction);
     fileMenu->addAction(fileSaveAction);
     fileMenu->addAction(fileSaveAsAction);
+    fileMenu->addAction(fileExportAction);
     fileMenu->addSeparator();
     fileMenu->addAction(filePrintAction);
     fileMenu->addSeparator();
@@ -257,6 +260,7 @@ void Form1::connectActions()
     connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
     connect(fileSaveAction, &QAction::triggered, this, &Form1::fileSave);
     connect(fileSaveAsAction, &QAction::triggered, this, &Form1::fileSaveAs);
+    connect(fileExportAction, &QAction::triggered, this, &Form1::fileExport);
     connect(filePrintAction, &QAction::triggered, this, &Form1::filePrint);
     connect(fileExitAction, &QAction::triggered, this, &Form1::fileExit);
     connect(frenchAction, &QAction::triggered, this, &Form1::french);
@@ -321,6 +325,12 @@ void Form1::forgetPreviousProject()
     saver_->forgetFolder();
     viewers_->close();
     presenter_->closeProject();
+}
+
+void Form1::fileExport()
+{
+    GrainExport(this, *modalDialogs, statusBar()).exportChosen(session_->projectLoaded(), session_->picturePaths(),
+                                                               settings.params);
 }
 
 bool Form1::saveResults(const QString& folder)

@@ -69,6 +69,7 @@ public:
     QAction* fileOpenAction;
     QAction* fileSaveAction;
     QAction* fileSaveAsAction;
+    QAction* fileExportAction;
     QAction* filePrintAction;
     QAction* fileExitAction;
     QAction* helpContentsAction;
@@ -133,6 +134,8 @@ public slots:
     virtual void fileOpen();
     virtual void fileSave();
     virtual void fileSaveAs();
+    // Writes each picture's grains for other tools (GeoJSON, overlay PNG, label TIFF).
+    void fileExport();
     virtual void filePrint();
     virtual void fileExit();
     virtual void helpIndex();

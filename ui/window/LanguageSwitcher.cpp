@@ -48,6 +48,9 @@ const Row kRows[] = {
     act(Target::Text, &Form1::fileSaveAsAction, "Enregistrer sous...", "Save As"),
     act(Target::MenuText, &Form1::fileSaveAsAction, "Enregistrer sous...", "Save As"),
     act(Target::Shortcut, &Form1::fileSaveAsAction, nullptr, nullptr),
+    act(Target::Text, &Form1::fileExportAction, "Exporter", "Export"),
+    act(Target::MenuText, &Form1::fileExportAction, "E&xporter...", "E&xport..."),
+    act(Target::Shortcut, &Form1::fileExportAction, nullptr, nullptr),
     act(Target::Text, &Form1::filePrintAction, "Imprimer", "Print"),
     act(Target::MenuText, &Form1::filePrintAction, "Im&primer...", "&Print..."),
     act(Target::Shortcut, &Form1::filePrintAction, "Ctrl+P", "Ctrl+P"),
@@ -78,7 +81,7 @@ const Row kRows[] = {
     {Target::MenuTitle, nullptr, 4, "Langue", "Language"},
 };
 
-static_assert(std::size(kRows) == 39);
+static_assert(std::size(kRows) == 42);
 
 QString translated(const char* text)
 {

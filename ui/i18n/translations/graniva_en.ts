@@ -83,6 +83,37 @@
     </message>
 </context>
 <context>
+    <name>GrainExport</name>
+    <message>
+        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
+        <translation>No project loaded: open a project first</translation>
+    </message>
+    <message>
+        <source>Exporter les grains dans</source>
+        <translation>Export the grains into</translation>
+    </message>
+    <message>
+        <source>Export abandonné</source>
+        <translation>Export aborted</translation>
+    </message>
+    <message>
+        <source>Grains non exportés : %1</source>
+        <translation>Grains not exported: %1</translation>
+    </message>
+    <message>
+        <source>Exporter</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Grains exportés dans %1 (contours GeoJSON, superposition PNG, étiquettes TIFF)</source>
+        <translation>Grains exported into %1 (GeoJSON outlines, overlay PNG, label TIFF)</translation>
+    </message>
+</context>
+<context>
     <name>DistributionPage</name>
     <message>
         <source>Nombre de grains par classe de taille (axe b)</source>
