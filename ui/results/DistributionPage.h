@@ -25,6 +25,10 @@ public:
     ChartWidget* cumulative;
     QTableWidget* table;
     QLabel* note; // shown when a picture has no grain or no result
+    QLabel* reading; // how to read the evolution column
+
+    // What the evolution column means and which grains it counts.
+    static QString evolutionText();
 
 protected:
     // The charts and the table are written again in the language in force.

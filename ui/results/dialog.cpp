@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/charts/ChartWidget.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
@@ -77,6 +78,7 @@ void dialog::setResults(const analysis::results::PairResult& pair)
         rois_[i] = pair.pictures[i].params.roi;
     }
     scale_ = pair.scaleMmPerPx;
+    histogramPage->setResults(pair);
     distributionPage->setResults(pair);
 }
 
@@ -104,11 +106,12 @@ PictureViewer* dialog::openEvolutionViewer(int index)
 
 PictureViewer* dialog::openHistogramViewer(int index)
 {
-    PictureLabel* label = index == 0 ? histogramPage->labHistp1 : index == 1 ? histogramPage->labHistp2 : nullptr;
-    if (!label || label->pixmap().isNull())
+    const ChartWidget* chart = histogramPage->chart(index);
+    if (!chart || chart->chart().empty())
         return nullptr;
     PictureViewer* v = PictureViewer::reuse(viewer_, this);
-    v->showPicture(label->pixmap().toImage(), static_cast<QGroupBox*>(label->parentWidget())->title());
+    // The chart drawn at a size that reads well once the viewer fits it to its window.
+    v->showPicture(chart->render(QSize(900, 600)), histogramPage->titleText(index));
     v->followTitle([this, index] { return histogramPage->titleText(index); });
     v->show();
     v->raise();

@@ -193,7 +193,8 @@ ResultsPresenter::gatherPicture(int picture, analysis::results::Language languag
         appendSeparator(window_.statText);
     else
         scrollStatsTo(firstBlock);
-    window_.resultDialog->histogramPage->setPixmap(takeGrey(files.population, false).shown, picture - 1);
+    // The page draws its histogram from the figures; the picture file is only for other readers.
+    analysis::rundir::removeFile(files.population);
     return figures;
 }
 
@@ -216,7 +217,7 @@ void ResultsPresenter::keepResults(analysis::results::PictureResult before, anal
     results = analysis::results::pairResult({std::move(before), std::move(after)},
                                             window_.settings.params.scaleMmPerPx);
     appendLines(window_.resultDialog->histogramPage->getTxtZone(),
-                analysis::results::evolutionLines(results->evolution, language));
+                analysis::results::evolutionReadingLines(results->evolution, language));
     reported_.push_back(*results);
     for (analysis::results::PictureResult& p : reported_.back().pictures)
         p.grains = std::vector<analysis::measure::Grain>(); // the report needs none: release them
@@ -271,7 +272,7 @@ void ResultsPresenter::rewriteStatistics()
         appendLines(statText, analysis::results::pictureLines(pair.pictures[0], 1, language));
         appendSeparator(statText);
         appendLines(statText, analysis::results::pictureLines(pair.pictures[1], 2, language));
-        appendLines(evolution, analysis::results::evolutionLines(pair.evolution, language));
+        appendLines(evolution, analysis::results::evolutionReadingLines(pair.evolution, language));
     }
     scrollStatsTo(lastFirstBlock);
 }
