@@ -197,11 +197,19 @@ void layOutAxes(Layout& l, const Chart& c, const Metrics& m, double top)
     l.yTicks = ticksInRange(c.y);
     const double xTitleH = c.x.title.isEmpty() ? 0 : m.line();
     const double bottom = b.bottom() - m.pad() * 0.5 - xTitleH - m.line() - m.tick();
+    // The y title reads across, on its own line above the plot: turned along a short axis it
+    // would have to be cut.
+    if (!c.y.title.isEmpty()) {
+        const QString text = m.fm.elidedText(c.y.title, Qt::ElideRight, b.width() - m.pad());
+        l.texts.push_back(textBox(TextBox::Kind::AxisTitle, text,
+                                  QRectF(b.left() + m.pad() * 0.5, top + m.pad() * 0.3, m.fm.horizontalAdvance(text), m.line())));
+        top += m.line() + m.pad() * 0.3;
+    }
     top += m.line() * 0.7; // half a tick label above the top tick, and some air
     // The y labels' width depends on which are kept, which depends on the plot's height only.
     const QRectF probe(QPointF(b.left(), top), QPointF(b.right(), std::max(top + 1, bottom)));
     const double yLabelsW = widest(yTickLabels(c.y, l.yTicks, probe, b.right(), m));
-    const double left = b.left() + m.pad() * 0.5 + (c.y.title.isEmpty() ? 0 : m.line() + m.pad() * 0.5) + yLabelsW + m.pad() * 0.5 + m.tick();
+    const double left = b.left() + m.pad() + yLabelsW + m.pad() * 0.5 + m.tick();
     double lastHalf = m.pad();
     if (!l.xTicks.empty() && axisFraction(c.x, l.xTicks.back()) > 0.9)
         lastHalf = m.fm.horizontalAdvance(tickText(l.xTicks.back(), c.x.digits)) / 2 + m.pad() * 0.5;
@@ -224,14 +232,6 @@ void layOutAxes(Layout& l, const Chart& c, const Metrics& m, double top)
         const QRectF box(l.plot.center().x() - w / 2, l.plot.bottom() + m.tick() + m.line(), w, m.line());
         l.texts.push_back(textBox(TextBox::Kind::AxisTitle, text, keptInside(box, b)));
     }
-    if (!c.y.title.isEmpty()) {
-        const QString text = m.fm.elidedText(c.y.title, Qt::ElideRight, l.plot.height());
-        const double length = m.fm.horizontalAdvance(text);
-        TextBox t = textBox(TextBox::Kind::AxisTitle, text,
-                            QRectF(b.left() + m.pad() * 0.5, l.plot.center().y() - length / 2, m.line(), length));
-        t.vertical = true;
-        l.texts.push_back(t);
-    }
 }
 
 void layOutBarLabels(Layout& l, const Chart& c, const Metrics& m)
@@ -253,6 +253,7 @@ void layOutBarLabels(Layout& l, const Chart& c, const Metrics& m)
             QRectF box(centre - tw / 2, top - m.line(), tw, m.line());
             if (box.top() < l.plot.top())
                 box.moveTop(top); // a bar up to the frame carries its label inside
+            box = keptInside(box, l.plot); // a label wider than the first bar stays in the frame
             // A label that would cover another is left to the cursor.
             if (l.plot.contains(box) && !collides(box, l.texts))
                 l.texts.push_back(textBox(TextBox::Kind::BarLabel, text, box));
@@ -293,14 +294,6 @@ void drawText(QPainter& p, const TextBox& t, const QFont& font)
     f.setBold(t.bold);
     p.setFont(f);
     p.setPen(t.colour);
-    if (t.vertical) {
-        p.save();
-        p.translate(t.box.center());
-        p.rotate(-90);
-        p.drawText(QRectF(-t.box.height() / 2, -t.box.width() / 2, t.box.height(), t.box.width()), kTextFlags, t.text);
-        p.restore();
-        return;
-    }
     if (t.kind == TextBox::Kind::MarkerLabel) {
         p.save();
         p.setPen(Qt::NoPen);

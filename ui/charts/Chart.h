@@ -61,14 +61,12 @@ struct Chart {
     bool empty() const;
 };
 
-// One text the layout placed: its box in device coordinates (a vertical text's box is the
-// rotated one, tall and narrow) and how it is drawn.
+// One text the layout placed: the box it covers in device coordinates and how it is drawn.
 struct TextBox {
     enum class Kind { Title, Legend, Note, TickLabel, AxisTitle, BarLabel, MarkerLabel };
     Kind kind = Kind::Title;
     QString text;
     QRectF box;
-    bool vertical = false;
     bool bold = false;
     bool centred = true; // its lines centred in the box, else from the left
     QColor colour = Qt::black;

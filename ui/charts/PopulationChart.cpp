@@ -14,7 +14,19 @@ namespace {
 
 QString titleText()
 {
-    return QCoreApplication::translate("Population", "Nombre de régions par classe de 1000 px");
+    return QCoreApplication::translate("Population", "Régions par classe de 1000 px");
+}
+
+// The classes up to the last one that holds a region in either picture.
+std::size_t classesUsed(const analysis::results::PairResult& pair)
+{
+    std::size_t used = 1;
+    for (const analysis::results::PictureResult& p : pair.pictures)
+        if (p.ok())
+            for (std::size_t k = 0; k < p.histogram.size(); ++k)
+                if (p.histogram[k] > 0)
+                    used = std::max(used, k + 1);
+    return used;
 }
 
 // The largest and the smallest non-zero class of both pictures.
@@ -55,8 +67,9 @@ chart::Chart populationHistogram(const analysis::results::PairResult& pair, int 
                        .arg(kAreaClassPx * double(classes - 1));
     c.series.push_back(std::move(s));
 
+    // Both pictures on one area scale, up to the last class either of them fills.
     std::vector<double> edges;
-    for (std::size_t k = 0; k <= classes; ++k)
+    for (std::size_t k = 0; k <= classesUsed(pair); ++k)
         edges.push_back(kAreaClassPx * double(k));
     c.x = chart::Axis{QCoreApplication::translate("Population", "Surface des régions (px)"), QStringLiteral("px"), false, 0,
                       edges.back(), edges, 5};

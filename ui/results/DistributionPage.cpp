@@ -106,6 +106,14 @@ void DistributionPage::showWaiting()
     cumulative->setChart(distcharts::waitingChart(tr("Courbes granulométriques cumulées (axe b, en nombre)")));
 }
 
+void DistributionPage::resizeEvent(QResizeEvent* event)
+{
+    // The row titles give up room before the figures do: past two fifths of the table they
+    // are cut, their tooltip holding them whole.
+    table->verticalHeader()->setMaximumWidth(std::max(140, table->width() * 2 / 5));
+    QWidget::resizeEvent(event);
+}
+
 void DistributionPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
@@ -190,8 +198,9 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<std::size_t>(r)];
         auto* header = new QTableWidgetItem(row.title);
+        header->setToolTip(row.title);
         if (row.interval)
-            header->setToolTip(tr("Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec "
+            header->setToolTip(row.title + QLatin1Char('\n') + tr("Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec "
                                   "remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse")
                                    .arg(analysis::measure::kResamples));
         table->setVerticalHeaderItem(r, header);

@@ -33,6 +33,7 @@ public:
 protected:
     // The charts and the table are written again in the language in force.
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fillTable(const analysis::results::PairResult& pair);
