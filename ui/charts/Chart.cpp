@@ -127,13 +127,16 @@ bool collides(const QRectF& box, const std::vector<TextBox>& placed)
     return std::any_of(placed.begin(), placed.end(), [&box](const TextBox& t) { return t.box.intersects(box); });
 }
 
-// Title, legend and notes from the top; returns where the plot may start.
-double layOutHead(Layout& l, const Chart& c, const Metrics& m)
+// Title, legend and notes from the top; returns where the plot may start. Compact: the title
+// and each note on one line, cut if they must be, to leave the plot some height.
+double layOutHead(Layout& l, const Chart& c, const Metrics& m, bool compact)
 {
     const QRectF& b = l.bounds;
     double y = b.top() + m.pad() * 0.5;
     if (!c.title.isEmpty()) {
-        TextBox title = wrappedBox(TextBox::Kind::Title, c.title, m.bold, QPointF(b.left() + m.pad(), y), b.width() - 2 * m.pad(), true);
+        const double width = b.width() - 2 * m.pad();
+        const QString text = compact ? m.bold.elidedText(c.title, Qt::ElideRight, width) : c.title;
+        TextBox title = wrappedBox(TextBox::Kind::Title, text, m.bold, QPointF(b.left() + m.pad(), y), width, true);
         title.bold = true;
         y = title.box.bottom() + m.pad() * 0.4;
         l.texts.push_back(title);
@@ -158,7 +161,9 @@ double layOutHead(Layout& l, const Chart& c, const Metrics& m)
     if (any)
         y += h * 1.2;
     for (const QString& note : c.notes) {
-        TextBox t = wrappedBox(TextBox::Kind::Note, note, m.fm, QPointF(b.left() + m.pad() * 2, y), b.width() - m.pad() * 4, false);
+        const double width = b.width() - m.pad() * 4;
+        const QString text = compact ? m.fm.elidedText(note, Qt::ElideRight, width) : note;
+        TextBox t = wrappedBox(TextBox::Kind::Note, text, m.fm, QPointF(b.left() + m.pad() * 2, y), width, false);
         t.colour = QColor(150, 40, 20);
         y = t.box.bottom();
         l.texts.push_back(t);
@@ -534,17 +539,25 @@ Layout layOut(const Chart& c, const QRectF& bounds, const QFont& font, const QPa
     const Metrics m = metricsOf(font, device);
     Layout l;
     l.bounds = bounds;
-    const double top = layOutHead(l, c, m);
+    const double top = layOutHead(l, c, m, false);
     if (c.empty()) {
         if (!c.emptyText.isEmpty()) {
             TextBox t = wrappedBox(TextBox::Kind::Note, c.emptyText, m.fm, QPointF(bounds.left() + m.pad(), top + m.line()),
                                    bounds.width() - 2 * m.pad(), true);
             t.colour = QColor(90, 90, 90);
+            // In the middle of where the plot would be.
+            t.box.moveTop(std::max(t.box.top(), (t.box.top() + bounds.bottom() - t.box.height()) / 2));
             l.texts.push_back(t);
         }
         return l;
     }
     layOutAxes(l, c, m, top);
+    // A small chart under a long title keeps a plot of a few lines' height at least.
+    if (l.plot.height() < m.line() * 4) {
+        l = Layout{};
+        l.bounds = bounds;
+        layOutAxes(l, c, m, layOutHead(l, c, m, true));
+    }
     layOutBarLabels(l, c, m);
     layOutMarkerLabels(l, c, m);
     return l;

@@ -22,6 +22,8 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
                        : QCoreApplication::translate("dialog", "Résultat"));
     setModal(modal);
     setSizeGripEnabled(true);
+    // The charts are laid out to read well from this size up.
+    setMinimumSize(640, 500);
     resize(640, 500);
 
     evolutionPage = new MyDialog(this, nullptr, false, {});
