@@ -15,7 +15,6 @@ namespace chart {
 namespace {
 
 constexpr double kLinearSteps[] = {1, 2, 5};
-constexpr int kTextFlags = Qt::AlignCenter;
 
 // Sizes follow the font: u is about one pixel at a 15-pixel line height.
 struct Metrics {
