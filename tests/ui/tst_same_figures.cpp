@@ -48,7 +48,7 @@ void TestSameFigures::windowAndCliAgree()
 
     const QByteArray text = cli({QStringLiteral("analyse"), QStringLiteral("VX_project/proj1.prj")});
     const QString window = win.statistics() + QStringLiteral("\n\n") +
-                           win.evolutionReport() + QStringLiteral("\n");
+                           win.evolutionReportAsText() + QStringLiteral("\n");
     QCOMPARE(window, QString::fromUtf8(text));
     QVERIFY(text.contains("grains détéctés: 1002\n"));
 

@@ -120,7 +120,7 @@ void clickOk(SettingsDialog* d)
 QString windowText(Form1& form)
 {
     return probe(form).statistics() + QStringLiteral("\n\n") +
-           probe(form).evolutionReport() + QStringLiteral("\n");
+           probe(form).evolutionReportAsText() + QStringLiteral("\n");
 }
 
 } // namespace
