@@ -158,7 +158,7 @@ std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
                   [](const auto& p) { return std::optional<double>(p.report.radius); }, true, QStringLiteral("\u2014")),
         figureRow(pair, Texts::tr("Surface moyenne des régions (pixels)"),
                   [](const auto& p) { return std::optional<double>(p.report.mean); }, true, ratioText(e.mean)),
-        figureRow(pair, Texts::tr("Grains comptés dans la distribution (au moins %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
+        figureRow(pair, Texts::tr("Grains comptés (au moins %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
                   [](const auto& p) { return std::optional<double>(p.distribution.count); }, true, countEvolution(pair)),
         figureRow(pair, Texts::tr("D50 axe b (%1)").arg(unit),
                   [factor, median](const auto& p) {

@@ -579,8 +579,8 @@
         <translation>Grains detected (all regions)</translation>
     </message>
     <message>
-        <source>Grains comptés dans la distribution (au moins %1 px)</source>
-        <translation>Grains counted in the distribution (at least %1 px)</translation>
+        <source>Grains comptés (au moins %1 px)</source>
+        <translation>Grains counted (at least %1 px)</translation>
     </message>
     <message>
         <source>Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions trouvées ; grains comptés : ceux que la distribution retient.</source>
