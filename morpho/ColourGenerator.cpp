@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "image/ImgCouleur.h"
+
 namespace morpho {
 
 namespace {
@@ -31,7 +33,7 @@ public:
     {
         std::uint64_t r = state_, g = step(r), b = step(g);
         for (std::size_t k = 0; k < count; ++k) {
-            out[k] = sizes && sizes[k] == 1 ? lone : (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            out[k] = sizes && sizes[k] == 1 ? lone : notGround((channel(r) << 16) | (channel(g) << 8) | channel(b));
             r = r * kMultiplier3 + kIncrement3;
             g = g * kMultiplier3 + kIncrement3;
             b = b * kMultiplier3 + kIncrement3;
@@ -40,6 +42,13 @@ public:
     }
 
 private:
+    // A region painted in the ground's grey could not be told from it (nor clicked in the
+    // viewer): it gets the grey one blue level up. No draw is added, so every other colour of
+    // the sequence stays what it was.
+    static std::uint32_t notGround(std::uint32_t colour)
+    {
+        return colour == kBackgroundGrey ? kBackgroundGrey + 1u : colour;
+    }
     static std::uint64_t step(std::uint64_t s) { return s * kMultiplier + kIncrement; }
     static std::uint32_t output(std::uint64_t old)
     {

@@ -13,7 +13,8 @@ namespace morpho {
 void seedColourGenerator(unsigned seed);
 
 // Draws `count` region colours, three draws per colour (red, green, blue in that order), each
-// channel (draw mod 255) + 1. All of one call's draws are taken under one lock, so they come
+// channel (draw mod 255) + 1; a draw that gives the ground's grey 0xC8C8C8 gives 0xC8C8C9
+// instead. All of one call's draws are taken under one lock, so they come
 // out contiguous in the generator's sequence even when other threads draw too.
 void drawRegionColours(std::uint32_t* colours, std::size_t count);
 

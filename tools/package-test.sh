@@ -5,6 +5,7 @@
 # manual pages and completion are checked with Debian's own tools, lintian finds no error, and the
 # launcher, with a scratch XDG data home on the offscreen platform, prepares the working folder
 # and starts the window, whose two workers write their results there.
+#   tools/package-test.sh [BUILD_DIR]   BUILD_DIR: pack that build instead (see tools/package.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -12,7 +13,8 @@ repo=$PWD
 fail() { echo "package test: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
-deb=$(tools/package.sh | tail -n 1)
+build=${1:-build/package}
+deb=$(tools/package.sh "$@" | tail -n 1)
 [ -f "$deb" ] || fail "tools/package.sh made no package"
 version=$(sed -n 's/^project(graniva VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
@@ -94,7 +96,7 @@ grep -q "<release version=\"$version\"" "$share/metainfo/org.graniva.Graniva.met
   fail "the metadata's release is not $version"
 
 # Installed elsewhere, the menu entry names the launcher under that prefix.
-cmake --install build/package --prefix "$scratch/prefix" >/dev/null
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 grep -qx "Exec=$scratch/prefix/lib/graniva/graniva-launcher" "$scratch/prefix/share/applications/org.graniva.Graniva.desktop" ||
   fail "cmake --install --prefix: $(grep ^Exec= "$scratch/prefix/share/applications/org.graniva.Graniva.desktop")"
 

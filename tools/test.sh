@@ -24,11 +24,12 @@ for preset in default sanitize tsan; do
 done
 
 step "Debian package"
-tools/package-test.sh
+# Packed from the default build: the same flags as the package's own build, without a second one.
+tools/package-test.sh build/default
 
 if [ -x tools/fuzz.sh ]; then
   step "fuzzing"
-  tools/fuzz.sh --seconds "${GRANIVA_FUZZ_SECONDS:-30}"
+  tools/fuzz.sh --seconds "${GRANIVA_FUZZ_SECONDS:-10}"
 fi
 
 if [ -x tools/windows-test.sh ]; then

@@ -11,6 +11,7 @@
 # A cold build takes about 35 minutes on two free cores, hours on shared ones (docs/windows.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/debian-sources.sh
 root=$PWD
 
 qt_version=6.4.2
@@ -80,26 +81,8 @@ if [ -z "$src" ] || [ ! -f "$src/CMakeLists.txt" ]; then
   say "fetching the qt6-base sources through apt"
   apt=$work/apt
   rm -rf "$apt" "$work/src"
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$work/src"
-  # The machine's own Debian sources, as deb-src, in a private list and a private state folder:
-  # the machine's apt configuration and package lists stay as they are.
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n -E 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
-  else
-    : >"$apt/sources.list"
-  fi
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
-  done
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n -E 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt/sources.list.d/$(basename "$f")"
-  done
-  aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-           -o "Dir::State=$apt/state" -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-           -o "Dir::State::status=/var/lib/dpkg/status" -o APT::Sandbox::User=root)
-  mkdir -p "$apt/state"
+  mkdir -p "$work/src"
+  debian_sources "$apt"
   # A source list that has no Sources index only warns; apt-get source says whether qt6-base came.
   apt-get "${aptopts[@]}" update -qq >"$work/apt-update.log" 2>&1 || say "apt-get update warned (see $work/apt-update.log)"
   (cd "$work/src" && apt-get "${aptopts[@]}" source -qq "qt6-base" >"$work/apt-source.log" 2>&1) ||

@@ -9,6 +9,7 @@
 # A cold build takes a few minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/debian-sources.sh
 root=$PWD
 
 packages=(zlib libjpeg-turbo tiff)
@@ -44,26 +45,7 @@ mkdir -p "$work/src" "$prefix/lib" "$prefix/include"
 started=$(date +%s)
 
 # --- sources, through apt with deb-src enabled for this call only -----------------------------
-apt=$work/apt
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/state"
-# The machine's own Debian sources, as deb-src, in a private list and a private state folder:
-# the machine's apt configuration and package lists stay as they are.
-if [ -f /etc/apt/sources.list ]; then
-  sed -n -E 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
-else
-  : >"$apt/sources.list"
-fi
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
-done
-for f in /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n -E 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >"$apt/sources.list.d/$(basename "$f")"
-done
-aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-         -o "Dir::State=$apt/state" -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-         -o "Dir::State::status=/var/lib/dpkg/status" -o APT::Sandbox::User=root)
+debian_sources "$work/apt"
 say "fetching the sources of ${packages[*]} through apt"
 apt-get "${aptopts[@]}" update -qq >"$work/apt-update.log" 2>&1 || say "apt-get update warned (see $work/apt-update.log)"
 # The newest version whose files the mirror has: an index can name a version before (or after) the

@@ -11,6 +11,7 @@
 #include "PictureFixtures.h"
 #include "image/ImgCouleur.h"
 #include "morpho/ColourGenerator.h"
+#include "morpho/RegionMoments.h"
 #include "morpho/Stat.h"
 #include "morpho/reference/ReferenceOperators.h"
 
@@ -186,6 +187,48 @@ TEST(Colorisation, FixedSeedGivesTheSameColours)
     const std::uint32_t a = ImgCouleur::Colorisation(third, s3).data[0];
     const std::uint32_t b = ImgCouleur::Colorisation(fourth, s3).data[0];
     EXPECT_NE(a, b);
+}
+
+// Seed 36045739 draws the ground's grey first: a region painted in it could not be told from
+// the ground, nor clicked in the viewer. It gets another colour, and the draws after it stay.
+TEST(Colorisation, NoRegionGetsTheGroundGrey)
+{
+    constexpr unsigned kGreyFirst = 36045739;
+    morpho::seedColourGenerator(kGreyFirst);
+    std::uint32_t colours[3] = {};
+    morpho::drawRegionColours(colours, 3);
+    EXPECT_NE(colours[0], kBackgroundGrey);
+    EXPECT_EQ(colours[1], 0xE28CB7u); // the one-draw-at-a-time engine's next colours
+    EXPECT_EQ(colours[2], 0xBBE306u);
+    int sizes[3] = {2, 2, 2};
+    morpho::seedColourGenerator(kGreyFirst);
+    morpho::drawRegionColours(colours, 3, sizes, kBackgroundGrey);
+    EXPECT_NE(colours[0], kBackgroundGrey);
+
+    const struct {
+        const char* name;
+        ImgCouleur (*colour)(Grey&, Stat&);
+    } colourings[] = {
+        {"run by run", [](Grey& m, Stat& s) { return ImgCouleur::Colorisation(m, s); }},
+        {"with moments",
+         [](Grey& m, Stat& s) {
+             std::vector<RegionMoments> moments;
+             return ImgCouleur::Colorisation(m, s, &moments);
+         }},
+        {"stack fill", [](Grey& m, Stat& s) { return reference::colorisation(m, s); }},
+    };
+    for (const auto& c : colourings) {
+        SCOPED_TRACE(c.name);
+        Grey mask = fromRows({"##.", "...", ".##"});
+        Stat stat;
+        morpho::seedColourGenerator(kGreyFirst);
+        const ImgCouleur out = c.colour(mask, stat);
+        ASSERT_EQ(stat.getNbRegion(), 2);
+        EXPECT_NE(out.data[0], kBackgroundGrey);
+        EXPECT_EQ(out.data[0], out.data[1]);
+        EXPECT_EQ(out.data[2], kBackgroundGrey);
+        EXPECT_EQ(out.data[7], 0xE28CB7u);
+    }
 }
 
 TEST(ColorisationDifferential, MatchesTheStackFill)

@@ -16,6 +16,7 @@
 #include "Fixture.h"
 #include "FakeDialogs.h"
 #include "WindowProbe.h"
+#include "analysis/results/ResultBundle.h"
 #include "ui/window/Form1.h"
 
 // Builds the window (which starts the workers) and returns what it printed on standard output.
@@ -36,6 +37,30 @@ inline void waitWorkers(Form1& form)
     probe(form).worker(1)->wait();
     probe(form).worker(2)->wait();
 }
+
+// A block of figures as the statistics area and the "Histogramme" page show it: its project
+// first, then the figures, a blank line and the settings they were found with (in French).
+inline QString shownBlock(const QString& figures, const QString& project = QStringLiteral("./VX_project/proj1.prj"),
+                          const analysis::results::AnalysisParams& params = {})
+{
+    QString text = QStringLiteral("Projet : ") + project + QStringLiteral("\n") + figures + QStringLiteral("\n");
+    for (const analysis::results::ReportLine& line :
+         analysis::results::parameterLines(params, analysis::results::Language::French))
+        text += QStringLiteral("\n") + QString::fromStdString(line.text);
+    return text;
+}
+
+// The figures of a text that holds one block, as graniva-cli prints them: without the project
+// line and the settings (a blank line and four lines).
+inline QString blockFigures(const QString& shown)
+{
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    return lines.mid(1, lines.size() - 1 - 5).join(QLatin1Char('\n'));
+}
+
+// The line that follows the blocks of a project no longer open.
+inline const QString kPreviousProjectMark =
+    QStringLiteral("Autre projet ouvert : les chiffres ci-dessus viennent du projet précédent.");
 
 // Replaces whatever the workers left in res/ (cur_proj excepted).
 inline void clearResults()

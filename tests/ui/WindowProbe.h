@@ -51,9 +51,10 @@ public:
     QString evolutionReport() const { return w_.resultDialog->histogramPage->getTxtZone()->toPlainText(); }
     // The same block as the text report writes it: without the percent signs, the words on the
     // population counted and the line on how to read it that the window adds.
-    QString evolutionReportAsText() const
+    QString evolutionReportAsText() const { return asReportText(evolutionReport()); }
+    static QString asReportText(const QString& shown)
     {
-        QStringList lines = evolutionReport().split(QLatin1Char('\n'));
+        QStringList lines = shown.split(QLatin1Char('\n'));
         QStringList out;
         for (QString line : lines) {
             if (line.startsWith(QLatin1Char('(')))

@@ -290,9 +290,15 @@ void TestEnglish::statisticsFollowTheLanguage()
 {
     f_->english();
     process("8\n100\n5\n40\n", "6\n90\n5\n30\n");
+    // Each block ends with its settings: a blank line, the title and three lines.
+    constexpr qsizetype kSettingsLines = 5;
     const auto lastLines = [](const QTextEdit* edit, qsizetype n) {
         const QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
-        return lines.mid(lines.size() - n);
+        return lines.mid(lines.size() - n - kSettingsLines, n);
+    };
+    const auto settingsTitle = [](const QTextEdit* edit) {
+        const QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
+        return lines.at(lines.size() - kSettingsLines + 1);
     };
     const auto evolutionLines = [&] { return lastLines(probe(*f_).resultDialog()->histogramPage->getTxtZone(), 5); };
     const QStringList english = {"Before erosion by rain: ",
@@ -315,7 +321,10 @@ void TestEnglish::statisticsFollowTheLanguage()
                                             "Evolution of the mean grain volume (in pixels): 75%",
                                             "(after / before rain; 100% = unchanged)"}));
     // Titles stay bold when the text is written again.
-    const QTextBlock title = probe(*f_).statisticsArea()->document()->findBlockByNumber(probe(*f_).statisticsArea()->document()->blockCount() - 13);
+    QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QStringLiteral("Settings:"));
+    QCOMPARE(settingsTitle(probe(*f_).resultDialog()->histogramPage->getTxtZone()), QStringLiteral("Settings:"));
+    const QTextBlock title = probe(*f_).statisticsArea()->document()->findBlockByNumber(
+        probe(*f_).statisticsArea()->document()->blockCount() - 13 - kSettingsLines);
     QCOMPARE(title.text(), english.first());
     QCOMPARE(title.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
 
@@ -332,6 +341,7 @@ void TestEnglish::statisticsFollowTheLanguage()
                                          QString::fromUtf8("Diamètre de la plus grosse region (en pixels): 5"),
                                          QString::fromUtf8("Moyenne des volumes des régions (en pixels): 30")}));
     QCOMPARE(evolutionLines().first(), QString::fromUtf8("Constats sur évolution des populations de grains:"));
+    QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QString::fromUtf8("Paramètres:"));
     QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75 % (toutes les régions détectées)"));
     QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies ; 100 % = inchangé)"));
     // Both processings are still there, each in French.

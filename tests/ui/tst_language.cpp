@@ -205,12 +205,13 @@ void TestLanguage::dialogAndQuestionsFollowTheLanguage()
     const auto dialogTexts = [&] {
         return QStringList{d->windowTitle(), d->tabs->tabText(0), d->tabs->tabText(1), d->tabs->tabText(2),
                            d->histogramPage->histp1->title(), d->histogramPage->histp1_2->title(),
-                           d->histogramPage->getTxtZone()->toPlainText().section(QLatin1Char('\n'), 0, 0)};
+                           d->histogramPage->getTxtZone()->toPlainText().section(QLatin1Char('\n'), 0, 1)};
     };
     const QStringList french = dialogTexts();
     QCOMPARE(french, QStringList({QString::fromUtf8("Résultat"), "Evolution", "Histogramme", "Distribution",
                                   "Population avant pluies", QString::fromUtf8("Population après pluies"),
-                                  QString::fromUtf8("Constats sur évolution des populations de grains:")}));
+                                  QString::fromUtf8("Projet : ./VX_project/proj1.prj\n"
+                                                    "Constats sur évolution des populations de grains:")}));
 
     // The status texts are English in both languages; the printing question follows the language.
     const auto askToPrint = [&] {
@@ -225,6 +226,7 @@ void TestLanguage::dialogAndQuestionsFollowTheLanguage()
     f_->english();
     QCOMPARE(dialogTexts(), QStringList({"Result", "Evolution", "Histogram", "Distribution", "Population before rain",
                                          "Population after rain",
+                                         "Project: ./VX_project/proj1.prj\n"
                                          "Findings on the evolution of the grain populations:"}));
     QCOMPARE(askToPrint(), QStringList({"Loading aborted", "Printing", "Process the project?", "Process", "Cancel"}));
 

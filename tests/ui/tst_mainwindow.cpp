@@ -251,14 +251,16 @@ void TestMainWindow::procederGathersAndDeletes()
     QVERIFY(win.processed());
     QVERIFY(win.resultsShown());
     QCOMPARE(win.statistics(),
-             firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700));
+             shownBlock(firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700)));
     QCOMPARE(boldLines(win.statisticsArea()),
-             QStringList({"Avant erosion par la pluie: ", QStringLiteral("Après erosion par la pluie: ")}));
+             QStringList({"Projet : ./VX_project/proj1.prj", "Avant erosion par la pluie: ",
+                          QStringLiteral("Après erosion par la pluie: "), QStringLiteral("Paramètres:")}));
     HistoPop* histo = win.resultDialog()->histogramPage;
     // 30/40 = 75, 4096/5120 = 80, 700/812 = 86.2 truncated.
-    QCOMPARE(histo->getTxtZone()->toPlainText(), evolutionText("75", "80", "86"));
+    QCOMPARE(histo->getTxtZone()->toPlainText(), shownBlock(evolutionText("75", "80", "86")));
     QCOMPARE(boldLines(histo->getTxtZone()),
-             QStringList({QStringLiteral("Constats sur évolution des populations de grains:")}));
+             QStringList({"Projet : ./VX_project/proj1.prj", QStringLiteral("Constats sur évolution des populations de grains:"),
+                          QStringLiteral("Paramètres:")}));
 
     MyDialog* evo = win.resultDialog()->evolutionPage;
     const QSize sizes[4] = {QSize(30, 20), QSize(25, 15), QSize(30, 20), QSize(25, 15)};
@@ -336,13 +338,13 @@ void TestMainWindow::procederOnRealResults()
 
     f->traitementProcederAction_activated();
     QCOMPARE(win.statistics(),
-             firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" + kSeparator + "\n" +
-                 secondBlock(b.regions, b.biggest, b.radius, b.mean));
+             shownBlock(firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" + kSeparator + "\n" +
+                        secondBlock(b.regions, b.biggest, b.radius, b.mean)));
     const auto pct = [](int after, int before) {
         return QString::number(static_cast<long long>(static_cast<double>(after) / before * 100.0));
     };
     QCOMPARE(win.evolutionReport(),
-             evolutionText(pct(b.regions, a.regions), pct(b.biggest, a.biggest), pct(b.mean, a.mean)));
+             shownBlock(evolutionText(pct(b.regions, a.regions), pct(b.biggest, a.biggest), pct(b.mean, a.mean))));
     const QImage picture(win.picturePath(0));
     QCOMPARE(win.resultPicture(0)->size(),
              QSize(qRound(picture.width() * 0.5), qRound(picture.height() * 0.5)));
@@ -426,8 +428,8 @@ void TestMainWindow::reportCases()
     writeWorkerResults(2, report2);
 
     f->traitementProcederAction_activated();
-    QCOMPARE(win.statistics(), expectedStats);
-    QCOMPARE(win.evolutionReport(), expectedEvolution);
+    QCOMPARE(win.statistics(), shownBlock(expectedStats));
+    QCOMPARE(win.evolutionReport(), shownBlock(expectedEvolution));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QVERIFY(win.resultsShown());
 }
@@ -464,8 +466,10 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
              2);
     const analysis::rundir::Report expected =
         analysis::chain::runFile("./VX_project/b2.ppm", analysis::chain::secondWorker()).report();
-    QVERIFY(stats.endsWith(QStringLiteral("Moyenne des volumes des régions (en pixels): ") +
-                           QString::number(expected.mean)));
+    // The second block's figures come last, before its settings.
+    const QString lastMean = QStringLiteral("Moyenne des volumes des régions (en pixels): ");
+    QVERIFY(stats.mid(stats.lastIndexOf(lastMean)).startsWith(lastMean + QString::number(expected.mean) + "\n\n"));
+    QCOMPARE(stats.count(kPreviousProjectMark), 1);
     QVERIFY(stats.contains(QStringLiteral("Nombre total de grains détectés: ") +
                            QString::number(expected.regions) + "\n"));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
@@ -494,9 +498,10 @@ void TestMainWindow::openWhileWorkersRun()
 
     const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/s1.ppm", analysis::chain::firstWorker()).report();
     const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/s2.ppm", analysis::chain::secondWorker()).report();
-    QCOMPARE(win.statistics(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
-                                             kSeparator + "\n" +
-                                             secondBlock(b.regions, b.biggest, b.radius, b.mean));
+    QCOMPARE(win.statistics(), shownBlock(firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+                                              kSeparator + "\n" +
+                                              secondBlock(b.regions, b.biggest, b.radius, b.mean),
+                                          fx.path("VX_project/small.prj")));
     QCOMPARE(win.resultPicture(0)->size(), QSize(70, 50));
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(win.tokensFree(1), 1);
@@ -688,9 +693,9 @@ void TestMainWindow::procederDuringARunKeepsServing()
     QVERIFY(win.resultsShown());
     const analysis::rundir::Report a = analysis::chain::runFile("./VX_project/big1.ppm", analysis::chain::firstWorker()).report();
     const analysis::rundir::Report b = analysis::chain::runFile("./VX_project/big2.ppm", analysis::chain::secondWorker()).report();
-    QCOMPARE(win.statistics(), firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
-                                             kSeparator + "\n" +
-                                             secondBlock(b.regions, b.biggest, b.radius, b.mean));
+    QCOMPARE(win.statistics(), shownBlock(firstBlock(a.regions, a.biggest, a.radius, a.mean) + "\n" +
+                                              kSeparator + "\n" +
+                                              secondBlock(b.regions, b.biggest, b.radius, b.mean)));
     QCOMPARE(win.lastResults()->pictures[0].report, a);
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(win.tokensFree(1), 1);

@@ -95,8 +95,10 @@ void writeCaseFiles(Fixture& fx)
 
 const QString kSeparator = QStringLiteral("\n") + QString(33, QLatin1Char('-')) + QStringLiteral("\n");
 
-// The statistics blocks the processing action writes for two pictures analysed by the workers.
-QString blocksFor(const QByteArray& picture1, const QByteArray& picture2)
+// The statistics block the processing action writes for two pictures of `project` analysed by
+// the workers.
+QString blocksFor(const QByteArray& picture1, const QByteArray& picture2,
+                  const QString& project = QStringLiteral("./VX_project/proj1.prj"))
 {
     const analysis::rundir::Report a = analysis::chain::runFile(picture1.toStdString(), analysis::chain::firstWorker()).report();
     const analysis::rundir::Report b = analysis::chain::runFile(picture2.toStdString(), analysis::chain::secondWorker()).report();
@@ -106,8 +108,9 @@ QString blocksFor(const QByteArray& picture1, const QByteArray& picture2)
                QStringLiteral("Diamètre de la plus grosse region (en pixels): ") + QString::number(r.radius) + "\n" +
                QStringLiteral("Moyenne des volumes des régions (en pixels): ") + QString::number(r.mean);
     };
-    return block("Avant erosion par la pluie: ", "Nombre total de grains détéctés: ", a) + "\n" + kSeparator + "\n" +
-           block("Après erosion par la pluie: ", "Nombre total de grains détectés: ", b);
+    return shownBlock(block("Avant erosion par la pluie: ", "Nombre total de grains détéctés: ", a) + "\n" +
+                          kSeparator + "\n" + block("Après erosion par la pluie: ", "Nombre total de grains détectés: ", b),
+                      project);
 }
 
 } // namespace
@@ -248,7 +251,8 @@ void TestOpen::openOutcomes()
                  QByteArray::fromStdString(analysis::rundir::formatReport(
                      analysis::chain::runFile(picture1.toStdString(), analysis::chain::firstWorker()).report())));
         f->traitementProcederAction_activated();
-        QCOMPARE(win.statistics(), gathered + "\n" + blocksFor(picture1, picture2));
+        // The previous project's block stays, marked as such.
+        QCOMPARE(win.statistics(), gathered + "\n" + kPreviousProjectMark + "\n" + blocksFor(picture1, picture2, answer));
         QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     } else {
         QCOMPARE(status(*f), failure);
@@ -336,7 +340,7 @@ void TestOpen::startUpFailure()
     f->fileOpen();
     QCOMPARE(status(*f), QString("VX_project/good.prj loaded "));
     f->traitementProcederAction_activated();
-    QCOMPARE(win.statistics(), blocksFor("./VX_project/new1.ppm", "./VX_project/new2.ppm"));
+    QCOMPARE(win.statistics(), blocksFor("./VX_project/new1.ppm", "./VX_project/new2.ppm", "VX_project/good.prj"));
 }
 
 void TestOpen::longNameFitsTheStatusBar()

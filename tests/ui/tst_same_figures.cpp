@@ -47,8 +47,12 @@ void TestSameFigures::windowAndCliAgree()
     QVERIFY(win.lastResults().has_value());
 
     const QByteArray text = cli({QStringLiteral("analyse"), QStringLiteral("VX_project/proj1.prj")});
-    const QString window = win.statistics() + QStringLiteral("\n\n") +
-                           win.evolutionReportAsText() + QStringLiteral("\n");
+    // Each of the window's blocks names its project and its settings around the figures.
+    const QString statistics = blockFigures(win.statistics());
+    const QString evolution = blockFigures(win.evolutionReport());
+    QCOMPARE(win.statistics(), shownBlock(statistics));
+    QCOMPARE(win.evolutionReport(), shownBlock(evolution));
+    const QString window = statistics + QStringLiteral("\n\n") + WindowProbe::asReportText(evolution) + QStringLiteral("\n");
     QCOMPARE(window, QString::fromUtf8(text));
     QVERIFY(text.contains("grains détéctés: 1002\n"));
 

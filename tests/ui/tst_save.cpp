@@ -2,6 +2,7 @@
 // "Enregistrer", "Enregistrer sous..." and "Intermedaire": the files they write, that each is
 // whole and readable, and what a failure leaves and says.
 #include <QDirIterator>
+#include <QMap>
 #include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
@@ -35,6 +36,8 @@ private slots:
     void bundleFollowsTheLanguage();
     void failureNamesTheFile_data();
     void failureNamesTheFile();
+    void replacingABundleAsks_data();
+    void replacingABundleAsks();
     void intermediatePictures_data();
     void intermediatePictures();
 };
@@ -68,6 +71,11 @@ QStringList temporaryFiles(const QString& dir)
             found << f;
     }
     return found;
+}
+
+WindowProbe win(Form1& form)
+{
+    return WindowProbe(form);
 }
 
 std::unique_ptr<Form1> processedWindow(Fixture& fixture, FakeDialogs& fake)
@@ -234,20 +242,54 @@ void TestSave::bundleFollowsTheLanguage()
     }
 }
 
-void TestSave::failureNamesTheFile_data()
+namespace {
+
+// The files of a folder and their bytes, and what lies beside it.
+QMap<QString, QByteArray> folderContent(const QString& dir)
 {
-    QTest::addColumn<QString>("blocked");    // the file that cannot be written
-    QTest::addColumn<QString>("writtenFirst"); // a file that comes before it, whole, or ""
-    QTest::newRow("a folder where result.json goes") << QStringLiteral("result.json") << QStringLiteral("report.txt");
-    QTest::newRow("a folder where report.pdf goes") << QStringLiteral("report.pdf") << QStringLiteral("distribution.pdf");
-    QTest::newRow("read-only folder") << QStringLiteral("report.txt") << QString();
+    QMap<QString, QByteArray> content;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        content[name] = Fixture::readText(dir + QStringLiteral("/") + name);
+    return content;
 }
 
+// What lies in `parent` besides "out" and the other entries of a fixture.
+QStringList besideOut(const QString& parent = QStringLiteral("."))
+{
+    return QDir(parent).entryList({QStringLiteral("out?*")}, QDir::AllEntries | QDir::Hidden);
+}
+
+// Results gathered again, with picture 1's of the given size and picture 2 unreadable: a
+// bundle without grains2.csv, grey2.png and regions2.png.
+void gatherSecondPictureUnreadable(Form1& form, int width, int height)
+{
+    UiSettings other;
+    other.params.pictures[0].topHatThreshold = 30;
+    form.applySettings(other);
+    waitWorkers(form);
+    clearResults();
+    writeWorkerResults(1, "3\n40\n4\n20\n", width, height);
+    Fixture::writeText(QStringLiteral("res/erreur2"), "cannot decode the file\n");
+    form.traitementProcederAction_activated();
+}
+
+} // namespace
+
+void TestSave::failureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("blocked"); // what the message names
+    QTest::addColumn<bool>("readOnly");   // the folder's parent cannot be written into
+    // libpng writes no row wider than a million pixels: the picture cannot be encoded.
+    QTest::newRow("a picture that cannot be encoded") << QStringLiteral("grey1.png") << false;
+    QTest::newRow("a file where the folder goes") << QStringLiteral("out") << false;
+    QTest::newRow("read-only parent folder") << QStringLiteral("out") << true;
+}
+
+// A failure leaves the folder as it was, whole older bundle included, and nothing beside it.
 void TestSave::failureNamesTheFile()
 {
     QFETCH(QString, blocked);
-    QFETCH(QString, writtenFirst);
-    const bool readOnly = writtenFirst.isEmpty();
+    QFETCH(bool, readOnly);
 #ifdef Q_OS_WIN
     if (readOnly)
         QSKIP("Windows does not stop writes into a folder marked read-only");
@@ -258,25 +300,89 @@ void TestSave::failureNamesTheFile()
     Fixture fixture;
     FakeDialogs fake;
     auto form = processedWindow(fixture, fake);
-    QVERIFY(QDir().mkpath(QStringLiteral("out")));
-    if (readOnly)
-        QVERIFY(QFile::setPermissions(QStringLiteral("out"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    else
-        QVERIFY(QDir().mkpath(QStringLiteral("out/") + blocked + QStringLiteral("/inside")));
+    const QString parent = fixture.path(QStringLiteral("parent"));
+    QVERIFY(QDir().mkpath(parent));
+    const QString out = parent + QStringLiteral("/out");
+    if (blocked == QLatin1String("grey1.png")) {
+        fake.folderAnswer = out;
+        form->fileSaveAs(); // an older bundle, whole
+        QCOMPARE(fake.warningCalls, 0);
+        gatherSecondPictureUnreadable(*form, 1000001, 2);
+        fake.warningAnswer = 0; // replace it
+    } else if (readOnly) {
+        QVERIFY(QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        Fixture::writeText(out, "a file");
+    }
+    const QMap<QString, QByteArray> before = folderContent(out);
+    const int questions = fake.warningCalls;
 
-    fake.folderAnswer = fixture.path(QStringLiteral("out"));
+    fake.folderAnswer = out;
     form->fileSaveAs();
-    QFile::setPermissions(QStringLiteral("out"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QCOMPARE(fake.warningCalls, 1);
+    QCOMPARE(fake.warningCalls, questions + (blocked == QLatin1String("grey1.png") ? 2 : 1));
     QVERIFY2(fake.lastText.contains(blocked), qPrintable(fake.lastText));
     QVERIFY2(form->statusBar()->currentMessage().contains(blocked), qPrintable(form->statusBar()->currentMessage()));
-    QVERIFY(temporaryFiles(QStringLiteral("out")).isEmpty());
-    QVERIFY(!QFileInfo(QStringLiteral("out/") + blocked).isFile());
-    if (!writtenFirst.isEmpty())
-        QVERIFY(QFileInfo(QStringLiteral("out/") + writtenFirst).size() > 0);
-    // Nothing was saved, so "Enregistrer" asks again.
-    QVERIFY(form->saveFolder().isEmpty());
+    QCOMPARE(folderContent(out), before);
+    QCOMPARE(besideOut(parent), QStringList());
+    if (blocked == QLatin1String("out") && !readOnly)
+        QCOMPARE(Fixture::readText(out), QByteArray("a file"));
+    // Nothing was saved by this call, so the folder of "Enregistrer" is not the one asked for
+    // (or, after the older bundle, still that one).
+    QCOMPARE(form->saveFolder(), blocked == QLatin1String("grey1.png") ? out : QString());
+}
+
+void TestSave::replacingABundleAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replace") << 0;
+    QTest::newRow("cancel") << 1;
+}
+
+// An older bundle of more files than the new one: replaced whole after the question, so none of
+// its files is left beside the new ones; the folder's other files stay. Cancelled, nothing moves.
+void TestSave::replacingABundleAsks()
+{
+    QFETCH(int, answer);
+    Fixture fixture;
+    FakeDialogs fake;
+    auto form = processedWindow(fixture, fake);
+    const QString out = fixture.path(QStringLiteral("out"));
+    fake.folderAnswer = out;
+    form->fileSaveAs();
+    QCOMPARE(fake.warningCalls, 0); // a new folder: no question
+    QVERIFY(QFileInfo::exists(QStringLiteral("out/grains2.csv")));
+    Fixture::writeText(QStringLiteral("out/notes.txt"), "mine");
+    const QMap<QString, QByteArray> older = folderContent(QStringLiteral("out"));
+
+    gatherSecondPictureUnreadable(*form, 40, 30);
+    QVERIFY(!win(*form).lastResults()->pictures[1].ok());
+    fake.warningAnswer = answer;
+    form->fileSaveAs();
+
+    QCOMPARE(fake.warningCalls, 1);
+    QVERIFY2(fake.lastText.contains(out), qPrintable(fake.lastText));
+    QCOMPARE(fake.lastButtons, QStringList({QStringLiteral("Remplacer"), QStringLiteral("Annuler")}));
+    QCOMPARE(fake.lastEscape, 1);
+    QCOMPARE(besideOut(), QStringList());
+    if (answer == 1) {
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Enregistrement abandonné"));
+        QCOMPARE(folderContent(QStringLiteral("out")), older);
+        return;
+    }
+    QVERIFY(form->statusBar()->currentMessage().startsWith(QStringLiteral("Résultats enregistrés")));
+    QStringList expected;
+    for (const std::string& name : analysis::results::bundleFileNames())
+        if (name != "grains2.csv" && name != "grey2.png" && name != "regions2.png")
+            expected << QString::fromStdString(name);
+    expected << QStringLiteral("notes.txt");
+    expected.sort();
+    QCOMPARE(QDir(QStringLiteral("out")).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QCOMPARE(Fixture::readText(QStringLiteral("out/result.json")),
+             QByteArray::fromStdString(analysis::results::resultJson(*win(*form).lastResults())));
+    QCOMPARE(Fixture::readText(QStringLiteral("out/notes.txt")), QByteArray("mine"));
+    QCOMPARE(QImage(QStringLiteral("out/grey1.png")).size(), QSize(40, 30));
 }
 
 void TestSave::intermediatePictures_data()

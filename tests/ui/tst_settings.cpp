@@ -117,10 +117,11 @@ void clickOk(SettingsDialog* d)
     QTest::mouseClick(d->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
+// The window's figures as graniva-cli prints them.
 QString windowText(Form1& form)
 {
-    return probe(form).statistics() + QStringLiteral("\n\n") +
-           probe(form).evolutionReportAsText() + QStringLiteral("\n");
+    return blockFigures(probe(form).statistics()) + QStringLiteral("\n\n") +
+           WindowProbe::asReportText(blockFigures(probe(form).evolutionReport())) + QStringLiteral("\n");
 }
 
 } // namespace
@@ -356,6 +357,9 @@ void TestSettings::roundTripThroughCli()
     QVERIFY(json.contains("\"scale_mm_per_px\":0.05"));
     const QByteArray text = cli(QStringList{QStringLiteral("analyse")} + params + QStringList{QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(windowText(*form), QString::fromUtf8(text));
+    // The block names the settings it was found with.
+    QCOMPARE(win.statistics(), shownBlock(blockFigures(win.statistics()), QStringLiteral("./VX_project/proj1.prj"),
+                                          wanted.params));
     // Other settings, other figures: the defaults find 1002 grains before rain.
     QVERIFY(!text.contains("grains détéctés: 1002\n"));
 }

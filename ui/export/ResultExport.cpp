@@ -24,7 +24,8 @@ QByteArray pngBytes(const QImage& image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG"))
+        return {};
     return bytes;
 }
 
@@ -56,24 +57,35 @@ QByteArray chartPdf(const chart::Chart& c)
     return bytes;
 }
 
-std::vector<analysis::results::BundleFile> exportFiles(const ExportInput& in)
+ExportedFiles exportFiles(const ExportInput& in)
 {
     const analysis::results::PairResult& pair = *in.pair;
-    std::vector<analysis::results::BundleFile> files = analysis::results::bundleTextFiles(pair, in.language);
+    ExportedFiles out{analysis::results::bundleTextFiles(pair, in.language), {}};
+    // Drawn files are checked as they come: an encoder's failure must not pass for a file, and
+    // nothing more is drawn after one.
+    const auto add = [&out](const std::string& name, const auto& draw) {
+        if (!out.error.empty())
+            return;
+        const QByteArray bytes = draw();
+        if (bytes.isEmpty())
+            out.error = "cannot encode '" + name + "'";
+        else
+            out.files.push_back({name, toBytes(bytes)});
+    };
     for (int k = 0; k < 2; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (!in.grey[i].isNull())
-            files.push_back({analysis::results::greyPngName(k + 1), toBytes(pngBytes(in.grey[i]))});
+            add(analysis::results::greyPngName(k + 1), [&] { return pngBytes(in.grey[i]); });
         if (!in.regions[i].isNull())
-            files.push_back({analysis::results::regionsPngName(k + 1), toBytes(pngBytes(in.regions[i]))});
+            add(analysis::results::regionsPngName(k + 1), [&] { return pngBytes(in.regions[i]); });
     }
     const chart::Chart histogram = distcharts::sizeHistogram(pair);
     const chart::Chart curves = distcharts::cumulativeCurves(pair);
     const QSize chartSize(1200, 800);
-    files.push_back({analysis::results::kHistogramPng, toBytes(chartPng(histogram, chartSize))});
-    files.push_back({analysis::results::kHistogramPdf, toBytes(chartPdf(histogram))});
-    files.push_back({analysis::results::kCurvesPng, toBytes(chartPng(curves, chartSize))});
-    files.push_back({analysis::results::kCurvesPdf, toBytes(chartPdf(curves))});
-    files.push_back({analysis::results::kReportPdf, toBytes(reportPdf(in))});
-    return files;
+    add(analysis::results::kHistogramPng, [&] { return chartPng(histogram, chartSize); });
+    add(analysis::results::kHistogramPdf, [&] { return chartPdf(histogram); });
+    add(analysis::results::kCurvesPng, [&] { return chartPng(curves, chartSize); });
+    add(analysis::results::kCurvesPdf, [&] { return chartPdf(curves); });
+    add(analysis::results::kReportPdf, [&] { return reportPdf(in); });
+    return out;
 }

@@ -27,11 +27,16 @@ struct ExportInput {
     analysis::results::Language language = analysis::results::Language::French;
 };
 
+// Empty when the picture cannot be encoded (a PNG file is never empty).
 QByteArray pngBytes(const QImage& image);
 // A chart drawn on a picture of `size`, or on one landscape A4 page.
 QByteArray chartPng(const chart::Chart& chart, QSize size);
 QByteArray chartPdf(const chart::Chart& chart);
 
 // Every file of the bundle, in the order of analysis::results::bundleFileNames (those without content
-// left out: a picture that was not read).
-std::vector<analysis::results::BundleFile> exportFiles(const ExportInput& input);
+// left out: a picture that was not read); or, when a picture or chart cannot be encoded, why.
+struct ExportedFiles {
+    std::vector<analysis::results::BundleFile> files;
+    std::string error;
+};
+ExportedFiles exportFiles(const ExportInput& input);

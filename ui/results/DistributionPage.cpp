@@ -127,6 +127,15 @@ void DistributionPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void DistributionPage::clear()
+{
+    pair_.reset();
+    showWaiting();
+    table->setRowCount(0);
+    note->clear();
+    note->setVisible(false);
+}
+
 void DistributionPage::setResults(const analysis::results::PairResult& pair)
 {
     pair_ = pair;

@@ -20,6 +20,8 @@ public:
     explicit DistributionPage(QWidget* parent = nullptr);
 
     void setResults(const analysis::results::PairResult& pair);
+    // Back to the empty page shown before any result.
+    void clear();
 
     ChartWidget* histogram;
     ChartWidget* cumulative;

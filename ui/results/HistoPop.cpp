@@ -103,6 +103,12 @@ void HistoPop::setResults(const analysis::results::PairResult& pair)
     drawCharts();
 }
 
+void HistoPop::clearResults()
+{
+    pair_.reset();
+    drawCharts();
+}
+
 ChartWidget* HistoPop::chart(int index) const
 {
     return index == 0 ? populationBefore : index == 1 ? populationAfter : nullptr;

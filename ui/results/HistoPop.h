@@ -29,6 +29,8 @@ public:
 
     // Both histograms from the pair's results.
     void setResults(const analysis::results::PairResult& pair);
+    // Back to the charts waiting for results.
+    void clearResults();
     // Index 0 is the first picture's histogram, 1 the second's; null for other indices.
     ChartWidget* chart(int index) const;
     QTextEdit* getTxtZone();

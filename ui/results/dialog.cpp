@@ -84,6 +84,22 @@ void dialog::setResults(const analysis::results::PairResult& pair)
     distributionPage->setResults(pair);
 }
 
+void dialog::clearResults()
+{
+    if (viewer_)
+        viewer_->close();
+    for (int i = 0; i < 4; ++i)
+        evolutionPage->setImage(QPixmap(), i);
+    histogramPage->clearResults();
+    grey_ = {};
+    regions_ = {};
+    grains_ = {};
+    rois_ = {};
+    scale_.reset();
+    distributionPage->clear();
+    hide();
+}
+
 PictureViewer* dialog::openEvolutionViewer(int index)
 {
     const QPixmap* shown = evolutionPage->getPixmap(index);

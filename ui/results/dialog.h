@@ -39,6 +39,9 @@ public:
     // The figures of the pair: the "Distribution" page, and the grains and the region of
     // interest the viewer shows.
     void setResults(const analysis::results::PairResult& pair);
+    // Forgets every picture, grain and figure of the pages (not the evolution text, which the
+    // window writes), closes the viewer and hides the dialog.
+    void clearResults();
 
     // Opens (or reuses) the viewer on slot `index` of the "Evolution" page, or on histogram
     // `index` of the "Histogramme" page. Null when that slot holds no picture.

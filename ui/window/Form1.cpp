@@ -101,10 +101,10 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
       saver_(std::make_unique<ResultSaver>(*this, *session_)),
       printer_(std::make_unique<PagePrinter>(*this, *presenter_, *session_)),
       language_(std::make_unique<LanguageSwitcher>(*this, menuItems_, *presenter_)),
-      settingsController_(std::make_unique<SettingsController>(*this, *session_)),
+      settingsController_(std::make_unique<SettingsController>(*this, *session_, *presenter_)),
       intermediates_(std::make_unique<IntermediatePictures>(*this, *session_)),
       help_(std::make_unique<HelpWindows>(this)),
-      viewers_(std::make_unique<PreviewViewers>(*this))
+      viewers_(std::make_unique<PreviewViewers>(*this, *session_))
 {
     (void)statusBar();
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Form1"));
@@ -314,6 +314,13 @@ void Form1::fileSave()
 void Form1::fileSaveAs()
 {
     saver_->saveAs();
+}
+
+void Form1::forgetPreviousProject()
+{
+    saver_->forgetFolder();
+    viewers_->close();
+    presenter_->closeProject();
 }
 
 bool Form1::saveResults(const QString& folder)

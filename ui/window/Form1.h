@@ -119,10 +119,15 @@ public:
     // results found with the old ones and starts the workers again.
     void applySettings(const UiSettings& newSettings);
 
-    // Writes the bundle of the last processing into `folder`; false, and the status bar and a
-    // message box name the file and the reason, at the first file that cannot be written.
+    // Writes the bundle of the last processing into `folder`, all or nothing; false, and the
+    // status bar and a message box name the file and the reason, when it could not.
     bool saveResults(const QString& folder);
     QString saveFolder() const;
+
+    // Another project became the current one: nothing shown or kept for the previous one may
+    // pass for the new one's (the save folder, the viewers, the result dialog; the figures shown
+    // are marked as the previous project's).
+    void forgetPreviousProject();
 
 public slots:
     virtual void fileOpen();

@@ -8,6 +8,7 @@
 #include "ui/base/WaitCursor.h"
 #include "ui/display/MyImage2QPixmap.h"
 #include "ui/window/Form1.h"
+#include "ui/window/ProjectSession.h"
 
 QImage PreviewViewers::fullPicture(int index, bool& fromFile) const
 {
@@ -16,7 +17,8 @@ QImage PreviewViewers::fullPicture(int index, bool& fromFile) const
         // The preview is a small copy; the viewer shows the picture the workers analyse.
         WaitCursor wait;
         ImgCouleur decoded;
-        if (decodePicture(window_.imagePath[index].toUtf8().constData(), decoded))
+        // The path as the workers open it: the shown one writes a Latin-1 name's bytes out as text.
+        if (decodePicture(session_.picturePaths()[static_cast<std::size_t>(index)].c_str(), decoded))
             picture = toQImage(decoded);
     }
     fromFile = !picture.isNull();
@@ -52,6 +54,12 @@ PictureViewer* PreviewViewers::open(int index)
     viewer->show();
     viewer->raise();
     return viewer;
+}
+
+void PreviewViewers::close()
+{
+    if (viewer_)
+        viewer_->close();
 }
 
 void PreviewViewers::takeRoi(const std::vector<morpho::PolygonPoint>& roi)

@@ -13,15 +13,18 @@
 #include "ui/viewer/PictureViewer.h"
 
 class Form1;
+class ProjectSession;
 
 class PreviewViewers {
     Q_DECLARE_TR_FUNCTIONS(Form1)
 public:
-    explicit PreviewViewers(Form1& window) : window_(window) {}
+    PreviewViewers(Form1& window, const ProjectSession& session) : window_(window), session_(session) {}
 
     // Opens (or reuses) the viewer on picture 0 or 1; null for another index or an empty preview.
     PictureViewer* open(int index);
     PictureViewer* viewer() const { return viewer_; }
+    // Closes the viewer (another project was opened: its picture is no longer the project's).
+    void close();
 
 private:
     // The picture the workers analyse, or the preview itself (`fromFile` false) when it cannot
@@ -30,6 +33,7 @@ private:
     void takeRoi(const std::vector<morpho::PolygonPoint>& roi);
 
     Form1& window_;
+    const ProjectSession& session_;
     QPointer<PictureViewer> viewer_;
     int shown_ = 0;
 };

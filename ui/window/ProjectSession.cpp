@@ -71,6 +71,7 @@ bool ProjectSession::takeProject(const ProjectLoad& load, int failureMs)
     analysis::rundir::removeResults(analysis::rundir::kRunDir);
     window_.lastResults.reset(); // they were the previous project's
     window_.processed = false;
+    window_.forgetPreviousProject();
     return true;
 }
 

@@ -2,13 +2,12 @@
 #include "ui/window/ResultSaver.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QStatusBar>
 
 #include "analysis/io/TextOut.h"
 #include "analysis/results/ResultBundle.h"
-#include "ui/base/CorePath.h"
 #include "ui/base/ModalDialogs.h"
+#include "ui/export/BundleFolder.h"
 #include "ui/export/ResultExport.h"
 #include "ui/i18n/UiLanguage.h"
 #include "ui/results/dialog.h"
@@ -41,7 +40,7 @@ void ResultSaver::saveAs()
     }
     const QString chosen =
         window_.modalDialogs->getExistingDirectory(&window_, tr("Enregistrer les résultats dans"), folder_);
-    if (chosen.isEmpty()) {
+    if (chosen.isEmpty() || !replaceAgreed(chosen)) {
         window_.statusBar()->showMessage(tr("Enregistrement abandonné"), 5000);
         return;
     }
@@ -65,16 +64,25 @@ ExportInput ResultSaver::exportInput() const
     return input;
 }
 
+bool ResultSaver::replaceAgreed(const QString& folder)
+{
+    if (!holdsBundle(folder))
+        return true;
+    const int answer = window_.modalDialogs->warning(
+        &window_, tr("Enregistrer"),
+        tr("Le dossier %1 contient déjà des résultats. Les remplacer ? Tous les fichiers de résultats "
+           "qu'il contient seront remplacés par les nouveaux ; ses autres fichiers restent.")
+            .arg(folder),
+        {tr("Remplacer"), tr("Annuler")}, 1, 1);
+    return answer == 0;
+}
+
 std::string ResultSaver::writeBundle(const QString& folder) const
 {
-    std::string why;
-    if (!QDir().mkpath(folder))
-        return "cannot create the folder '" + corePath(folder) + "'";
-    const std::string dir = corePath(folder);
-    for (const analysis::results::BundleFile& file : exportFiles(exportInput()))
-        if (!analysis::results::writeBundleFile(dir, file, why))
-            break;
-    return why;
+    const ExportedFiles exported = exportFiles(exportInput());
+    if (!exported.error.empty())
+        return exported.error;
+    return writeBundleFolder(folder, exported.files);
 }
 
 bool ResultSaver::saveResults(const QString& folder)

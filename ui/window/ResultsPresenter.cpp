@@ -3,7 +3,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QFont>
 #include <QProgressDialog>
 #include <QSemaphore>
 #include <QStatusBar>
@@ -27,6 +26,7 @@
 #include "ui/results/dialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
+#include "ui/window/ResultBlocks.h"
 #include "ui/window/StageProgress.h"
 #include "ui/window/Texts.h"
 #include "ui/workers/ThreadImg1.h"
@@ -61,30 +61,6 @@ analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFil
     figures.problem.reset();
     figures.report = report;
     return figures;
-}
-
-void appendBold(QTextEdit* text, const QString& line)
-{
-    text->setFontWeight(QFont::Bold);
-    text->append(line);
-    text->setFontWeight(QFont::Normal);
-}
-
-void appendLines(QTextEdit* text, const std::vector<analysis::results::ReportLine>& lines)
-{
-    for (const analysis::results::ReportLine& line : lines) {
-        const QString t = QString::fromStdString(analysis::io::escapeInvalidUtf8(line.text));
-        if (line.bold)
-            appendBold(text, t);
-        else
-            text->append(t);
-    }
-}
-
-void appendSeparator(QTextEdit* text)
-{
-    text->append(QStringLiteral("\n") + QString::fromStdString(analysis::results::separatorLine()) +
-                 QStringLiteral("\n"));
 }
 
 // A result picture as the page shows it and at full size for the viewer.
@@ -180,19 +156,18 @@ void ResultsPresenter::scrollStatsTo(int firstBlock)
     statText->ensureCursorVisible();
 }
 
-analysis::results::PictureResult
-ResultsPresenter::gatherPicture(int picture, analysis::results::Language language, int firstBlock)
+analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, analysis::results::Language language)
 {
     const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
     const bool first = picture == 1;
     takeTokenServing(first ? window_.semImg1 : window_.semImg2, picture);
     analysis::results::PictureResult figures =
         gatherFigures(files, first ? window_.threadImg1->slot : window_.threadImg2->slot);
-    appendLines(window_.statText, analysis::results::pictureLines(figures, picture, language));
     if (first)
-        appendSeparator(window_.statText);
-    else
-        scrollStatsTo(firstBlock);
+        ResultBlockText::writeHeading(window_.statText, session_.projectFile());
+    ResultBlockText::writePictureLines(window_.statText, figures, picture, language);
+    if (first)
+        ResultBlockText::writeSeparator(window_.statText);
     // The page draws its histogram from the figures; the picture file is only for other readers.
     analysis::rundir::removeFile(files.population);
     return figures;
@@ -216,11 +191,11 @@ void ResultsPresenter::keepResults(analysis::results::PictureResult before, anal
     std::optional<analysis::results::PairResult>& results = window_.lastResults;
     results = analysis::results::pairResult({std::move(before), std::move(after)},
                                             window_.settings.params.scaleMmPerPx);
-    appendLines(window_.resultDialog->histogramPage->getTxtZone(),
-                analysis::results::evolutionReadingLines(results->evolution, language));
-    reported_.push_back(*results);
-    for (analysis::results::PictureResult& p : reported_.back().pictures)
-        p.grains = std::vector<analysis::measure::Grain>(); // the report needs none: release them
+    reported_.push_back({*results, session_.projectFile(), BlockAge::Current});
+    for (analysis::results::PictureResult& p : reported_.back().pair.pictures)
+        p.grains = std::vector<analysis::measure::Grain>(); // the texts need none: release them
+    ResultBlockText::writeSettings(window_.statText, *results, language);
+    ResultBlockText::writeEvolutionBlock(window_.resultDialog->histogramPage->getTxtZone(), reported_.back(), language);
 }
 
 void ResultsPresenter::proceed()
@@ -242,24 +217,31 @@ void ResultsPresenter::proceed()
     gathering_ = true;
     const auto language = uilang::reportLanguage();
     const int firstBlock = nextStatisticsBlock();
-    analysis::results::PictureResult before = gatherPicture(1, language, firstBlock);
+    analysis::results::PictureResult before = gatherPicture(1, language);
     showResultPictures(1);
-    analysis::results::PictureResult after = gatherPicture(2, language, firstBlock);
+    analysis::results::PictureResult after = gatherPicture(2, language);
     keepResults(std::move(before), std::move(after), language);
+    scrollStatsTo(firstBlock);
     showResultPictures(2);
     window_.resultDialog->setResults(*window_.lastResults);
 
     window_.semImg1->release();
     window_.semImg2->release();
     gathering_ = false;
-    if (language != uilang::reportLanguage())
-        rewriteStatistics(); // the language was switched while a worker was awaited
+    // The language was switched, or blocks marked, while a worker was awaited.
+    if (language != uilang::reportLanguage() || rewritePending_)
+        rewriteStatistics();
     window_.resultDialog->show();
 }
 
 void ResultsPresenter::rewriteStatistics()
 {
-    if (gathering_ || reported_.empty())
+    if (gathering_) {
+        rewritePending_ = true;
+        return;
+    }
+    rewritePending_ = false;
+    if (reported_.empty())
         return;
     const auto language = uilang::reportLanguage();
     QTextEdit* statText = window_.statText;
@@ -267,12 +249,29 @@ void ResultsPresenter::rewriteStatistics()
     statText->clear();
     evolution->clear();
     int lastFirstBlock = 0;
-    for (const analysis::results::PairResult& pair : reported_) {
+    for (const ResultBlock& block : reported_) {
         lastFirstBlock = nextStatisticsBlock();
-        appendLines(statText, analysis::results::pictureLines(pair.pictures[0], 1, language));
-        appendSeparator(statText);
-        appendLines(statText, analysis::results::pictureLines(pair.pictures[1], 2, language));
-        appendLines(evolution, analysis::results::evolutionReadingLines(pair.evolution, language));
+        ResultBlockText::writeStatistics(statText, block, language);
+        ResultBlockText::writeEvolutionBlock(evolution, block, language);
     }
     scrollStatsTo(lastFirstBlock);
+}
+
+void ResultsPresenter::markShown(BlockAge age)
+{
+    bool changed = false;
+    for (ResultBlock& block : reported_)
+        if (block.age < age) {
+            block.age = age;
+            changed = true;
+        }
+    if (changed)
+        rewriteStatistics();
+}
+
+void ResultsPresenter::closeProject()
+{
+    if (window_.resultDialog) // none yet while the window opens its first project
+        window_.resultDialog->clearResults();
+    markShown(BlockAge::PreviousProject);
 }

@@ -12,6 +12,7 @@
 
 #include "analysis/results/ReportText.h"
 #include "analysis/results/Results.h"
+#include "ui/window/ResultBlocks.h"
 
 class Form1;
 class ProjectSession;
@@ -24,12 +25,18 @@ public:
 
     // "Proceder": shows the results, gathered the first time after the workers are done.
     void proceed();
-    // Writes the statistics of every processing again, in the language in force.
+    // Writes the statistics of every processing again, in the language in force (once the
+    // processing under way has gathered its figures, when it is called meanwhile).
     void rewriteStatistics();
+    // The blocks shown so far come from older settings or another project: each says so.
+    void markShown(BlockAge age);
+    // Another project was opened: the result dialog and its viewer are closed and emptied, and
+    // the blocks shown so far are marked as the previous project's.
+    void closeProject();
 
 private:
     // Gathers picture 1 or 2 (waiting for its worker) into the statistics and the pages.
-    analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language, int firstBlock);
+    analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language);
     void showResultPictures(int picture);
     // Keeps the pair as the last results, writes its comparison and remembers it for rewriting.
     void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after,
@@ -46,7 +53,8 @@ private:
     Form1& window_;
     const ProjectSession& session_;
     bool gathering_ = false;
+    bool rewritePending_ = false;
     // Every processing shown in the statistics, oldest first (grains left out), so that the
-    // text can be written again in the other language.
-    std::vector<analysis::results::PairResult> reported_;
+    // texts can be written again in the other language or with their marks.
+    std::vector<ResultBlock> reported_;
 };

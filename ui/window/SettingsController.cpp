@@ -2,9 +2,7 @@
 #include "ui/window/SettingsController.h"
 
 #include <QFileInfo>
-#include <QFont>
 #include <QStatusBar>
-#include <QTextEdit>
 
 #include "analysis/rundir/RunFiles.h"
 #include "image/GeoTiff.h"
@@ -12,6 +10,7 @@
 #include "ui/settings/SettingsDialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
+#include "ui/window/ResultsPresenter.h"
 
 SettingsDialog* SettingsController::openDialog()
 {
@@ -26,12 +25,13 @@ SettingsDialog* SettingsController::openDialog()
 
 void SettingsController::offerGeoTiffScale(SettingsDialog& dialog) const
 {
-    for (const QString& path : window_.imagePath) {
-        if (path.isEmpty())
-            continue;
-        const GeoPixelSize geo = geoTiffPixelSize(path.toUtf8().constData());
+    if (!session_.projectLoaded())
+        return;
+    for (std::size_t k = 0; k < 2; ++k) {
+        // The file's own bytes: the shown path has a Latin-1 name's bytes written out as text.
+        const GeoPixelSize geo = geoTiffPixelSize(session_.picturePaths()[k].c_str());
         if (geo.kind == GeoPixelSize::Kind::Millimetres) {
-            dialog.offerGeoTiffScale(geo.mmPerPixel, QFileInfo(path).fileName());
+            dialog.offerGeoTiffScale(geo.mmPerPixel, QFileInfo(window_.imagePath[k]).fileName());
             return;
         }
     }
@@ -46,11 +46,9 @@ void SettingsController::apply(const UiSettings& newSettings)
     if (!changed || !session_.projectLoaded())
         return;
 
-    const bool figuresShown = !window_.statText->document()->isEmpty();
     session_.waitForWorkers();
     dropResults();
-    if (figuresShown)
-        noteStaleFigures();
+    presenter_.markShown(BlockAge::PreviousSettings);
     window_.statusBar()->showMessage(tr("Paramètres modifiés : analyse relancée"), 5000);
     session_.startWorkers();
 }
@@ -63,13 +61,4 @@ void SettingsController::dropResults()
     if (PictureViewer* viewer = window_.resultDialog->viewer())
         viewer->close(); // it may show the old grains
     window_.resultDialog->hide();
-}
-
-void SettingsController::noteStaleFigures()
-{
-    QTextEdit* statText = window_.statText;
-    statText->setFontWeight(QFont::Bold);
-    statText->append(tr("Paramètres modifiés : les chiffres ci-dessus viennent des paramètres précédents. "
-                        "Choisissez Proceder pour ceux des nouveaux."));
-    statText->setFontWeight(QFont::Normal);
 }

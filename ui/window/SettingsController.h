@@ -10,12 +10,16 @@
 
 class Form1;
 class ProjectSession;
+class ResultsPresenter;
 class SettingsDialog;
 
 class SettingsController {
     Q_DECLARE_TR_FUNCTIONS(Form1)
 public:
-    SettingsController(Form1& window, ProjectSession& session) : window_(window), session_(session) {}
+    SettingsController(Form1& window, ProjectSession& session, ResultsPresenter& presenter)
+        : window_(window), session_(session), presenter_(presenter)
+    {
+    }
 
     // Opens the dialog (window-modal, returns at once); accepting it applies them.
     SettingsDialog* openDialog();
@@ -27,8 +31,8 @@ private:
     // The pixel size of the first picture that is a GeoTIFF stating one in metres.
     void offerGeoTiffScale(SettingsDialog& dialog) const;
     void dropResults();
-    void noteStaleFigures();
 
     Form1& window_;
     ProjectSession& session_;
+    ResultsPresenter& presenter_;
 };

@@ -210,6 +210,26 @@
         <translation>Saving aborted</translation>
     </message>
     <message>
+        <source>Projet : %1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>Autre projet ouvert : les chiffres ci-dessus viennent du projet précédent.</source>
+        <translation>Another project opened: the figures above come from the previous project.</translation>
+    </message>
+    <message>
+        <source>Le dossier %1 contient déjà des résultats. Les remplacer ? Tous les fichiers de résultats qu&apos;il contient seront remplacés par les nouveaux ; ses autres fichiers restent.</source>
+        <translation>The folder %1 already holds results. Replace them? Every result file in it will be replaced by the new ones; its other files stay.</translation>
+    </message>
+    <message>
+        <source>Remplacer</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Résultats non enregistrés : %1</source>
         <translation>Results not saved: %1</translation>
     </message>
