@@ -128,6 +128,23 @@ std::vector<ReportLine> evolutionLines(const Evolution& e, Language language)
             {w.meanVolume + ratioText(e.mean, w)}};
 }
 
+std::vector<ReportLine> evolutionReadingLines(const Evolution& e, Language language)
+{
+    const Words& w = wordsFor(language);
+    const bool english = language == Language::English;
+    // French writes a space before the percent sign, English none.
+    const std::string percent = english ? "%" : " %";
+    const auto inPercent = [&](const Ratio& r) {
+        return r.gap == Ratio::Gap::None ? ratioText(r, w) + percent : ratioText(r, w);
+    };
+    return {{w.evolutionTitle, true},
+            {w.population + inPercent(e.population) +
+             (english ? " (all detected regions)" : " (toutes les régions détectées)")},
+            {w.biggestGrain + inPercent(e.biggest)},
+            {w.meanVolume + inPercent(e.mean)},
+            {english ? "(after / before rain; 100% = unchanged)" : "(après / avant pluies ; 100 % = inchangé)"}};
+}
+
 std::string separatorLine()
 {
     return std::string(33, '-');

@@ -21,6 +21,10 @@ struct ReportLine {
 // picture: 1 (before rain) or 2 (after rain).
 std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, Language language);
 std::vector<ReportLine> evolutionLines(const Evolution& evolution, Language language);
+// The evolution block as the window shows it: each figure in percent, the population line
+// saying it counts every detected region, and a line saying that 100 % means unchanged. The
+// report files keep evolutionLines.
+std::vector<ReportLine> evolutionReadingLines(const Evolution& evolution, Language language);
 
 // The line that separates the two picture blocks.
 std::string separatorLine();

@@ -171,6 +171,51 @@ TEST(Reports, EvolutionGapsAndHugeRatios)
     }
 }
 
+// The window's evolution block: percent signs on figures only, in each language's typography,
+// the population it counts, and how to read it; the report text of the same pair stays bare.
+TEST(Reports, EvolutionAsTheWindowShowsIt)
+{
+    using analysis::results::Language;
+    using analysis::results::Problem;
+    const analysis::results::PictureResult unread =
+        analysis::results::failedPicture("b.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'b.ppm'"}, analysis::chain::firstWorker());
+    struct Case {
+        const char* name;
+        analysis::results::PictureResult before, after;
+        Language language;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"figures, French", figures(40, 5120, 812), figures(30, 4096, 700), Language::French,
+         {"Constats sur évolution des populations de grains:",
+          "Evolution de la population de grains: 75 % (toutes les régions détectées)", "Evolution du plus gros grain: 80 %",
+          "Evolution de la moyenne du volume (en pixels) des grains: 86 %", "(après / avant pluies ; 100 % = inchangé)"}},
+        {"figures, English", figures(40, 5120, 812), figures(30, 4096, 700), Language::English,
+         {"Findings on the evolution of the grain populations:",
+          "Evolution of the grain population: 75% (all detected regions)", "Evolution of the largest grain: 80%",
+          "Evolution of the mean grain volume (in pixels): 86%", "(after / before rain; 100% = unchanged)"}},
+        {"gaps carry no percent sign", unread, figures(0, 0, 0), Language::French,
+         {"Constats sur évolution des populations de grains:",
+          "Evolution de la population de grains: non calculable (pas de résultat pour l'image avant pluies) (toutes les "
+          "régions détectées)",
+          "Evolution du plus gros grain: non calculable (pas de résultat pour l'image avant pluies)",
+          "Evolution de la moyenne du volume (en pixels) des grains: non calculable (pas de résultat pour l'image avant "
+          "pluies)",
+          "(après / avant pluies ; 100 % = inchangé)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const analysis::results::PairResult pair = analysis::results::pairResult({c.before, c.after}, std::nullopt);
+        const std::vector<analysis::results::ReportLine> lines = analysis::results::evolutionReadingLines(pair.evolution, c.language);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].text, c.lines[i]);
+            EXPECT_EQ(lines[i].bold, i == 0);
+        }
+        EXPECT_EQ(analysis::results::reportText(pair, c.language).find('%'), std::string::npos);
+    }
+}
+
 TEST(Reports, UnreadPictureHasNullFiguresAndItsReason)
 {
     using analysis::results::Problem;

@@ -49,6 +49,25 @@ public:
     dialog* resultDialog() const { return w_.resultDialog; }
     bool resultsShown() const { return w_.resultDialog->isVisible(); }
     QString evolutionReport() const { return w_.resultDialog->histogramPage->getTxtZone()->toPlainText(); }
+    // The same block as the text report writes it: without the percent signs, the words on the
+    // population counted and the line on how to read it that the window adds.
+    QString evolutionReportAsText() const { return asReportText(evolutionReport()); }
+    static QString asReportText(const QString& shown)
+    {
+        QStringList lines = shown.split(QLatin1Char('\n'));
+        QStringList out;
+        for (QString line : lines) {
+            if (line.startsWith(QLatin1Char('(')))
+                continue;
+            line.remove(QString::fromUtf8(" (toutes les régions détectées)")).remove(QStringLiteral(" (all detected regions)"));
+            if (line.endsWith(QStringLiteral(" %")))
+                line.chop(2);
+            else if (line.endsWith(QLatin1Char('%')))
+                line.chop(1);
+            out << line;
+        }
+        return out.join(QLatin1Char('\n'));
+    }
     const QPixmap* resultPicture(int slot) const { return w_.resultDialog->evolutionPage->getPixmap(slot); }
 
     // Picture 0 (before rain) or 1 (after): its preview, caption and path.

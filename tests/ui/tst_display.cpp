@@ -13,6 +13,7 @@
 #include "Fixture.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/display/MyImage2QPixmap.h"
+#include "ui/charts/ChartWidget.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
 #include "ui/results/dialog.h"
@@ -326,9 +327,9 @@ void TestDisplay::histogramPage()
     QCOMPARE(after, QString::fromUtf8("Population après pluies"));
     QCOMPARE(after.size(), 23);
     QCOMPARE(after.at(14), QChar(0xE8));
-    QCOMPARE(page.labHistp1->parentWidget(), static_cast<QWidget*>(page.histp1));
-    QCOMPARE(page.labHistp2->parentWidget(), static_cast<QWidget*>(page.histp1_2));
-    QCOMPARE(page.labHistp1->sizeHint(), QSize(256, 256));
+    QCOMPARE(page.chart(0)->parentWidget(), static_cast<QWidget*>(page.histp1));
+    QCOMPARE(page.chart(1)->parentWidget(), static_cast<QWidget*>(page.histp1_2));
+    QCOMPARE(page.chart(2), nullptr);
     // The two boxes side by side, the text area under both, at the designed size and larger.
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -339,7 +340,7 @@ void TestDisplay::histogramPage()
         QCOMPARE(page.histp1->geometry().top(), page.histp1_2->geometry().top());
         QVERIFY(page.result->geometry().top() > page.histp1->geometry().bottom());
         QVERIFY(page.result->height() >= 112);
-        QVERIFY(page.labHistp1->width() >= 200 && page.labHistp1->height() >= 200);
+        QVERIFY(page.chart(0)->width() >= 240 && page.chart(0)->height() >= 200);
     }
     page.hide();
     QVERIFY(page.result->isReadOnly());
@@ -349,16 +350,15 @@ void TestDisplay::histogramPage()
     QCOMPARE(page.getTxtZone(), page.result);
     QVERIFY(page.width() >= 646 && page.height() >= 489);
 
-    QPixmap a(256, 256), b(256, 256), c(3, 3);
-    a.fill(Qt::white);
-    b.fill(Qt::black);
-    c.fill(Qt::red);
-    page.setPixmap(a, 0);
-    page.setPixmap(b, 1);
-    page.setPixmap(c, 2); // ignored
-    QCOMPARE(page.labHistp1->pixmap().toImage().pixel(0, 0), qRgb(255, 255, 255));
-    QCOMPARE(page.labHistp2->pixmap().toImage().pixel(0, 0), qRgb(0, 0, 0));
-    QCOMPARE(page.labHistp2->pixmap().size(), QSize(256, 256));
+    // Before any result both charts wait; then each shows its picture's population.
+    QVERIFY(page.chart(0)->chart().empty() && page.chart(1)->chart().empty());
+    analysis::results::PairResult pair;
+    pair.pictures[0].histogram[0] = 40;
+    pair.pictures[0].histogram[2] = 3;
+    pair.pictures[1].histogram[1] = 7;
+    page.setResults(pair);
+    QCOMPARE(page.chart(0)->chart().series.at(0).bars.size(), std::size_t(2));
+    QCOMPARE(page.chart(1)->chart().series.at(0).bars.at(0).value, 7.0);
 }
 
 QTEST_MAIN(TestDisplay)

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "Distribution" page and our chart painter: axes and ticks, the values under the cursor,
-// the series made from the analysis of the sample project, and pictures without grains.
+// the series made from the analysis of the sample project, pictures without grains, texts that
+// never cover each other at any size of the dialog, and the population histograms.
 #include <QFile>
+#include <QFontMetricsF>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/results/Results.h"
@@ -18,7 +22,11 @@
 #include "ui/charts/Chart.h"
 #include "ui/charts/ChartWidget.h"
 #include "ui/charts/DistributionCharts.h"
+#include "ui/charts/PopulationChart.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/results/DistributionPage.h"
+#include "ui/results/HistoPop.h"
+#include "ui/results/dialog.h"
 
 class TestDistribution : public QObject {
     Q_OBJECT
@@ -32,6 +40,11 @@ private slots:
     void pictureWithoutGrains();
     void noGrainAtAll();
     void samePainterOnImageAndPdf();
+    void chartTextsStayApart_data();
+    void chartTextsStayApart();
+    void crowdedChartsKeepTheirTextsApart_data();
+    void crowdedChartsKeepTheirTextsApart();
+    void populationHistograms();
 };
 
 namespace {
@@ -222,7 +235,7 @@ void TestDistribution::seriesAreTheAnalysisResults()
 
         // The table: counts, percentiles in the chosen unit, and the evolution of the report.
         const int column = int(i);
-        QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), column), QString::number(p.distribution.count));
+        QCOMPARE(cell(page.table, QStringLiteral("Grains comptés (au moins 20 px)"), column), QString::number(p.distribution.count));
         for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
             QCOMPARE(cell(page.table, QStringLiteral("D%1 axe b (%2)").arg(analysis::measure::kPercentiles[k]).arg(curves.x.unit), column),
                      QString::fromStdString(analysis::io::fixed3((*p.distribution.bAxis)[k] * factor)));
@@ -252,11 +265,15 @@ void TestDistribution::seriesAreTheAnalysisResults()
         QCOMPARE(cell(page.table, QStringLiteral("D50 diamètre équivalent, intervalle à 95 % (%1)").arg(curves.x.unit), column),
                  distcharts::intervalText(e, factor));
     }
+    // Evolutions in percent, as after / before; the line under the table says how to read them.
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (%1)").arg(curves.x.unit), 2),
-             QString::number(*pair.evolution.d50BAxis.percent));
-    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 2),
+             QString::number(*pair.evolution.d50BAxis.percent) + QStringLiteral(" %"));
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés (au moins 20 px)"), 2),
              QString::number(*analysis::results::evolutionPercent(pair.pictures[1].distribution.count,
-                                                         pair.pictures[0].distribution.count)));
+                                                         pair.pictures[0].distribution.count)) + QStringLiteral(" %"));
+    QCOMPARE(page.table->horizontalHeaderItem(2)->text(), QStringLiteral("Evolution"));
+    QVERIFY(page.reading->text().contains(QStringLiteral("100 % = inchangé")));
+    QVERIFY(page.reading->text().contains(QStringLiteral("toutes les régions détectées")));
     // The sample's classes hold from 1 to about a hundred grains: counts on a log axis.
     QVERIFY(bars.y.log);
 }
@@ -277,7 +294,7 @@ void TestDistribution::pictureWithoutGrains()
         QCOMPARE(c->notes, QStringList({noGrain}));
         QVERIFY(!c->empty());
     }
-    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("0"));
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés (au moins 20 px)"), 1), QString("0"));
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 1), QString("aucun grain"));
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b (px)"), 2), QString("\u2014"));
     QCOMPARE(cell(page.table, QStringLiteral("D50 axe b, intervalle à 95 % (px)"), 1), QString("aucun grain"));
@@ -287,7 +304,7 @@ void TestDistribution::pictureWithoutGrains()
                                                analysis::chain::secondWorker());
     page.setResults(pair);
     QVERIFY(page.note->text().contains(QStringLiteral("pas de résultat")));
-    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés"), 1), QString("pas de résultat"));
+    QCOMPARE(cell(page.table, QStringLiteral("Grains comptés (au moins 20 px)"), 1), QString("pas de résultat"));
     QCOMPARE(cell(page.table, QStringLiteral("D84 axe b, intervalle à 95 % (px)"), 1), QString("pas de résultat"));
 }
 
@@ -355,6 +372,230 @@ void TestDistribution::samePainterOnImageAndPdf()
     QCOMPARE(still, image);
     QTest::mouseMove(&widget, QPoint(450, 300));
     QVERIFY(widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image);
+}
+
+
+namespace {
+
+// The sample pair, analysed once for the layout tests.
+const analysis::results::PairResult& cachedSample()
+{
+    static const analysis::results::PairResult pair = samplePair(std::nullopt);
+    return pair;
+}
+
+int countOf(const chart::Layout& l, chart::TextBox::Kind kind)
+{
+    return static_cast<int>(std::count_if(l.texts.begin(), l.texts.end(), [kind](const chart::TextBox& t) { return t.kind == kind; }));
+}
+
+// Every text inside the chart and clear of the others; the painted ink outside the plot lies
+// in those boxes (or is a legend swatch or a tick mark). Returns why not, or "".
+QString layoutFault(const chart::Chart& c, QSize size, const QFont& font)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        chart::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), c);
+    }
+    const chart::Layout l = chart::layOut(c, QRectF(QPointF(0, 0), QSizeF(size)), font, &image);
+    for (std::size_t i = 0; i < l.texts.size(); ++i) {
+        const chart::TextBox& t = l.texts[i];
+        if (t.text.isEmpty())
+            return QStringLiteral("an empty text");
+        if (!l.bounds.contains(t.box))
+            return QStringLiteral("'%1' leaves the chart").arg(t.text);
+        for (std::size_t j = 0; j < i; ++j)
+            if (t.box.intersects(l.texts[j].box))
+                return QStringLiteral("'%1' covers '%2'").arg(t.text, l.texts[j].text);
+    }
+    const double tick = 4 * std::max(1.0, QFontMetricsF(font, &image).height() / 15.0);
+    const QRectF frame = l.plot.adjusted(-tick - 2, -2, 2, tick + 2);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QPointF p(x + 0.5, y + 0.5);
+            if (image.pixel(x, y) == qRgb(255, 255, 255) || (!c.empty() && frame.contains(p)))
+                continue;
+            const auto holds = [&p](const QRectF& r) { return r.adjusted(-2, -2, 2, 2).contains(p); };
+            if (std::none_of(l.texts.begin(), l.texts.end(), [&](const chart::TextBox& t) { return holds(t.box); }) &&
+                std::none_of(l.legendSwatches.begin(), l.legendSwatches.end(), holds))
+                return QStringLiteral("ink at %1,%2 outside every text").arg(x).arg(y);
+        }
+    return {};
+}
+
+} // namespace
+
+void TestDistribution::chartTextsStayApart_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QSize>("dialogSize");
+    for (const bool english : {false, true})
+        for (const QSize size : {QSize(640, 500), QSize(800, 600), QSize(1180, 860), QSize(1920, 1200), QSize(2560, 1440)})
+            QTest::addRow("%s %dx%d", english ? "en" : "fr", size.width(), size.height()) << english << size;
+}
+
+void TestDistribution::chartTextsStayApart()
+{
+    QFETCH(bool, english);
+    QFETCH(QSize, dialogSize);
+    QVERIFY(uilang::useEnglish(english));
+    dialog d;
+    d.setResults(cachedSample());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.resize(dialogSize);
+    for (const int tab : {1, 2}) {
+        d.tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(d.size(), dialogSize);
+    ChartWidget* charts[] = {d.histogramPage->chart(0), d.histogramPage->chart(1), d.distributionPage->histogram,
+                             d.distributionPage->cumulative};
+    for (ChartWidget* w : charts) {
+        const chart::Chart& c = w->chart();
+        const QString where = w->objectName() + QStringLiteral(" at %1x%2").arg(w->width()).arg(w->height());
+        QVERIFY2(!c.empty(), qPrintable(where));
+        const QString fault = layoutFault(c, w->size(), w->font());
+        QVERIFY2(fault.isEmpty(), qPrintable(where + ": " + fault));
+        // Thinning must not get there by dropping what the reader needs: the titles whole, with
+        // their unit, and enough tick labels on each axis.
+        const chart::Layout l = chart::layOut(c, QRectF(w->rect()), w->font(), w);
+        QCOMPARE(countOf(l, chart::TextBox::Kind::Title), 1);
+        QCOMPARE(countOf(l, chart::TextBox::Kind::AxisTitle), 2);
+        for (const chart::TextBox& t : l.texts)
+            if (t.kind == chart::TextBox::Kind::AxisTitle || t.kind == chart::TextBox::Kind::Title)
+                QVERIFY2(!t.text.contains(QChar(0x2026)), qPrintable(where + ": cut " + t.text));
+        QVERIFY2(c.x.title.endsWith(QStringLiteral("(px)")), qPrintable(c.x.title));
+        int xLabels = 0, yLabels = 0;
+        for (const chart::TextBox& t : l.texts)
+            if (t.kind == chart::TextBox::Kind::TickLabel)
+                ++(t.box.top() > l.plot.bottom() ? xLabels : yLabels);
+        QVERIFY2(xLabels >= 3 && yLabels >= 3, qPrintable(where + QStringLiteral(": %1 x and %2 y labels").arg(xLabels).arg(yLabels)));
+    }
+    // Each picture's D16, D50 and D84 keep their label on the curves.
+    const chart::Layout curves =
+        chart::layOut(d.distributionPage->cumulative->chart(), QRectF(d.distributionPage->cumulative->rect()),
+                      d.distributionPage->cumulative->font(), d.distributionPage->cumulative);
+    QCOMPARE(countOf(curves, chart::TextBox::Kind::MarkerLabel), 6);
+    // No size under the default one: what the charts were checked at is the smallest.
+    d.resize(300, 200);
+    QCOMPARE(d.size(), QSize(640, 500));
+    QVERIFY(uilang::useEnglish(false));
+}
+
+void TestDistribution::crowdedChartsKeepTheirTextsApart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(240, 160), QSize(320, 220), QSize(900, 600)})
+        for (const char* what : {"dense log ticks", "long texts", "many series", "markers on one point"})
+            QTest::addRow("%s %dx%d", what, size.width(), size.height()) << QString::fromLatin1(what) << size;
+}
+
+void TestDistribution::crowdedChartsKeepTheirTextsApart()
+{
+    QFETCH(QString, what);
+    QFETCH(QSize, size);
+    chart::Chart c;
+    c.title = QStringLiteral("Chart");
+    c.x = chart::Axis{QStringLiteral("Axe b (px)"), QStringLiteral("px"), true, 1, 4096, {}, 3};
+    c.y = chart::Axis{QStringLiteral("n"), QString(), false, 0, 100, {}};
+    chart::Series line{QStringLiteral("Avant"), Qt::blue, {QPointF(1, 0), QPointF(4096, 100)}, {}, true};
+    c.series.push_back(line);
+    if (what == "dense log ticks") {
+        // Half-class edges from 1 to 4096 px: 25 ticks whose labels cannot all stand.
+        for (int k = 0; k <= 24; ++k)
+            c.x.ticks.push_back(std::exp2(k / 2.0));
+        c.y = chart::Axis{QStringLiteral("n"), QString(), true, 0.7, 5000, {}};
+        chart::Series bars{QStringLiteral("Après"), Qt::red, {}, {}, true};
+        for (std::size_t k = 0; k + 1 < c.x.ticks.size(); ++k)
+            bars.bars.push_back({c.x.ticks[k], c.x.ticks[k + 1], double(1000 + 37 * k)});
+        c.series.push_back(bars);
+    } else if (what == "long texts") {
+        c.title = QStringLiteral("Un titre bien plus long que la largeur du graphique, qui doit passer à la ligne");
+        c.x.title = QStringLiteral("Un titre d'axe horizontal beaucoup trop long pour tenir sur la largeur (px)");
+        c.y.title = QStringLiteral("Un titre d'axe vertical beaucoup trop long pour tenir sur la largeur (%)");
+        c.notes << QStringLiteral("Une note assez longue pour devoir passer à la ligne dans un petit graphique.");
+    } else if (what == "many series") {
+        for (int i = 0; i < 5; ++i)
+            c.series.push_back(chart::Series{QStringLiteral("Série numéro %1").arg(i), Qt::darkGreen,
+                                             {QPointF(2, 10.0 * i), QPointF(4000, 50)}, {}, true});
+    } else {
+        // Both pictures' percentiles on one point and on its neighbours, on either side.
+        for (const double x : {30.0, 30.0, 31.0, 29.0})
+            for (const double y : {16.0, 50.0, 84.0})
+                c.markers.push_back({QStringLiteral("D%1 %2").arg(y).arg(x), QPointF(x, y), Qt::red, x < 30.5});
+    }
+    QFont font;
+    font.setPixelSize(12);
+    const QString fault = layoutFault(c, size, font);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QImage device(size, QImage::Format_RGB32);
+    const chart::Layout l = chart::layOut(c, QRectF(QPointF(0, 0), QSizeF(size)), font, &device);
+    QCOMPARE(countOf(l, chart::TextBox::Kind::Title), 1);
+    QVERIFY(countOf(l, chart::TextBox::Kind::TickLabel) >= 4);
+    if (what == "markers on one point" && size.width() >= 900) // room for all of them
+        QCOMPARE(countOf(l, chart::TextBox::Kind::MarkerLabel), 12);
+    if (what == "long texts") {
+        const auto title = std::find_if(l.texts.begin(), l.texts.end(), [](const chart::TextBox& t) { return t.kind == chart::TextBox::Kind::Title; });
+        // Wrapped rather than cut while the plot keeps some height.
+        if (size.height() >= 220)
+            QCOMPARE(title->text, c.title);
+        QFont bold = font;
+        bold.setBold(true);
+        if (QFontMetricsF(bold, &device).horizontalAdvance(title->text) > size.width())
+            QVERIFY(title->box.height() > QFontMetricsF(font, &device).height() * 1.5);
+    }
+}
+
+void TestDistribution::populationHistograms()
+{
+    const analysis::results::PairResult& pair = cachedSample();
+    for (int i = 0; i < 2; ++i) {
+        const analysis::results::PictureResult& p = pair.pictures[static_cast<std::size_t>(i)];
+        const chart::Chart c = distcharts::populationHistogram(pair, i);
+        QCOMPARE(c.series.size(), std::size_t(1));
+        // Every detected region in its class of 1000 px: the bars add up to the region count.
+        double total = 0;
+        for (const chart::Bar& b : c.series[0].bars) {
+            QCOMPARE(b.to - b.from, 1000.0);
+            QCOMPARE(b.value, double(p.histogram[static_cast<std::size_t>(b.from / 1000)]));
+            total += b.value;
+        }
+        QCOMPARE(total, double(p.report.regions));
+        // The scale fits the data: the tallest bar (the first class) ends inside the plot, and
+        // the area axis ends with the last class either picture fills.
+        const QRectF plot = chart::layOut(c, QRectF(0, 0, 300, 240), QFont()).plot;
+        for (const chart::Bar& b : c.series[0].bars)
+            QVERIFY2(chart::toScreenY(c.y, plot, b.value) > plot.top() + 1, qPrintable(QString::number(b.value)));
+        double lastFilled = 0;
+        for (const analysis::results::PictureResult& q : pair.pictures)
+            for (std::size_t k = 0; k < q.histogram.size(); ++k)
+                if (q.histogram[k] > 0)
+                    lastFilled = std::max(lastFilled, 1000.0 * double(k + 1));
+        QCOMPARE(c.x.max, lastFilled);
+        QCOMPARE(c.x.unit, QStringLiteral("px"));
+        QVERIFY(c.notes.isEmpty()); // the sample has no region past the last class's edge
+    }
+    // One count scale for both pictures.
+    QCOMPARE(distcharts::populationHistogram(pair, 0).y.max, distcharts::populationHistogram(pair, 1).y.max);
+
+    // A region past the last edge is said to be in the last class; a picture without results
+    // says so instead of drawing.
+    analysis::results::PairResult odd;
+    odd.pictures[0].histogram.back() = 2;
+    odd.pictures[0].histogram.front() = 3;
+    odd.pictures[1] = analysis::results::failedPicture("gone.ppm", {analysis::results::Problem::Kind::UnreadablePicture, "gone"}, {});
+    const chart::Chart last = distcharts::populationHistogram(odd, 0);
+    QCOMPARE(last.notes.size(), 1);
+    QVERIFY(last.notes[0].contains(QStringLiteral("14000")));
+    QCOMPARE(last.y.log, false); // 3 beside 2: no need for logarithms
+    const chart::Chart none = distcharts::populationHistogram(odd, 1);
+    QVERIFY(none.empty());
+    QVERIFY(none.emptyText.contains(QStringLiteral("Pas de résultat")));
 }
 
 QTEST_MAIN(TestDistribution)

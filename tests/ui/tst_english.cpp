@@ -300,7 +300,7 @@ void TestEnglish::statisticsFollowTheLanguage()
         const QStringList lines = edit->toPlainText().split(QLatin1Char('\n'));
         return lines.at(lines.size() - kSettingsLines + 1);
     };
-    const auto evolutionLines = [&] { return lastLines(probe(*f_).resultDialog()->histogramPage->getTxtZone(), 4); };
+    const auto evolutionLines = [&] { return lastLines(probe(*f_).resultDialog()->histogramPage->getTxtZone(), 5); };
     const QStringList english = {"Before erosion by rain: ",
                                  "Total number of grains detected: 8",
                                  "Largest grain volume detected (in pixels): 100",
@@ -316,9 +316,10 @@ void TestEnglish::statisticsFollowTheLanguage()
                                  "Mean volume of the regions (in pixels): 30"};
     QCOMPARE(lastLines(probe(*f_).statisticsArea(), english.size()), english);
     QCOMPARE(evolutionLines(), QStringList({"Findings on the evolution of the grain populations:",
-                                            "Evolution of the grain population: 75",
-                                            "Evolution of the largest grain: 90",
-                                            "Evolution of the mean grain volume (in pixels): 75"}));
+                                            "Evolution of the grain population: 75% (all detected regions)",
+                                            "Evolution of the largest grain: 90%",
+                                            "Evolution of the mean grain volume (in pixels): 75%",
+                                            "(after / before rain; 100% = unchanged)"}));
     // Titles stay bold when the text is written again.
     QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QStringLiteral("Settings:"));
     QCOMPARE(settingsTitle(probe(*f_).resultDialog()->histogramPage->getTxtZone()), QStringLiteral("Settings:"));
@@ -341,6 +342,8 @@ void TestEnglish::statisticsFollowTheLanguage()
                                          QString::fromUtf8("Moyenne des volumes des régions (en pixels): 30")}));
     QCOMPARE(evolutionLines().first(), QString::fromUtf8("Constats sur évolution des populations de grains:"));
     QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QString::fromUtf8("Paramètres:"));
+    QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75 % (toutes les régions détectées)"));
+    QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies ; 100 % = inchangé)"));
     // Both processings are still there, each in French.
     QCOMPARE(probe(*f_).statistics().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
     QCOMPARE(probe(*f_).statistics().count(QStringLiteral("Before erosion")), 0);

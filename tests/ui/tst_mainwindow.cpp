@@ -83,12 +83,16 @@ QString secondBlock(int n, int b, int r, int m)
                      QStringLiteral("Nombre total de grains détectés: "), n, b, r, m);
 }
 
+// The evolution block as the window shows it: a figure in percent, a gap in words, the
+// population line saying what it counts and the line on how to read it.
 QString evolutionText(const QString& population, const QString& biggest, const QString& mean)
 {
+    const auto shown = [](const QString& v) { return v.startsWith(QStringLiteral("non ")) ? v : v + QStringLiteral(" %"); };
     return QStringLiteral("Constats sur évolution des populations de grains:\n"
                           "Evolution de la population de grains: ") +
-           population + QStringLiteral("\nEvolution du plus gros grain: ") + biggest +
-           QStringLiteral("\nEvolution de la moyenne du volume (en pixels) des grains: ") + mean;
+           shown(population) + QStringLiteral(" (toutes les régions détectées)\nEvolution du plus gros grain: ") +
+           shown(biggest) + QStringLiteral("\nEvolution de la moyenne du volume (en pixels) des grains: ") + shown(mean) +
+           QStringLiteral("\n(après / avant pluies ; 100 % = inchangé)");
 }
 
 // Lines of a text area whose paragraphs are bold.
@@ -267,9 +271,9 @@ void TestMainWindow::procederGathersAndDeletes()
     // Slot 2 holds the first worker's (red) regions, slot 3 the second's (blue).
     QCOMPARE(evo->getPixmap(2)->toImage().pixel(5, 5), qRgb(255, 0, 0));
     QCOMPARE(evo->getPixmap(3)->toImage().pixel(5, 5), qRgb(0, 0, 255));
-    QCOMPARE(histo->labHistp1->pixmap().toImage().pixel(9, 9), qRgb(200, 200, 200));
-    QCOMPARE(histo->labHistp2->pixmap().toImage().pixel(9, 9), qRgb(100, 100, 100));
-    QCOMPARE(histo->labHistp1->pixmap().size(), QSize(256, 256));
+    // The population histograms are drawn from the figures; their picture files are gone.
+    QVERIFY(!histo->chart(0)->chart().empty());
+    QVERIFY(!histo->chart(1)->chart().empty());
 
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(win.tokensFree(1), 1);
@@ -619,12 +623,9 @@ void TestMainWindow::picturesKeepTheirAspect()
     win.preview(1)->setPixmap(red);
     for (int i = 0; i < 4; ++i)
         d->evolutionPage->setImage(red, i);
-    d->histogramPage->setPixmap(red, 0);
-    d->histogramPage->setPixmap(red, 1);
     const struct { PictureLabel* label; int tab; } places[] = {
         {win.preview(0), -1}, {win.preview(1), -1}, {d->evolutionPage->pix21, 0}, {d->evolutionPage->pix22, 0},
-        {d->evolutionPage->pix23, 0}, {d->evolutionPage->pix24, 0}, {d->histogramPage->labHistp1, 1},
-        {d->histogramPage->labHistp2, 1}};
+        {d->evolutionPage->pix23, 0}, {d->evolutionPage->pix24, 0}};
     for (const QSize windowSize : {QSize(532, 522), QSize(1300, 700)}) {
         f->resize(windowSize);
         d->resize(windowSize + QSize(108, -22));

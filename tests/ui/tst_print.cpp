@@ -1,25 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Printing: the question before an unprocessed print, the print dialog, the page drawing and a
-// PDF printed end to end.
+// Printing: the question before an unprocessed print, the print dialog, the page's layout and
+// drawing in both languages, and a PDF printed end to end.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
+
 #include "WindowHelpers.h"
 #include "ui/results/MyDialog.h"
 #include "ui/export/PrintPage.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/results/dialog.h"
 
 class TestPrint : public QObject {
     Q_OBJECT
 private slots:
-    void pageGeometry();
-    void largePicturesFitThePage_data();
-    void largePicturesFitThePage();
+    void pageLayout_data();
+    void pageLayout();
+    void pageTextsFollowTheLanguage();
     void abandonPrintsNothing();
     void questionAndPrintDialogBranches();
     void paintingCannotBegin();
@@ -35,75 +40,7 @@ QPixmap solid(QColor c, int w = 286, int h = 173)
     return p;
 }
 
-bool isInk(QRgb p)
-{
-    return qGray(p) < 160;
-}
-
 } // namespace
-
-void TestPrint::pageGeometry()
-{
-    const QPixmap p0 = solid(Qt::red), p1 = solid(Qt::green), p2 = solid(Qt::blue),
-                  p3 = solid(Qt::yellow);
-    QImage page(1100, 600, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        paintResultPage(painter, {&p0, &p1, &p2, &p3});
-    }
-    struct Probe { QPoint at; QRgb colour; };
-    const QRgb white = qRgb(255, 255, 255);
-    const Probe probes[] = {
-        {{10, 10}, qRgb(255, 0, 0)},     {{295, 182}, qRgb(255, 0, 0)},
-        {{9, 10}, white},                {{10, 9}, white},
-        {{10, 183}, white},              {{10, 192}, white},
-        {{10, 193}, qRgb(0, 255, 0)},    {{295, 365}, qRgb(0, 255, 0)},
-        {{10, 366}, white},
-        {{296, 10}, white},              {{305, 10}, white},
-        {{306, 10}, qRgb(0, 0, 255)},    {{591, 182}, qRgb(0, 0, 255)},
-        {{306, 192}, white},
-        {{306, 193}, qRgb(255, 255, 0)}, {{591, 365}, qRgb(255, 255, 0)},
-        {{592, 193}, white},
-    };
-    for (const Probe& pr : probes)
-        QVERIFY2(page.pixel(pr.at) == pr.colour,
-                 qPrintable(QString("pixel %1,%2 is %3").arg(pr.at.x()).arg(pr.at.y())
-                                .arg(page.pixel(pr.at), 8, 16)));
-
-    // The title: right of the pictures, starting at x 597, one line on a base line at y 10.
-    int minX = page.width(), maxX = -1, minY = page.height(), maxY = -1;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 592; x < page.width(); ++x)
-            if (isInk(page.pixel(x, y))) {
-                minX = qMin(minX, x);
-                maxX = qMax(maxX, x);
-                minY = qMin(minY, y);
-                maxY = qMax(maxY, y);
-            }
-    QVERIFY2(minX >= 597 && minX <= 599, qPrintable(QString("title starts at x %1").arg(minX)));
-    QVERIFY2(maxX > minX + 100, "the title is a line of text");
-    QVERIFY2(minY < 0 + 10 && maxY < 16, qPrintable(QString("title rows %1..%2").arg(minY).arg(maxY)));
-    // The capital D sits on the base line: its lowest ink is the row just above y 10.
-    int dBottom = -1;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 597; x < 600; ++x)
-            if (isInk(page.pixel(x, y)))
-                dBottom = y;
-    QVERIFY2(dBottom == 9 || dBottom == 10, qPrintable(QString("D ends at row %1").arg(dBottom)));
-}
-
-void TestPrint::largePicturesFitThePage_data()
-{
-    QTest::addColumn<int>("dpi");
-    QTest::addColumn<QSize>("first");  // the shown size of picture 1's results (half the picture)
-    QTest::addColumn<QSize>("second"); // and of picture 2's
-    QTest::newRow("4000 x 3000 pair, 72 dpi") << 72 << QSize(2000, 1500) << QSize(2000, 1500);
-    QTest::newRow("4000 x 3000 pair, 300 dpi") << 300 << QSize(2000, 1500) << QSize(2000, 1500);
-    QTest::newRow("4000 x 3000 pair, 600 dpi") << 600 << QSize(2000, 1500) << QSize(2000, 1500);
-    QTest::newRow("landscape then portrait, 300 dpi") << 300 << QSize(2000, 1500) << QSize(1500, 2000);
-    QTest::newRow("large then small, 150 dpi") << 150 << QSize(3000, 2000) << QSize(143, 86);
-}
 
 namespace {
 
@@ -116,30 +53,58 @@ QImage a4Landscape(int dpi)
     return page;
 }
 
-// Grey, dark pixels: the title's letters (the pictures are light and coloured).
+// Grey, dark pixels: letters (the pictures are light and coloured).
 bool isLetter(QRgb p)
 {
     return qGray(p) < 160 && qAbs(qRed(p) - qGreen(p)) < 16 && qAbs(qGreen(p) - qBlue(p)) < 16;
 }
 
-QRect letters(const QImage& image, int* count)
+// Pictures, captions, project, date and figures as the window hands them over.
+PrintContent sampleContent()
+{
+    PrintContent c;
+    for (std::size_t i = 0; i < 4; ++i) {
+        c.pictures[i] = solid(Qt::gray).toImage();
+        c.captions[i] = QStringLiteral("%1 : %2").arg(i % 2 == 0 ? QStringLiteral("Avant pluies") : QString::fromUtf8("Après pluies"),
+                                                      i < 2 ? QStringLiteral("niveaux de gris") : QString::fromUtf8("régions détectées"));
+    }
+    c.project = QStringLiteral("VX_project/proj1.prj");
+    c.when = QDateTime(QDate(2026, 5, 4), QTime(10, 30));
+    c.figures[0] = analysis::rundir::Report{1002, 5981, 43, 128};
+    c.figures[1] = analysis::rundir::Report{462, 6005, 43, 237};
+    return c;
+}
+
+QRect paintedBox(const QImage& page, QRgb colour, qint64* count)
 {
     QRect box;
     *count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (isLetter(row[x])) {
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) == colour) {
                 box |= QRect(x, y, 1, 1);
                 ++*count;
             }
-    }
     return box;
 }
 
 } // namespace
 
-void TestPrint::largePicturesFitThePage()
+void TestPrint::pageLayout_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("first");  // the size of picture 1's results
+    QTest::addColumn<QSize>("second"); // and of picture 2's
+    QTest::newRow("small pair, 72 dpi") << 72 << QSize(286, 173) << QSize(286, 173);
+    QTest::newRow("tiny pair, 300 dpi") << 300 << QSize(30, 20) << QSize(25, 15);
+    QTest::newRow("4000 x 3000 pair, 72 dpi") << 72 << QSize(2000, 1500) << QSize(2000, 1500);
+    QTest::newRow("4000 x 3000 pair, 300 dpi") << 300 << QSize(2000, 1500) << QSize(2000, 1500);
+    QTest::newRow("landscape then portrait, 300 dpi") << 300 << QSize(2000, 1500) << QSize(1500, 2000);
+    QTest::newRow("large then small, 150 dpi") << 150 << QSize(3000, 2000) << QSize(143, 86);
+    QTest::newRow("very wide strips, 150 dpi") << 150 << QSize(3000, 300) << QSize(3000, 300);
+}
+
+void TestPrint::pageLayout()
 {
     QFETCH(int, dpi);
     QFETCH(QSize, first);
@@ -147,49 +112,107 @@ void TestPrint::largePicturesFitThePage()
     const QColor colours[4] = {QColor(255, 150, 150), QColor(150, 255, 150), QColor(150, 150, 255),
                                QColor(255, 255, 120)};
     const QSize sizes[4] = {first, second, first, second};
-    QPixmap pictures[4];
-    for (int i = 0; i < 4; ++i)
-        pictures[i] = solid(colours[i], sizes[i].width(), sizes[i].height());
+    PrintContent content = sampleContent();
+    for (std::size_t i = 0; i < 4; ++i)
+        content.pictures[i] = solid(colours[i], sizes[i].width(), sizes[i].height()).toImage();
     QImage page = a4Landscape(dpi);
     {
         QPainter painter(&page);
-        paintResultPage(painter, {&pictures[0], &pictures[1], &pictures[2], &pictures[3]});
+        paintResultPage(painter, content);
     }
-    const QRect paper = page.rect();
+    const PrintLayout layout = layOutResultPage(content, page.size(), &page);
+    const QRectF paper(page.rect());
 
-    for (int i = 0; i < 4; ++i) {
-        QRect box;
-        qint64 count = 0;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x)
-                if (page.pixel(x, y) == colours[i].rgb()) {
-                    box |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-        const QString what = QString("picture %1 at %2,%3 %4x%5").arg(i).arg(box.x()).arg(box.y())
-                                 .arg(box.width()).arg(box.height());
-        QVERIFY2(paper.adjusted(1, 1, -1, -1).contains(box), qPrintable(what + " is not inside the page"));
-        QVERIFY2(count == qint64(box.width()) * box.height(), qPrintable(what + " is not whole"));
+    // Each picture whole, where the layout put it, aspect kept, apart from the others; together
+    // they fill a good share of the page, not a corner of it.
+    double pictureArea = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QRectF& at = layout.pictures[i];
+        const QString what =
+            QString("picture %1 at %2,%3 %4x%5").arg(i).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        QVERIFY2(paper.contains(at), qPrintable(what + " is not inside the page"));
         const double aspect = double(sizes[i].width()) / sizes[i].height();
-        QVERIFY2(qAbs(double(box.width()) / box.height() - aspect) < 0.02 * aspect,
-                 qPrintable(what + " lost its aspect"));
-        if (sizes[i].width() < 200)
-            QCOMPARE(box.size(), sizes[i]); // a picture that fits keeps one pixel per pixel
+        QVERIFY2(qAbs(at.width() / at.height() - aspect) < 0.01 * aspect, qPrintable(what + " lost its aspect"));
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY2(!at.intersects(layout.pictures[j]), qPrintable(what + " covers another picture"));
+        qint64 count = 0;
+        const QRect painted = paintedBox(page, colours[i].rgb(), &count);
+        QVERIFY2(qAbs(painted.left() - at.left()) <= 1.5 && qAbs(painted.right() + 1 - at.right()) <= 1.5 &&
+                     qAbs(painted.top() - at.top()) <= 1.5 && qAbs(painted.bottom() + 1 - at.bottom()) <= 1.5,
+                 qPrintable(what + QString(" painted at %1,%2 %3x%4")
+                                       .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+        QVERIFY2(count >= qint64(painted.width() - 2) * (painted.height() - 2), qPrintable(what + " is not whole"));
+        pictureArea += at.width() * at.height();
+    }
+    const double share = pictureArea / (paper.width() * paper.height());
+    const bool strips = sizes[0].width() > 5 * sizes[0].height();
+    // (Strips ten times as wide as high fill their width only.)
+    QVERIFY2(share > (strips ? 0.04 : 0.3), qPrintable(QString("the pictures cover %1 of the page").arg(share)));
+
+    // The texts: inside the page, none over another or over a picture; with the pictures they
+    // reach across the whole page.
+    QRectF used;
+    for (std::size_t k = 0; k < layout.texts.size(); ++k) {
+        const PrintText& t = layout.texts[k];
+        QVERIFY2(!t.text.isEmpty() && paper.contains(t.box), qPrintable(t.text));
+        for (std::size_t j = 0; j < k; ++j)
+            QVERIFY2(!t.box.intersects(layout.texts[j].box), qPrintable(t.text + " covers " + layout.texts[j].text));
+        for (const QRectF& at : layout.pictures)
+            QVERIFY2(!t.box.intersects(at), qPrintable(t.text + " covers a picture"));
+        used |= t.box;
+    }
+    for (const QRectF& at : layout.pictures)
+        used |= at;
+    QVERIFY2(used.width() > 0.9 * paper.width() && used.height() > (strips ? 0.4 : 0.75) * paper.height(),
+             qPrintable(QString("the page's content spans %1 x %2").arg(used.width()).arg(used.height())));
+
+    // Each picture right under its caption.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto caption = std::find_if(layout.texts.begin(), layout.texts.end(),
+                                          [&](const PrintText& t) { return t.text == content.captions[i]; });
+        QVERIFY2(caption != layout.texts.end(), qPrintable(content.captions[i]));
+        const QRectF& at = layout.pictures[i];
+        QVERIFY(caption->box.bottom() <= at.top() && at.top() - caption->box.bottom() < caption->box.height());
+        QVERIFY(caption->box.left() < at.right() && caption->box.right() > at.left());
     }
 
-    // The title: all of its letters, inside the page.
-    int onPage = 0, alone = 0;
-    const QRect title = letters(page, &onPage);
-    QImage blank = a4Landscape(dpi);
-    {
-        QPainter painter(&blank);
-        painter.drawText(blank.width() / 4, blank.height() / 2, QStringLiteral("Detection par chapeau haut de forme."));
+    // The letters drawn are where the layout put texts.
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (isLetter(page.pixel(x, y))) {
+                const QPointF p(x + 0.5, y + 0.5);
+                const bool inText = std::any_of(layout.texts.begin(), layout.texts.end(), [&](const PrintText& t) {
+                    return t.box.adjusted(-2, -2, 2, 2).contains(p);
+                });
+                QVERIFY2(inText, qPrintable(QString("ink at %1,%2 outside every text").arg(x).arg(y)));
+            }
+}
+
+void TestPrint::pageTextsFollowTheLanguage()
+{
+    PrintContent content = sampleContent();
+    content.pictures[3] = QImage();
+    content.figures[1].reset();
+    const QImage page = a4Landscape(100);
+    for (const bool english : {false, true}) {
+        QVERIFY(uilang::useEnglish(english));
+        QStringList texts;
+        for (const PrintText& t : layOutResultPage(content, page.size(), &page).texts)
+            texts << t.text;
+        const QStringList expected =
+            english ? QStringList{"Detection by top-hat.", "Project: VX_project/proj1.prj", "Date: 2026-05-04 10:30",
+                                  "Before rain", "Grains detected: 1002", "Largest grain: 5981 px",
+                                  "Radius of the largest region: 43 px", "Mean region area: 128 px", "After rain",
+                                  "no result", "no picture"}
+                    : QStringList{"Detection par chapeau haut de forme.", "Projet : VX_project/proj1.prj",
+                                  "Date : 2026-05-04 10:30", "Avant pluies", QString::fromUtf8("Grains détectés : 1002"),
+                                  "Plus gros grain : 5981 px", QString::fromUtf8("Rayon de la plus grosse région : 43 px"),
+                                  QString::fromUtf8("Surface moyenne des régions : 128 px"),
+                                  QString::fromUtf8("Après pluies"), QString::fromUtf8("pas de résultat"), "pas d'image"};
+        for (const QString& e : expected)
+            QVERIFY2(texts.contains(e), qPrintable(e + " not in: " + texts.join(" | ")));
     }
-    letters(blank, &alone);
-    QVERIFY(alone > 100);
-    QVERIFY2(paper.adjusted(1, 1, -1, -1).contains(title),
-             qPrintable(QString("title at %1,%2 %3x%4").arg(title.x()).arg(title.y()).arg(title.width()).arg(title.height())));
-    QVERIFY2(qAbs(onPage - alone) <= alone / 50, qPrintable(QString("%1 letter pixels of %2").arg(onPage).arg(alone)));
+    QVERIFY(uilang::useEnglish(false));
 }
 
 void TestPrint::abandonPrintsNothing()
@@ -301,6 +324,22 @@ void TestPrint::pdfEndToEnd()
     QVERIFY2(w > h, qPrintable(QString("media box %1 x %2 is not landscape").arg(w).arg(h)));
     // The four pictures go in as images.
     QVERIFY(text.count(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))) >= 1);
+
+    // The page says what it shows: the captions, the project, each picture's figures.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) missing: the page's text is not checked");
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {fake.pdfPath, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString words = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const WindowProbe win(*f);
+    QVERIFY(win.lastResults());
+    for (const QString& expected :
+         {QString::fromUtf8("Avant pluies : niveaux de gris"), QString::fromUtf8("Après pluies : régions détectées"),
+          QStringLiteral("Projet : "), QStringLiteral("proj1.prj"),
+          QString::fromUtf8("Grains détectés : %1").arg(win.lastResults()->pictures[0].report.regions),
+          QString::fromUtf8("Grains détectés : %1").arg(win.lastResults()->pictures[1].report.regions)})
+        QVERIFY2(words.contains(expected), qPrintable(expected + " not in:\n" + words));
 }
 
 QTEST_MAIN(TestPrint)

@@ -13,6 +13,7 @@
 #include "FakeDialogs.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
+#include "ui/charts/ChartWidget.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
@@ -82,8 +83,8 @@ void TestProjectChange::openingEmptiesTheResultsAndMarksTheFigures()
     QTRY_VERIFY(gone(result));
     for (int slot = 0; slot < 4; ++slot)
         QVERIFY2(!d->evolutionPage->getPixmap(slot), qPrintable(QString::number(slot)));
-    QVERIFY(d->histogramPage->labHistp1->pixmap().isNull());
-    QVERIFY(d->histogramPage->labHistp2->pixmap().isNull());
+    QVERIFY(d->histogramPage->chart(0)->chart().empty());
+    QVERIFY(d->histogramPage->chart(1)->chart().empty());
     QCOMPARE(d->distributionPage->table->rowCount(), 0);
     QVERIFY(d->resultGrey(0).isNull() && d->resultRegions(1).isNull());
     // The block names its project first and ends with its settings, on both pages.

@@ -52,7 +52,7 @@ void TestSameFigures::windowAndCliAgree()
     const QString evolution = blockFigures(win.evolutionReport());
     QCOMPARE(win.statistics(), shownBlock(statistics));
     QCOMPARE(win.evolutionReport(), shownBlock(evolution));
-    const QString window = statistics + QStringLiteral("\n\n") + evolution + QStringLiteral("\n");
+    const QString window = statistics + QStringLiteral("\n\n") + WindowProbe::asReportText(evolution) + QStringLiteral("\n");
     QCOMPARE(window, QString::fromUtf8(text));
     QVERIFY(text.contains("grains détéctés: 1002\n"));
 

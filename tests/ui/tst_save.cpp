@@ -172,7 +172,7 @@ void TestSave::saveAsWritesTheBundle()
     const QString text = pdfText(QStringLiteral("out/report.pdf"));
     QVERIFY2(text.contains(QStringLiteral("VX_project/proj1.prj")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("./VX_project/after.ppm")));
-    const QString regions = QStringLiteral("Grains détectés\\s+%1\\s+%2\\s+%3")
+    const QString regions = QStringLiteral("Grains détectés \\(toutes les régions\\)\\s+%1\\s+%2\\s+%3 %")
                                 .arg(pair.pictures[0].report.regions)
                                 .arg(pair.pictures[1].report.regions)
                                 .arg(*pair.evolution.population.percent);

@@ -121,7 +121,7 @@ void clickOk(SettingsDialog* d)
 QString windowText(Form1& form)
 {
     return blockFigures(probe(form).statistics()) + QStringLiteral("\n\n") +
-           blockFigures(probe(form).evolutionReport()) + QStringLiteral("\n");
+           WindowProbe::asReportText(blockFigures(probe(form).evolutionReport())) + QStringLiteral("\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ui/charts/Chart.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,15 +19,23 @@ constexpr double kLinearSteps[] = {1, 2, 5};
 // Sizes follow the font: u is about one pixel at a 15-pixel line height.
 struct Metrics {
     QFontMetricsF fm;
+    QFontMetricsF bold;
     double u;
     double line() const { return fm.height(); }
     double pad() const { return fm.height() * 0.5; }
     double tick() const { return 4 * u; }
+    double gap() const { return fm.horizontalAdvance(QStringLiteral("  ")); }
 };
 
-Metrics metricsOf(const QFontMetricsF& fm)
+Metrics metricsOf(const QFont& font, const QPaintDevice* device)
 {
-    return Metrics{fm, std::max(1.0, fm.height() / 15.0)};
+    QFont bold = font;
+    bold.setBold(true);
+    // QFontMetricsF wants a non-const device; it only reads its resolution.
+    auto* d = const_cast<QPaintDevice*>(device);
+    const QFontMetricsF fm = d ? QFontMetricsF(font, d) : QFontMetricsF(font);
+    const QFontMetricsF fb = d ? QFontMetricsF(bold, d) : QFontMetricsF(bold);
+    return Metrics{fm, fb, std::max(1.0, fm.height() / 15.0)};
 }
 
 double axisFraction(const Axis& a, double v)
@@ -38,9 +47,14 @@ double axisFraction(const Axis& a, double v)
     return a.max > a.min ? (v - a.min) / (a.max - a.min) : 0.0;
 }
 
-std::vector<double> ticksOf(const Axis& a)
+std::vector<double> ticksInRange(const Axis& a)
 {
-    return a.ticks.empty() ? autoTicks(a) : a.ticks;
+    std::vector<double> all = a.ticks.empty() ? autoTicks(a) : a.ticks;
+    std::erase_if(all, [&a](double t) {
+        const double f = axisFraction(a, t);
+        return (a.log && t <= 0) || f < -1e-9 || f > 1 + 1e-9;
+    });
+    return all;
 }
 
 int barSeriesCount(const Chart& c)
@@ -48,111 +62,291 @@ int barSeriesCount(const Chart& c)
     return static_cast<int>(std::count_if(c.series.begin(), c.series.end(), [](const Series& s) { return !s.bars.empty(); }));
 }
 
-double yTickWidth(const Chart& c, const Metrics& m)
-{
-    double w = 0;
-    for (double t : ticksOf(c.y))
-        w = std::max(w, m.fm.horizontalAdvance(tickText(t, c.y.digits)));
-    return w;
-}
-
-double legendHeight(const Chart& c, const Metrics& m)
-{
-    return std::any_of(c.series.begin(), c.series.end(), [](const Series& s) { return !s.name.isEmpty(); })
-               ? m.line() * 1.3
-               : 0.0;
-}
-
 QString valueText(double v)
 {
     return QString::number(v, 'f', std::abs(v) >= 100 || v == std::floor(v) ? 0 : 1);
 }
 
-void drawTitle(QPainter& p, const QRectF& bounds, const Chart& c, const Metrics& m)
+TextBox textBox(TextBox::Kind kind, const QString& text, const QRectF& box, QColor colour = Qt::black)
 {
-    QFont bold = p.font();
-    bold.setBold(true);
-    p.save();
-    p.setFont(bold);
-    p.setPen(Qt::black);
-    p.drawText(QRectF(bounds.left(), bounds.top() + m.pad() * 0.5, bounds.width(), m.line() * 1.3),
-               Qt::AlignHCenter | Qt::AlignVCenter, c.title);
-    p.restore();
+    TextBox t;
+    t.kind = kind;
+    t.text = text;
+    t.box = box;
+    t.colour = colour;
+    return t;
 }
 
-void drawLegendAndNotes(QPainter& p, const QRectF& bounds, const Chart& c, const Metrics& m, double top)
+// A text wrapped to `width`, centred (or left) at the top of the room; its box is what it covers.
+TextBox wrappedBox(TextBox::Kind kind, const QString& text, const QFontMetricsF& fm, QPointF topLeft, double width,
+                   bool centred)
 {
-    double x = bounds.left() + m.pad() * 2;
+    const int flags = (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap;
+    const QRectF room(topLeft, QSizeF(std::max(1.0, width), 1e5));
+    TextBox t = textBox(kind, text, fm.boundingRect(room, flags, text));
+    t.centred = centred;
+    // A single word wider than the room: cut it, the box stays inside.
+    if (t.box.width() > width + 0.5) {
+        t.text = fm.elidedText(text, Qt::ElideRight, width);
+        t.box = fm.boundingRect(room, flags, t.text);
+    }
+    return t;
+}
+
+// The labels of `ticks` along one axis: the smallest stride that keeps every other label
+// `gap` apart from its neighbour. boxAt gives a label's box, already kept inside the bounds.
+template <typename BoxAt>
+std::vector<std::size_t> thinnedLabels(std::size_t count, double gap, bool horizontal, BoxAt boxAt)
+{
+    for (std::size_t stride = 1; stride <= std::max<std::size_t>(count, 1); ++stride) {
+        std::vector<std::size_t> kept;
+        bool fits = true;
+        for (std::size_t i = 0; i < count && fits; i += stride) {
+            if (!kept.empty()) {
+                const QRectF a = boxAt(kept.back()), b = boxAt(i);
+                fits = horizontal ? a.right() + gap <= b.left() : a.top() >= b.bottom() + gap || b.top() >= a.bottom() + gap;
+            }
+            kept.push_back(i);
+        }
+        if (fits)
+            return kept;
+    }
+    return {};
+}
+
+QRectF keptInside(QRectF box, const QRectF& bounds)
+{
+    box.moveLeft(std::clamp(box.left(), bounds.left(), std::max(bounds.left(), bounds.right() - box.width())));
+    box.moveTop(std::clamp(box.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - box.height())));
+    return box;
+}
+
+bool collides(const QRectF& box, const std::vector<TextBox>& placed)
+{
+    return std::any_of(placed.begin(), placed.end(), [&box](const TextBox& t) { return t.box.intersects(box); });
+}
+
+// Title, legend and notes from the top; returns where the plot may start. Compact: the title
+// and each note on one line, cut if they must be, to leave the plot some height.
+double layOutHead(Layout& l, const Chart& c, const Metrics& m, bool compact)
+{
+    const QRectF& b = l.bounds;
+    double y = b.top() + m.pad() * 0.5;
+    if (!c.title.isEmpty()) {
+        const double width = b.width() - 2 * m.pad();
+        const QString text = compact ? m.bold.elidedText(c.title, Qt::ElideRight, width) : c.title;
+        TextBox title = wrappedBox(TextBox::Kind::Title, text, m.bold, QPointF(b.left() + m.pad(), y), width, true);
+        title.bold = true;
+        y = title.box.bottom() + m.pad() * 0.4;
+        l.texts.push_back(title);
+    }
     const double h = m.line();
+    double x = b.left() + m.pad() * 2;
+    bool any = false;
     for (const Series& s : c.series) {
         if (s.name.isEmpty())
             continue;
-        const QRectF swatch(x, top + h * 0.2, h * 0.9, h * 0.6);
+        const double tw = m.fm.horizontalAdvance(s.name);
+        const double entry = h * 0.9 + m.pad() * 0.6 + tw;
+        if (any && x + entry > b.right() - m.pad()) {
+            x = b.left() + m.pad() * 2;
+            y += h;
+        }
+        any = true;
+        l.legendSwatches.emplace_back(x, y + h * 0.2, h * 0.9, h * 0.6);
+        l.texts.push_back(textBox(TextBox::Kind::Legend, s.name, QRectF(x + h * 0.9 + m.pad() * 0.6, y, tw, h)));
+        x += entry + m.pad() * 2;
+    }
+    if (any)
+        y += h * 1.2;
+    for (const QString& note : c.notes) {
+        const double width = b.width() - m.pad() * 4;
+        const QString text = compact ? m.fm.elidedText(note, Qt::ElideRight, width) : note;
+        TextBox t = wrappedBox(TextBox::Kind::Note, text, m.fm, QPointF(b.left() + m.pad() * 2, y), width, false);
+        t.colour = QColor(150, 40, 20);
+        y = t.box.bottom();
+        l.texts.push_back(t);
+    }
+    return y;
+}
+
+std::vector<TextBox> yTickLabels(const Axis& a, const std::vector<double>& ticks, const QRectF& plot, double right,
+                                 const Metrics& m)
+{
+    const auto boxAt = [&](std::size_t i) {
+        const QString text = tickText(ticks[i], a.digits);
+        const double w = m.fm.horizontalAdvance(text);
+        return QRectF(right - w, toScreenY(a, plot, ticks[i]) - m.line() / 2, w, m.line());
+    };
+    std::vector<TextBox> out;
+    // From the bottom up, so the first tick (0 or the smallest) always keeps its label.
+    for (std::size_t i : thinnedLabels(ticks.size(), m.pad() * 0.4, false, boxAt))
+        out.push_back(textBox(TextBox::Kind::TickLabel, tickText(ticks[i], a.digits), boxAt(i)));
+    return out;
+}
+
+double widest(const std::vector<TextBox>& texts)
+{
+    double w = 0;
+    for (const TextBox& t : texts)
+        w = std::max(w, t.box.width());
+    return w;
+}
+
+// The plot's frame, the tick labels and the axis titles.
+void layOutAxes(Layout& l, const Chart& c, const Metrics& m, double top)
+{
+    const QRectF& b = l.bounds;
+    l.xTicks = ticksInRange(c.x);
+    l.yTicks = ticksInRange(c.y);
+    const double xTitleH = c.x.title.isEmpty() ? 0 : m.line();
+    const double bottom = b.bottom() - m.pad() * 0.5 - xTitleH - m.line() - m.tick();
+    // The y title reads across, on its own line above the plot: turned along a short axis it
+    // would have to be cut.
+    if (!c.y.title.isEmpty()) {
+        const QString text = m.fm.elidedText(c.y.title, Qt::ElideRight, b.width() - m.pad());
+        l.texts.push_back(textBox(TextBox::Kind::AxisTitle, text,
+                                  QRectF(b.left() + m.pad() * 0.5, top + m.pad() * 0.3, m.fm.horizontalAdvance(text), m.line())));
+        top += m.line() + m.pad() * 0.3;
+    }
+    top += m.line() * 0.7; // half a tick label above the top tick, and some air
+    // The y labels' width depends on which are kept, which depends on the plot's height only.
+    const QRectF probe(QPointF(b.left(), top), QPointF(b.right(), std::max(top + 1, bottom)));
+    const double yLabelsW = widest(yTickLabels(c.y, l.yTicks, probe, b.right(), m));
+    const double left = b.left() + m.pad() + yLabelsW + m.pad() * 0.5 + m.tick();
+    double lastHalf = m.pad();
+    if (!l.xTicks.empty() && axisFraction(c.x, l.xTicks.back()) > 0.9)
+        lastHalf = m.fm.horizontalAdvance(tickText(l.xTicks.back(), c.x.digits)) / 2 + m.pad() * 0.5;
+    const double right = b.right() - std::max(m.pad() * 1.5, lastHalf);
+    l.plot = QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
+
+    for (const TextBox& t : yTickLabels(c.y, l.yTicks, l.plot, l.plot.left() - m.tick() - m.pad() * 0.5, m))
+        l.texts.push_back(t);
+    const auto xBoxAt = [&](std::size_t i) {
+        const QString text = tickText(l.xTicks[i], c.x.digits);
+        const double w = m.fm.horizontalAdvance(text);
+        return keptInside(QRectF(toScreenX(c.x, l.plot, l.xTicks[i]) - w / 2, l.plot.bottom() + m.tick(), w, m.line()), b);
+    };
+    for (std::size_t i : thinnedLabels(l.xTicks.size(), m.gap(), true, xBoxAt))
+        l.texts.push_back(textBox(TextBox::Kind::TickLabel, tickText(l.xTicks[i], c.x.digits), xBoxAt(i)));
+
+    if (!c.x.title.isEmpty()) {
+        const QString text = m.fm.elidedText(c.x.title, Qt::ElideRight, b.width() - m.pad() * 2);
+        const double w = m.fm.horizontalAdvance(text);
+        const QRectF box(l.plot.center().x() - w / 2, l.plot.bottom() + m.tick() + m.line(), w, m.line());
+        l.texts.push_back(textBox(TextBox::Kind::AxisTitle, text, keptInside(box, b)));
+    }
+}
+
+void layOutBarLabels(Layout& l, const Chart& c, const Metrics& m)
+{
+    const int n = barSeriesCount(c);
+    int j = 0;
+    for (const Series& s : c.series) {
+        if (s.bars.empty())
+            continue;
+        for (const Bar& bar : s.bars) {
+            if (!s.labelBars || bar.value <= 0 || (c.y.log && bar.value < c.y.min))
+                continue;
+            const double x0 = toScreenX(c.x, l.plot, bar.from), x1 = toScreenX(c.x, l.plot, bar.to);
+            const double slot = (x1 - x0) / n;
+            const double centre = x0 + slot * (j + 0.5);
+            const double top = std::max(l.plot.top(), toScreenY(c.y, l.plot, bar.value));
+            const QString text = valueText(bar.value);
+            const double tw = m.fm.horizontalAdvance(text);
+            QRectF box(centre - tw / 2, top - m.line(), tw, m.line());
+            if (box.top() < l.plot.top())
+                box.moveTop(top); // a bar up to the frame carries its label inside
+            box = keptInside(box, l.plot); // a label wider than the first bar stays in the frame
+            // A label that would cover another is left to the cursor.
+            if (l.plot.contains(box) && !collides(box, l.texts))
+                l.texts.push_back(textBox(TextBox::Kind::BarLabel, text, box));
+        }
+        ++j;
+    }
+}
+
+void layOutMarkerLabels(Layout& l, const Chart& c, const Metrics& m)
+{
+    for (const Marker& mk : c.markers) {
+        const QPointF q(toScreenX(c.x, l.plot, mk.at.x()), toScreenY(c.y, l.plot, mk.at.y()));
+        if (!l.plot.adjusted(-1, -1, 1, 1).contains(q))
+            continue;
+        const double tw = m.fm.horizontalAdvance(mk.label) + m.pad();
+        const double near = 5 * m.u;
+        const double sides[2] = {mk.labelLeft ? q.x() - tw - near : q.x() + near, mk.labelLeft ? q.x() + near : q.x() - tw - near};
+        // Above the point first, then below, then a line further each way; the first free place.
+        const double rows[] = {q.y() - m.line() - 2 * m.u, q.y() + 2 * m.u, q.y() - 2 * m.line() - 2 * m.u,
+                               q.y() + m.line() + 2 * m.u, q.y() - 3 * m.line(), q.y() + 2 * m.line() + 2 * m.u};
+        for (double top : rows) {
+            const auto free = std::find_if(std::begin(sides), std::end(sides), [&](double left) {
+                const QRectF box(left, top, tw, m.line());
+                return l.plot.contains(box) && !collides(box, l.texts);
+            });
+            if (free != std::end(sides)) {
+                l.texts.push_back(textBox(TextBox::Kind::MarkerLabel, mk.label, QRectF(*free, top, tw, m.line()),
+                                          mk.colour.darker(140)));
+                break;
+            }
+        }
+    }
+}
+
+void drawText(QPainter& p, const TextBox& t, const QFont& font)
+{
+    QFont f = font;
+    f.setBold(t.bold);
+    p.setFont(f);
+    p.setPen(t.colour);
+    if (t.kind == TextBox::Kind::MarkerLabel) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 215));
+        p.drawRect(t.box);
+        p.restore();
+    }
+    // A little room beside so rounding never wraps a line laid out to fit.
+    const QRectF room = t.centred ? t.box.adjusted(-2, 0, 2, 0) : t.box.adjusted(0, 0, 4, 0);
+    p.drawText(room, (t.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, t.text);
+}
+
+void drawSwatches(QPainter& p, const Layout& l, const Chart& c, const Metrics& m)
+{
+    std::size_t k = 0;
+    for (const Series& s : c.series) {
+        if (s.name.isEmpty() || k >= l.legendSwatches.size())
+            continue;
+        const QRectF& swatch = l.legendSwatches[k++];
         if (s.bars.empty()) {
             p.setPen(QPen(s.colour, 2.5 * m.u));
             p.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
         } else {
             p.fillRect(swatch, s.colour);
         }
-        p.setPen(Qt::black);
-        const double tw = m.fm.horizontalAdvance(s.name);
-        p.drawText(QRectF(swatch.right() + m.pad() * 0.6, top, tw + 2, h), Qt::AlignLeft | Qt::AlignVCenter, s.name);
-        x = swatch.right() + m.pad() * 0.6 + tw + m.pad() * 3;
-    }
-    double y = top + legendHeight(c, m);
-    p.setPen(QColor(150, 40, 20));
-    for (const QString& note : c.notes) {
-        p.drawText(QRectF(bounds.left() + m.pad() * 2, y, bounds.width() - m.pad() * 4, h),
-                   Qt::AlignLeft | Qt::AlignVCenter, note);
-        y += h;
     }
 }
 
-void drawGridAndTicks(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
+void drawGridAndTicks(QPainter& p, const Layout& l, const Chart& c, const Metrics& m)
 {
     const QPen grid(QColor(225, 225, 225), m.u);
     const QPen ink(Qt::black, m.u);
-    for (double t : ticksOf(c.x)) {
-        const double x = toScreenX(c.x, plot, t);
-        if (x < plot.left() - 0.5 || x > plot.right() + 0.5)
-            continue;
+    for (double t : l.xTicks) {
+        const double x = toScreenX(c.x, l.plot, t);
         p.setPen(grid);
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        p.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
         p.setPen(ink);
-        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + m.tick()));
-        const QString text = tickText(t, c.x.digits);
-        const double w = m.fm.horizontalAdvance(text);
-        p.drawText(QRectF(x - w / 2 - 2, plot.bottom() + m.tick(), w + 4, m.line()), Qt::AlignCenter, text);
+        p.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + m.tick()));
     }
-    for (double t : ticksOf(c.y)) {
-        const double y = toScreenY(c.y, plot, t);
-        if (y < plot.top() - 0.5 || y > plot.bottom() + 0.5)
-            continue;
+    for (double t : l.yTicks) {
+        const double y = toScreenY(c.y, l.plot, t);
         p.setPen(grid);
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
         p.setPen(ink);
-        p.drawLine(QPointF(plot.left() - m.tick(), y), QPointF(plot.left(), y));
-        const QString text = tickText(t, c.y.digits);
-        p.drawText(QRectF(plot.left() - m.tick() - m.pad() - yTickWidth(c, m), y - m.line() / 2, yTickWidth(c, m) + m.pad() * 0.5,
-                          m.line()),
-                   Qt::AlignRight | Qt::AlignVCenter, text);
+        p.drawLine(QPointF(l.plot.left() - m.tick(), y), QPointF(l.plot.left(), y));
     }
 }
 
-void drawAxisTitles(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
-{
-    p.setPen(Qt::black);
-    p.drawText(QRectF(plot.left(), plot.bottom() + m.tick() + m.line(), plot.width(), m.line() * 1.2),
-               Qt::AlignCenter, c.x.title);
-    p.save();
-    const double x = plot.left() - m.tick() - m.pad() * 1.5 - yTickWidth(c, m) - m.line() * 0.6;
-    p.translate(x, plot.center().y());
-    p.rotate(-90);
-    p.drawText(QRectF(-plot.height() / 2, -m.line() / 2, plot.height(), m.line()), Qt::AlignCenter, c.y.title);
-    p.restore();
-}
-
-void drawBars(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
+void drawBars(QPainter& p, const QRectF& plot, const Chart& c)
 {
     const int n = barSeriesCount(c);
     int j = 0;
@@ -162,21 +356,10 @@ void drawBars(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
         for (const Bar& b : s.bars) {
             const double x0 = toScreenX(c.x, plot, b.from), x1 = toScreenX(c.x, plot, b.to);
             const double slot = (x1 - x0) / n;
-            const double left = x0 + slot * j + slot * 0.08, width = slot * 0.84;
             if (b.value <= 0 || (c.y.log && b.value < c.y.min))
                 continue;
             const double top = std::max(plot.top(), toScreenY(c.y, plot, b.value));
-            const QRectF bar(left, top, width, plot.bottom() - top);
-            p.fillRect(bar, s.colour);
-            if (!s.labelBars)
-                continue;
-            const QString text = valueText(b.value);
-            const double tw = m.fm.horizontalAdvance(text);
-            // A label wider than its bar would run into the next one: it is left to the cursor.
-            if (tw <= slot * 1.1) {
-                p.setPen(Qt::black);
-                p.drawText(QRectF(bar.center().x() - tw / 2 - 2, top - m.line(), tw + 4, m.line()), Qt::AlignCenter, text);
-            }
+            p.fillRect(QRectF(x0 + slot * j + slot * 0.08, top, slot * 0.84, plot.bottom() - top), s.colour);
         }
         ++j;
     }
@@ -202,7 +385,7 @@ void drawLines(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m
     p.restore();
 }
 
-void drawMarkers(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
+void drawMarkerPoints(QPainter& p, const QRectF& plot, const Chart& c, const Metrics& m)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -215,14 +398,6 @@ void drawMarkers(QPainter& p, const QRectF& plot, const Chart& c, const Metrics&
         p.setPen(QPen(Qt::black, m.u));
         p.setBrush(mk.colour);
         p.drawEllipse(q, 3.5 * m.u, 3.5 * m.u);
-        const double tw = m.fm.horizontalAdvance(mk.label) + m.pad();
-        QRectF box(mk.labelLeft ? q.x() - tw - 5 * m.u : q.x() + 5 * m.u, q.y() - m.line() - 2 * m.u, tw, m.line());
-        box.moveLeft(std::clamp(box.left(), plot.left(), plot.right() - box.width()));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 215));
-        p.drawRect(box);
-        p.setPen(mk.colour.darker(140));
-        p.drawText(box, Qt::AlignCenter, mk.label);
     }
     p.restore();
 }
@@ -261,7 +436,6 @@ bool Chart::empty() const
 {
     return std::all_of(series.begin(), series.end(), [](const Series& s) { return s.points.empty() && s.bars.empty(); });
 }
-
 std::vector<double> autoTicks(const Axis& a)
 {
     std::vector<double> out;
@@ -302,17 +476,6 @@ QString tickText(double v, int digits)
     if (s.contains(QLatin1Char('e'))) // 'g' turns large values to exponents; write them whole
         s = QString::number(v, 'f', 0);
     return s;
-}
-
-QRectF plotArea(const Chart& c, const QRectF& bounds, const QFontMetricsF& fm)
-{
-    const Metrics m = metricsOf(fm);
-    const double top = bounds.top() + m.pad() * 0.5 + m.line() * 1.3 + legendHeight(c, m) + m.line() * c.notes.size() +
-                       m.pad() + m.line() * 0.6;
-    const double left = bounds.left() + m.pad() * 1.5 + m.line() * 1.2 + yTickWidth(c, m) + m.tick();
-    const double bottom = bounds.bottom() - m.pad() - m.line() * 2.3 - m.tick();
-    const double right = bounds.right() - m.pad() * 2 - m.fm.horizontalAdvance(QStringLiteral("000")) / 2;
-    return QRectF(QPointF(left, top), QPointF(std::max(left + 1, right), std::max(top + 1, bottom)));
 }
 
 double toScreenX(const Axis& a, const QRectF& plot, double v)
@@ -370,32 +533,57 @@ QStringList valuesAt(const Chart& c, double x)
     return lines;
 }
 
+Layout layOut(const Chart& c, const QRectF& bounds, const QFont& font, const QPaintDevice* device)
+{
+    const Metrics m = metricsOf(font, device);
+    Layout l;
+    l.bounds = bounds;
+    const double top = layOutHead(l, c, m, false);
+    if (c.empty()) {
+        if (!c.emptyText.isEmpty()) {
+            TextBox t = wrappedBox(TextBox::Kind::Note, c.emptyText, m.fm, QPointF(bounds.left() + m.pad(), top + m.line()),
+                                   bounds.width() - 2 * m.pad(), true);
+            t.colour = QColor(90, 90, 90);
+            // In the middle of where the plot would be.
+            t.box.moveTop(std::max(t.box.top(), (t.box.top() + bounds.bottom() - t.box.height()) / 2));
+            l.texts.push_back(t);
+        }
+        return l;
+    }
+    layOutAxes(l, c, m, top);
+    // A small chart under a long title keeps a plot of a few lines' height at least.
+    if (l.plot.height() < m.line() * 4) {
+        l = Layout{};
+        l.bounds = bounds;
+        layOutAxes(l, c, m, layOutHead(l, c, m, true));
+    }
+    layOutBarLabels(l, c, m);
+    layOutMarkerLabels(l, c, m);
+    return l;
+}
+
 void paint(QPainter& p, const QRectF& bounds, const Chart& c, std::optional<QPointF> cursor)
 {
-    const Metrics m = metricsOf(QFontMetricsF(p.font(), p.device()));
+    const QFont font = p.font();
+    const Metrics m = metricsOf(font, p.device());
+    const Layout l = layOut(c, bounds, font, p.device());
     p.save();
     p.fillRect(bounds, Qt::white);
-    drawTitle(p, bounds, c, m);
-    drawLegendAndNotes(p, bounds, c, m, bounds.top() + m.pad() * 0.5 + m.line() * 1.3);
-    if (c.empty()) {
-        const double top = bounds.top() + m.line() * (2.6 + c.notes.size());
-        p.setPen(QColor(90, 90, 90));
-        p.drawText(QRectF(bounds.left(), top, bounds.width(), bounds.bottom() - top), Qt::AlignCenter | Qt::TextWordWrap,
-                   c.emptyText);
-        p.restore();
-        return;
+    drawSwatches(p, l, c, m);
+    if (!c.empty()) {
+        drawGridAndTicks(p, l, c, m);
+        drawBars(p, l.plot, c);
+        drawLines(p, l.plot, c, m);
+        drawMarkerPoints(p, l.plot, c, m);
+        p.setPen(QPen(Qt::black, m.u));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(l.plot);
     }
-    const QRectF plot = plotArea(c, bounds, m.fm);
-    drawGridAndTicks(p, plot, c, m);
-    drawBars(p, plot, c, m);
-    drawLines(p, plot, c, m);
-    drawMarkers(p, plot, c, m);
-    p.setPen(QPen(Qt::black, m.u));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(plot);
-    drawAxisTitles(p, plot, c, m);
-    if (cursor && plot.contains(*cursor))
-        drawCursor(p, plot, c, m, *cursor);
+    for (const TextBox& t : l.texts)
+        drawText(p, t, font);
+    p.setFont(font);
+    if (!c.empty() && cursor && l.plot.contains(*cursor))
+        drawCursor(p, l.plot, c, m, *cursor);
     p.restore();
 }
 

@@ -14,7 +14,8 @@
 #include <optional>
 #include <vector>
 
-class QFontMetricsF;
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace chart {
@@ -60,14 +61,36 @@ struct Chart {
     bool empty() const;
 };
 
+// One text the layout placed: the box it covers in device coordinates and how it is drawn.
+struct TextBox {
+    enum class Kind { Title, Legend, Note, TickLabel, AxisTitle, BarLabel, MarkerLabel };
+    Kind kind = Kind::Title;
+    QString text;
+    QRectF box;
+    bool bold = false;
+    bool centred = true; // its lines centred in the box, else from the left
+    QColor colour = Qt::black;
+};
+
+// Where everything goes in `bounds`: the plot, the ticks that keep a label, every text box.
+// Texts that would cover another one or leave the bounds are thinned out, wrapped or elided
+// here, so the painter only draws what fits.
+struct Layout {
+    QRectF bounds;
+    QRectF plot;
+    std::vector<double> xTicks, yTicks; // ticks drawn (grid line and tick mark)
+    std::vector<TextBox> texts;
+    std::vector<QRectF> legendSwatches;
+};
+
+Layout layOut(const Chart& chart, const QRectF& bounds, const QFont& font, const QPaintDevice* device = nullptr);
+
 // Ticks for a range: 1, 2, 5 steps on a linear axis; decades (with 2 and 5 on short ranges)
 // on a log one.
 std::vector<double> autoTicks(const Axis& axis);
 // A tick value as text: at most `digits` significant digits, no trailing zeros.
 QString tickText(double value, int digits = 4);
 
-// The plotting area inside `bounds` once title, legend, notes and axis texts have their room.
-QRectF plotArea(const Chart& chart, const QRectF& bounds, const QFontMetricsF& metrics);
 
 // Axis position <-> screen coordinate inside `plot`.
 double toScreenX(const Axis& axis, const QRectF& plot, double value);

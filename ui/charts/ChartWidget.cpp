@@ -54,3 +54,9 @@ void ChartWidget::leaveEvent(QEvent*)
     cursor_.reset();
     update();
 }
+
+void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}

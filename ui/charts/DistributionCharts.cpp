@@ -141,7 +141,7 @@ chart::Chart sizeHistogram(const analysis::results::PairResult& pair)
     c.x = chart::Axis{bAxisTitle(pair), unitName(pair), true, edges.front(), edges.back(), edges, 3};
     // A count axis in logarithms when the smallest bars would be lost beside the tallest.
     const bool log = biggest / smallest > 20;
-    c.y.title = log ? QCoreApplication::translate("Distribution", "Nombre de grains (échelle logarithmique)") : QCoreApplication::translate("Distribution", "Nombre de grains");
+    c.y.title = log ? QCoreApplication::translate("Distribution", "Nombre de grains (échelle log)") : QCoreApplication::translate("Distribution", "Nombre de grains");
     c.y.log = log;
     c.y.min = log ? 0.7 : 0.0;
     c.y.max = log ? biggest * 2.2 : std::max(1.0, biggest * 1.15);

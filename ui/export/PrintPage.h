@@ -1,15 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The printed page: the four pictures of the "Evolution" page and the title.
+// The printed page: on the whole landscape page, the title, the project and the date, then one
+// row per picture (before rain, after rain) holding its grey and its region picture, each
+// captioned, and its four figures beside them. Sizes follow the page, not the device's
+// resolution, so a 72 dpi image and a 600 dpi printer get the same page. Texts are in the
+// interface's language.
 #pragma once
 
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
 #include <array>
+#include <optional>
+#include <vector>
 
+#include "analysis/rundir/RunFiles.h"
+
+class QFont;
+class QPaintDevice;
 class QPainter;
-class QPixmap;
 
-// Pictures 0 and 1 in the left column, 2 and 3 in the right, each at one device pixel per
-// picture pixel; the title's base line starts 15 pixels right of the right column, 10 pixels
-// below the top. A picture larger than its share of the page (half the height, half the width
-// left beside the title, less the gaps) is scaled down to fit it, aspect kept, so all four and
-// the title stay on the page. A null pointer counts as an empty picture.
-void paintResultPage(QPainter& painter, const std::array<const QPixmap*, 4>& pictures);
+struct PrintContent {
+    // Slots as on the "Evolution" page: 0 grey before rain, 1 grey after, 2 regions before,
+    // 3 regions after; a null picture leaves its place empty with a word saying so.
+    std::array<QImage, 4> pictures;
+    std::array<QString, 4> captions;
+    QString project;
+    QDateTime when;
+    // The four figures of picture 0 (before rain) and 1 (after rain); none: no result.
+    std::array<std::optional<analysis::rundir::Report>, 2> figures;
+};
+
+struct PrintText {
+    QString text;
+    QRectF box; // what the text covers on the page
+    bool bold = false;
+    double size = 1.0; // times the page's text size
+};
+
+struct PrintLayout {
+    std::array<QRectF, 4> pictures; // where each picture goes, aspect kept (empty: no picture)
+    std::vector<PrintText> texts;
+};
+
+// Where everything goes on a page of `page` device pixels.
+PrintLayout layOutResultPage(const PrintContent& content, const QSizeF& page, const QPaintDevice* device = nullptr);
+
+void paintResultPage(QPainter& painter, const PrintContent& content);

@@ -91,7 +91,17 @@ private:
 
 QString ratioText(const analysis::results::Ratio& r)
 {
-    return r.percent ? QString::number(*r.percent) : QStringLiteral("\u2014");
+    return r.percent ? Texts::tr("%1 %").arg(*r.percent) : QStringLiteral("\u2014");
+}
+
+QString countEvolution(const analysis::results::PairResult& pair)
+{
+    const auto& [before, after] = pair.pictures;
+    if (!before.ok() || !after.ok())
+        return QStringLiteral("\u2014");
+    const std::optional<long long> percent =
+        analysis::results::evolutionPercent(after.distribution.count, before.distribution.count);
+    return percent ? Texts::tr("%1 %").arg(*percent) : QStringLiteral("\u2014");
 }
 
 using Figure = std::function<std::optional<double>(const analysis::results::PictureResult&)>;
@@ -140,16 +150,16 @@ std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
     const std::size_t median = 3; // D50 among D10, D16, D25, D50, ...
     return {
         {QString(), Texts::tr("Avant pluies"), Texts::tr("Après pluies"), Texts::tr("Evolution (%)")},
-        figureRow(pair, Texts::tr("Grains détectés"), [](const auto& p) { return std::optional<double>(p.report.regions); }, true,
-                  ratioText(e.population)),
+        figureRow(pair, Texts::tr("Grains détectés (toutes les régions)"),
+                  [](const auto& p) { return std::optional<double>(p.report.regions); }, true, ratioText(e.population)),
         figureRow(pair, Texts::tr("Plus gros grain (pixels)"), [](const auto& p) { return std::optional<double>(p.report.biggest); },
                   true, ratioText(e.biggest)),
         figureRow(pair, Texts::tr("Rayon de la plus grosse région (pixels)"),
                   [](const auto& p) { return std::optional<double>(p.report.radius); }, true, QStringLiteral("\u2014")),
         figureRow(pair, Texts::tr("Surface moyenne des régions (pixels)"),
                   [](const auto& p) { return std::optional<double>(p.report.mean); }, true, ratioText(e.mean)),
-        figureRow(pair, Texts::tr("Grains comptés dans la distribution"),
-                  [](const auto& p) { return std::optional<double>(p.distribution.count); }, true, QStringLiteral("\u2014")),
+        figureRow(pair, Texts::tr("Grains comptés (au moins %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
+                  [](const auto& p) { return std::optional<double>(p.distribution.count); }, true, countEvolution(pair)),
         figureRow(pair, Texts::tr("D50 axe b (%1)").arg(unit),
                   [factor, median](const auto& p) {
                       return p.distribution.bAxis ? std::optional<double>((*p.distribution.bAxis)[median] * factor)
@@ -180,6 +190,10 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.text(Texts::tr("Chiffres"), 12, true);
     page.skip(4);
     page.table(figuresTable(*in.pair));
+    page.skip(4);
+    page.text(Texts::tr("Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions "
+                        "trouvées ; grains comptés : ceux que la distribution retient."),
+              8);
 }
 
 void picturesPage(PageCursor& page, QPainter& painter, const ExportInput& in)

@@ -66,6 +66,9 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     note->setStyleSheet(QStringLiteral("color: #962814; font-weight: bold"));
     note->setWordWrap(true);
     note->hide();
+    reading = new QLabel(this);
+    reading->setObjectName(QStringLiteral("evolutionReading"));
+    reading->setWordWrap(true);
 
     showWaiting();
 
@@ -74,19 +77,41 @@ DistributionPage::DistributionPage(QWidget* parent) : QWidget(parent)
     charts->addWidget(cumulative);
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(charts);
-    split->addWidget(table);
-    split->setStretchFactor(0, 5);
-    split->setStretchFactor(1, 4);
+    auto* tableAndReading = new QWidget(this);
+    auto* below = new QVBoxLayout(tableAndReading);
+    below->setContentsMargins(0, 0, 0, 0);
+    below->addWidget(table, 1);
+    below->addWidget(reading);
+    split->addWidget(tableAndReading);
+    // The charts get the larger share: their texts need the height more than the table does.
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(note);
     layout->addWidget(split, 1);
 }
 
+QString DistributionPage::evolutionText()
+{
+    return tr("Evolution : après / avant pluies en %, 100 % = inchangé. Elle porte sur les grains comptés ici ; "
+              "celle de la page Histogramme, sur toutes les régions détectées.");
+}
+
 void DistributionPage::showWaiting()
 {
+    reading->setText(evolutionText());
     histogram->setChart(distcharts::waitingChart(tr("Nombre de grains par classe de taille (axe b)")));
     cumulative->setChart(distcharts::waitingChart(tr("Courbes granulométriques cumulées (axe b, en nombre)")));
+}
+
+void DistributionPage::resizeEvent(QResizeEvent* event)
+{
+    // The row titles give up room before the figures do: past two fifths of the table they
+    // are cut, their tooltip holding them whole.
+    table->verticalHeader()->setMaximumWidth(std::max(140, table->width() * 2 / 5));
+    QWidget::resizeEvent(event);
 }
 
 void DistributionPage::changeEvent(QEvent* event)
@@ -124,6 +149,7 @@ void DistributionPage::setResults(const analysis::results::PairResult& pair)
     }
     note->setText(notes.join(QLatin1Char('\n')));
     note->setVisible(!notes.isEmpty());
+    reading->setText(evolutionText());
     fillTable(pair);
 }
 
@@ -132,7 +158,7 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
     const double factor = distcharts::unitFactor(pair);
     const QString unit = distcharts::unitName(pair);
     std::vector<Row> rows;
-    rows.push_back({tr("Grains comptés"),
+    rows.push_back({tr("Grains comptés (au moins %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
                     [](const analysis::results::PictureResult& p) {
                         return std::optional<double>(p.distribution.count);
                     },
@@ -176,12 +202,14 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
     table->setRowCount(static_cast<int>(rows.size()));
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels(
-        {distcharts::pictureName(0), distcharts::pictureName(1), tr("Evolution (après / avant, %)")});
+        {distcharts::pictureName(0), distcharts::pictureName(1), tr("Evolution")});
+    table->horizontalHeaderItem(2)->setToolTip(evolutionText());
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<std::size_t>(r)];
         auto* header = new QTableWidgetItem(row.title);
+        header->setToolTip(row.title);
         if (row.interval)
-            header->setToolTip(tr("Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec "
+            header->setToolTip(row.title + QLatin1Char('\n') + tr("Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec "
                                   "remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse")
                                    .arg(analysis::measure::kResamples));
         table->setVerticalHeaderItem(r, header);
@@ -209,7 +237,7 @@ void DistributionPage::fillTable(const analysis::results::PairResult& pair)
         std::optional<long long> percent;
         if (row.evolution && v[0] && v[1])
             percent = analysis::results::evolutionPercent(*v[1], *v[0]);
-        auto* item = new QTableWidgetItem(percent ? QString::number(*percent) : QStringLiteral("\u2014"));
+        auto* item = new QTableWidgetItem(percent ? tr("%1 %").arg(*percent) : QStringLiteral("\u2014"));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(r, 2, item);
     }

@@ -27,10 +27,15 @@ public:
     ChartWidget* cumulative;
     QTableWidget* table;
     QLabel* note; // shown when a picture has no grain or no result
+    QLabel* reading; // how to read the evolution column
+
+    // What the evolution column means and which grains it counts.
+    static QString evolutionText();
 
 protected:
     // The charts and the table are written again in the language in force.
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fillTable(const analysis::results::PairResult& pair);

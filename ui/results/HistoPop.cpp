@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPalette>
-#include <QPixmap>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include "ui/charts/ChartWidget.h"
+#include "ui/charts/PopulationChart.h"
 
 HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl)
@@ -17,18 +19,18 @@ HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
         setObjectName(QString::fromLatin1(name));
     setModal(modal);
 
-    const auto makeBox = [this](const char* boxName, const char* labelName, PictureLabel*& label) {
+    const auto makeBox = [this](const char* boxName, const char* chartName, ChartWidget*& chart) {
         auto* box = new QGroupBox(this);
         box->setObjectName(QString::fromLatin1(boxName));
-        label = new PictureLabel(box, QSize(256, 256));
-        label->setObjectName(QString::fromLatin1(labelName));
+        chart = new ChartWidget(box);
+        chart->setObjectName(QString::fromLatin1(chartName));
         auto* inside = new QVBoxLayout(box);
-        inside->setContentsMargins(10, 6, 10, 4);
-        inside->addWidget(label);
+        inside->setContentsMargins(4, 4, 4, 4);
+        inside->addWidget(chart);
         return box;
     };
-    histp1 = makeBox("histp1", "labHistp1", labHistp1);
-    histp1_2 = makeBox("histp1_2", "labHistp2", labHistp2);
+    histp1 = makeBox("histp1", "populationBefore", populationBefore);
+    histp1_2 = makeBox("histp1_2", "populationAfter", populationAfter);
     result = new QTextEdit(this);
     result->setObjectName(QStringLiteral("result"));
 
@@ -42,16 +44,16 @@ HistoPop::HistoPop(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     result->setMinimumHeight(112);
 
     auto* boxes = new QHBoxLayout;
-    boxes->setSpacing(30);
+    boxes->setSpacing(12);
     boxes->addWidget(histp1);
     boxes->addWidget(histp1_2);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 12, 30, 12);
+    layout->setContentsMargins(12, 8, 12, 8);
     layout->addLayout(boxes, 3);
     layout->addWidget(result, 1);
 
-    connect(labHistp1, &PictureLabel::doubleClicked, this, [this] { emit pictureDoubleClicked(0); });
-    connect(labHistp2, &PictureLabel::doubleClicked, this, [this] { emit pictureDoubleClicked(1); });
+    connect(populationBefore, &ChartWidget::doubleClicked, this, [this] { emit pictureDoubleClicked(0); });
+    connect(populationAfter, &ChartWidget::doubleClicked, this, [this] { emit pictureDoubleClicked(1); });
 
     languageChange();
     resize(QSize(646, 489).expandedTo(minimumSizeHint()));
@@ -63,8 +65,7 @@ void HistoPop::languageChange()
 {
     setWindowTitle(QCoreApplication::translate("HistoPop", "Form1"));
     writeTitles();
-    labHistp1->setText(QString());
-    labHistp2->setText(QString());
+    drawCharts();
 }
 
 QString HistoPop::titleText(int index)
@@ -79,19 +80,38 @@ void HistoPop::writeTitles()
     histp1_2->setTitle(titleText(1));
 }
 
+void HistoPop::drawCharts()
+{
+    for (int i = 0; i < 2; ++i)
+        chart(i)->setChart(pair_ ? distcharts::populationHistogram(*pair_, i) : distcharts::waitingPopulation());
+}
+
 void HistoPop::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         writeTitles();
+        drawCharts();
+    }
     QDialog::changeEvent(event);
 }
 
-void HistoPop::setPixmap(const QPixmap& pixmap, unsigned int index)
+void HistoPop::setResults(const analysis::results::PairResult& pair)
 {
-    if (index == 0)
-        labHistp1->setPixmap(pixmap);
-    else if (index == 1)
-        labHistp2->setPixmap(pixmap);
+    pair_ = pair;
+    for (analysis::results::PictureResult& p : pair_->pictures)
+        p.grains = std::vector<analysis::measure::Grain>(); // the histograms need none
+    drawCharts();
+}
+
+void HistoPop::clearResults()
+{
+    pair_.reset();
+    drawCharts();
+}
+
+ChartWidget* HistoPop::chart(int index) const
+{
+    return index == 0 ? populationBefore : index == 1 ? populationAfter : nullptr;
 }
 
 QTextEdit* HistoPop::getTxtZone()

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Histogramme" page of the result dialog: the two population histograms, each in its
-// titled box and scaled to fit it with its aspect kept, and the text area of the evolution
-// report under them.
+// The "Histogramme" page of the result dialog: the two population histograms (regions per area
+// class of 1000 px, drawn by our chart painter), each in its titled box, and the text area of
+// the evolution report under them.
 #pragma once
 
 #include <QDialog>
 
-#include "ui/display/PictureLabel.h"
+#include <optional>
 
+#include "analysis/results/Results.h"
+
+class ChartWidget;
 class QGroupBox;
-class QPixmap;
 class QTextEdit;
 
 class HistoPop : public QDialog {
@@ -20,13 +22,17 @@ public:
     ~HistoPop() override;
 
     QGroupBox* histp1;
-    PictureLabel* labHistp1;
+    ChartWidget* populationBefore;
     QGroupBox* histp1_2;
-    PictureLabel* labHistp2;
+    ChartWidget* populationAfter;
     QTextEdit* result;
 
-    // Index 0 is the first picture's histogram, 1 the second's; other indices are ignored.
-    void setPixmap(const QPixmap& pixmap, unsigned int index);
+    // Both histograms from the pair's results.
+    void setResults(const analysis::results::PairResult& pair);
+    // Back to the charts waiting for results.
+    void clearResults();
+    // Index 0 is the first picture's histogram, 1 the second's; null for other indices.
+    ChartWidget* chart(int index) const;
     QTextEdit* getTxtZone();
     // The title above histogram `index` in the language in force.
     static QString titleText(int index);
@@ -41,6 +47,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The titles only: languageChange() also empties the picture labels.
+    // The titles and the charts, in the language in force.
     void writeTitles();
+    void drawCharts();
+
+    std::optional<analysis::results::PairResult> pair_;
 };

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/charts/ChartWidget.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
@@ -21,6 +22,8 @@ dialog::dialog(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
                        : QCoreApplication::translate("dialog", "Résultat"));
     setModal(modal);
     setSizeGripEnabled(true);
+    // The charts are laid out to read well from this size up.
+    setMinimumSize(640, 500);
     resize(640, 500);
 
     evolutionPage = new MyDialog(this, nullptr, false, {});
@@ -77,6 +80,7 @@ void dialog::setResults(const analysis::results::PairResult& pair)
         rois_[i] = pair.pictures[i].params.roi;
     }
     scale_ = pair.scaleMmPerPx;
+    histogramPage->setResults(pair);
     distributionPage->setResults(pair);
 }
 
@@ -86,8 +90,7 @@ void dialog::clearResults()
         viewer_->close();
     for (int i = 0; i < 4; ++i)
         evolutionPage->setImage(QPixmap(), i);
-    histogramPage->setPixmap(QPixmap(), 0);
-    histogramPage->setPixmap(QPixmap(), 1);
+    histogramPage->clearResults();
     grey_ = {};
     regions_ = {};
     grains_ = {};
@@ -121,11 +124,12 @@ PictureViewer* dialog::openEvolutionViewer(int index)
 
 PictureViewer* dialog::openHistogramViewer(int index)
 {
-    PictureLabel* label = index == 0 ? histogramPage->labHistp1 : index == 1 ? histogramPage->labHistp2 : nullptr;
-    if (!label || label->pixmap().isNull())
+    const ChartWidget* chart = histogramPage->chart(index);
+    if (!chart || chart->chart().empty())
         return nullptr;
     PictureViewer* v = PictureViewer::reuse(viewer_, this);
-    v->showPicture(label->pixmap().toImage(), static_cast<QGroupBox*>(label->parentWidget())->title());
+    // The chart drawn at a size that reads well once the viewer fits it to its window.
+    v->showPicture(chart->render(QSize(900, 600)), histogramPage->titleText(index));
     v->followTitle([this, index] { return histogramPage->titleText(index); });
     v->show();
     v->raise();

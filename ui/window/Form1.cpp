@@ -100,7 +100,7 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
       session_(std::make_unique<ProjectSession>(*this)),
       presenter_(std::make_unique<ResultsPresenter>(*this, *session_)),
       saver_(std::make_unique<ResultSaver>(*this, *session_)),
-      printer_(std::make_unique<PagePrinter>(*this, *presenter_)),
+      printer_(std::make_unique<PagePrinter>(*this, *presenter_, *session_)),
       language_(std::make_unique<LanguageSwitcher>(*this, menuItems_, *presenter_)),
       settingsController_(std::make_unique<SettingsController>(*this, *session_, *presenter_)),
       intermediates_(std::make_unique<IntermediatePictures>(*this, *session_)),

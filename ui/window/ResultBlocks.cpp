@@ -49,7 +49,7 @@ void ResultBlockText::writeSeparator(QTextEdit* text)
 void ResultBlockText::writeEvolution(QTextEdit* text, const analysis::results::Evolution& evolution,
                                      analysis::results::Language language)
 {
-    appendLines(text, analysis::results::evolutionLines(evolution, language));
+    appendLines(text, analysis::results::evolutionReadingLines(evolution, language));
 }
 
 void ResultBlockText::writeSettings(QTextEdit* text, const analysis::results::PairResult& pair,

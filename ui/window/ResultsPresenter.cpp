@@ -168,7 +168,8 @@ analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, an
     ResultBlockText::writePictureLines(window_.statText, figures, picture, language);
     if (first)
         ResultBlockText::writeSeparator(window_.statText);
-    window_.resultDialog->histogramPage->setPixmap(takeGrey(files.population, false).shown, picture - 1);
+    // The page draws its histogram from the figures; the picture file is only for other readers.
+    analysis::rundir::removeFile(files.population);
     return figures;
 }
 

@@ -58,10 +58,6 @@
         <translation>No grain measured: no size histogram.</translation>
     </message>
     <message>
-        <source>Nombre de grains (échelle logarithmique)</source>
-        <translation>Number of grains (logarithmic scale)</translation>
-    </message>
-    <message>
         <source>Nombre de grains</source>
         <translation>Number of grains</translation>
     </message>
@@ -80,6 +76,10 @@
     <message>
         <source>Pas encore de résultat : Traitement &gt; Proceder.</source>
         <translation>No result yet: Processing &gt; Execute.</translation>
+    </message>
+    <message>
+        <source>Nombre de grains (échelle log)</source>
+        <translation>Number of grains (log scale)</translation>
     </message>
 </context>
 <context>
@@ -124,10 +124,6 @@
         <translation>Cumulative grain-size curves (b-axis, by number)</translation>
     </message>
     <message>
-        <source>Grains comptés</source>
-        <translation>Grains counted</translation>
-    </message>
-    <message>
         <source>Grains écartés (moins de %1 px)</source>
         <translation>Grains left out (under %1 px)</translation>
     </message>
@@ -142,10 +138,6 @@
     <message>
         <source>Classement √(D%1 / D%2)</source>
         <translation>Sorting √(D%1 / D%2)</translation>
-    </message>
-    <message>
-        <source>Evolution (après / avant, %)</source>
-        <translation>Evolution (after / before, %)</translation>
     </message>
     <message>
         <source>pas de résultat</source>
@@ -166,6 +158,22 @@
     <message>
         <source>Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse</source>
         <translation>95 % bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
+    </message>
+    <message>
+        <source>Evolution : après / avant pluies en %, 100 % = inchangé. Elle porte sur les grains comptés ici ; celle de la page Histogramme, sur toutes les régions détectées.</source>
+        <translation>Evolution: after / before rain in percent, 100% = unchanged. Here it counts the grains counted above; on the Histogram page, every detected region.</translation>
+    </message>
+    <message>
+        <source>Grains comptés (au moins %1 px)</source>
+        <translation>Grains counted (at least %1 px)</translation>
+    </message>
+    <message>
+        <source>Evolution</source>
+        <translation>Evolution</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
     </message>
 </context>
 <context>
@@ -442,6 +450,84 @@
     </message>
 </context>
 <context>
+    <name>Population</name>
+    <message>
+        <source>Régions par classe de 1000 px</source>
+        <translation>Regions per 1000 px class</translation>
+    </message>
+    <message>
+        <source>Aucune région détectée.</source>
+        <translation>No region detected.</translation>
+    </message>
+    <message>
+        <source>Pas de résultat (image illisible ou analyse absente).</source>
+        <translation>No result (unreadable picture or analysis missing).</translation>
+    </message>
+    <message>
+        <source>Dernière classe : toutes les régions de plus de %1 px.</source>
+        <translation>Last class: every region over %1 px.</translation>
+    </message>
+    <message>
+        <source>Surface des régions (px)</source>
+        <translation>Region area (px)</translation>
+    </message>
+    <message>
+        <source>Nombre de régions (échelle log)</source>
+        <translation>Number of regions (log scale)</translation>
+    </message>
+    <message>
+        <source>Nombre de régions</source>
+        <translation>Number of regions</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPage</name>
+    <message>
+        <source>Avant pluies</source>
+        <translation>Before rain</translation>
+    </message>
+    <message>
+        <source>Après pluies</source>
+        <translation>After rain</translation>
+    </message>
+    <message>
+        <source>pas de résultat</source>
+        <translation>no result</translation>
+    </message>
+    <message>
+        <source>Grains détectés : %1</source>
+        <translation>Grains detected: %1</translation>
+    </message>
+    <message>
+        <source>Plus gros grain : %1 px</source>
+        <translation>Largest grain: %1 px</translation>
+    </message>
+    <message>
+        <source>Rayon de la plus grosse région : %1 px</source>
+        <translation>Radius of the largest region: %1 px</translation>
+    </message>
+    <message>
+        <source>Surface moyenne des régions : %1 px</source>
+        <translation>Mean region area: %1 px</translation>
+    </message>
+    <message>
+        <source>Detection par chapeau haut de forme.</source>
+        <translation>Detection by top-hat.</translation>
+    </message>
+    <message>
+        <source>Date : %1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>Projet : %1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>pas d&apos;image</source>
+        <translation>no picture</translation>
+    </message>
+</context>
+<context>
     <name>ReportPdf</name>
     <message>
         <source>pas de résultat</source>
@@ -460,10 +546,6 @@
         <translation>Evolution (%)</translation>
     </message>
     <message>
-        <source>Grains détectés</source>
-        <translation>Grains detected</translation>
-    </message>
-    <message>
         <source>Plus gros grain (pixels)</source>
         <translation>Largest grain (pixels)</translation>
     </message>
@@ -474,10 +556,6 @@
     <message>
         <source>Surface moyenne des régions (pixels)</source>
         <translation>Mean region area (pixels)</translation>
-    </message>
-    <message>
-        <source>Grains comptés dans la distribution</source>
-        <translation>Grains counted in the distribution</translation>
     </message>
     <message>
         <source>D50 axe b (%1)</source>
@@ -542,6 +620,22 @@
     <message>
         <source>D%1 axe b, intervalle à 95 % (%2)</source>
         <translation>D%1 b-axis, 95 % interval (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Grains détectés (toutes les régions)</source>
+        <translation>Grains detected (all regions)</translation>
+    </message>
+    <message>
+        <source>Grains comptés (au moins %1 px)</source>
+        <translation>Grains counted (at least %1 px)</translation>
+    </message>
+    <message>
+        <source>Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions trouvées ; grains comptés : ceux que la distribution retient.</source>
+        <translation>Evolution: after / before rain, in percent; 100% = unchanged. Grains detected: every region found; grains counted: those the distribution keeps.</translation>
     </message>
 </context>
 <context>
