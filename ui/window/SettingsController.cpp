@@ -12,6 +12,7 @@
 #include "ui/settings/SettingsDialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
+#include "ui/workers/RunFolder.h"
 
 SettingsDialog* SettingsController::openDialog()
 {
@@ -47,7 +48,6 @@ void SettingsController::apply(const UiSettings& newSettings)
         return;
 
     const bool figuresShown = !window_.statText->document()->isEmpty();
-    session_.waitForWorkers();
     dropResults();
     if (figuresShown)
         noteStaleFigures();
@@ -57,7 +57,7 @@ void SettingsController::apply(const UiSettings& newSettings)
 
 void SettingsController::dropResults()
 {
-    analysis::rundir::removeResults(analysis::rundir::kRunDir);
+    analysis::rundir::removeResults(window_.runFolder().dir());
     window_.processed = false;
     window_.lastResults.reset();
     if (PictureViewer* viewer = window_.resultDialog->viewer())
