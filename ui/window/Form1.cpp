@@ -120,12 +120,13 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     centralWidget()->layout()->activate();
     connectActions();
 
+    // Taken before the start-up line is printed, which tells a watching process that it is.
+    runFolder_ = std::make_unique<RunFolder>();
     semImg1 = new QSemaphore(1);
     semImg2 = new QSemaphore(1);
     // Intended: the one trace line the program prints at start-up.
     std::cout << "avial 0=" << semImg1->available() << std::endl;
 
-    runFolder_ = std::make_unique<RunFolder>();
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
     connectProgress();
