@@ -114,15 +114,6 @@ void TestRuns::twoWindowsKeepTheirResultsApart()
     settle(*a);
     auto b = makeWindow(fakeB);
     const WindowProbe winB(*b);
-    QVERIFY(winA.usesWorkingFolder());
-    QCOMPARE(winA.runDir(), std::string("./res/"));
-    QVERIFY(!winB.usesWorkingFolder());
-    const QString folderB = QFile::decodeName(winB.runDir().c_str());
-    QVERIFY2(!QDir(folderB).canonicalPath().startsWith(QDir(QStringLiteral("res")).canonicalPath()), qPrintable(folderB));
-    auto* label = b->findChild<QLabel*>(QStringLiteral("runFolderLabel"));
-    QVERIFY(label && label->text().contains(folderB));
-    QVERIFY(!a->findChild<QLabel*>(QStringLiteral("runFolderLabel")));
-
     // The second window opens another project and analyses it while the first keeps its own.
     fakeB.fileAnswer = fx.path(QStringLiteral("VX_project/other.prj"));
     b->fileOpen();
@@ -138,6 +129,16 @@ void TestRuns::twoWindowsKeepTheirResultsApart()
     QCOMPARE(winB.lastResults()->pictures[1].report, reportOf("./VX_project/o2.ppm", 2));
     // ./res/ holds what a single window leaves there, and nothing of a lock.
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
+
+    // The second window says where its results go, a folder outside ./res/.
+    QVERIFY(winA.usesWorkingFolder());
+    QCOMPARE(winA.runDir(), std::string("./res/"));
+    QVERIFY(!winB.usesWorkingFolder());
+    const QString folderB = QFile::decodeName(winB.runDir().c_str());
+    QVERIFY2(!QDir(folderB).canonicalPath().startsWith(QDir(QStringLiteral("res")).canonicalPath()), qPrintable(folderB));
+    auto* label = b->findChild<QLabel*>(QStringLiteral("runFolderLabel"));
+    QVERIFY(label && label->text().contains(folderB));
+    QVERIFY(!a->findChild<QLabel*>(QStringLiteral("runFolderLabel")));
 
     // The private folder goes with its window; ./res/ is free again once the first one goes.
     b.reset();
@@ -186,6 +187,7 @@ void TestRuns::writeErrorReachesTheStatusBar()
     const WindowProbe win(*f);
     settle(*f);
     const QString shown = status(*f);
+    qInfo("%s", qPrintable(shown));
     QVERIFY2(shown.startsWith(QStringLiteral("Résultats non écrits (avant pluies) : ")) &&
                  shown.contains(QStringLiteral("sousf2.ppm")),
              qPrintable(shown));
