@@ -69,7 +69,9 @@ void IntermediatePictures::saveAll()
     // Set before the thread starts, read by it only; its answer is read after it has ended.
     spent_.reset();
     jobData_ = Job{session_.picturePaths(), window_.settings.params, folder, {}};
+    markHandOver(&jobData_);
     job_.reset(QThread::create([this] {
+        markTakeOver(&jobData_);
         jobData_.error = write(jobData_);
         markHandOver(&jobData_);
         markHandOver(QThread::currentThread());

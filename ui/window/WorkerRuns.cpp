@@ -12,6 +12,7 @@
 #include "ui/workers/RunFolder.h"
 #include "ui/workers/ThreadImg1.h"
 #include "ui/workers/ThreadImg2.h"
+#include "ui/workers/Tokens.h"
 
 WorkerRuns::WorkerRuns(Form1& window) : QObject(&window), window_(window)
 {
@@ -51,6 +52,7 @@ void WorkerRuns::startNow(int worker)
 {
     // The thread is idle, or past the end it reported: its slot is the window's again.
     PictureWorker* thread = this->thread(worker);
+    markTakeOver(thread); // its last run handed the slot over as it ended
     pending_[at(worker)] = false;
     thread->slot.cancel = false;
     thread->slot.params = window_.settings.params.pictures[at(worker)];
