@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "WindowProbe.h"
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/results/StageFiles.h"
+#include "ui/base/CorePath.h"
 #include "ui/window/Form1.h"
 
 using analysis::chain::Stage;
@@ -155,6 +157,12 @@ void TestRuns::secondProcessGetsAFolderOfItsOwn()
     Fixture fx;
     fx.writeDefaultProject();
     QProcess program;
+    // However the test ends, the program goes, and with it the lock it could not take away.
+    const auto killed = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+        QFile::remove(QFile::decodeName(RunFolder::lockPath(corePath(fx.path(QStringLiteral(".")))).c_str()));
+    });
     program.setWorkingDirectory(fx.path(QStringLiteral(".")));
     program.start(QStringLiteral(GRANIVA_PROGRAM), {});
     QVERIFY(program.waitForStarted());
@@ -166,7 +174,7 @@ void TestRuns::secondProcessGetsAFolderOfItsOwn()
         const bool own = !probe(*f).usesWorkingFolder();
         settle(*f);
         QVERIFY(own);
-        QVERIFY(resultFilesIn(probe(*f).runDir()).size() == 8);
+        QCOMPARE(resultFilesIn(probe(*f).runDir()).size(), 8);
     }
     program.kill();
     program.waitForFinished();
