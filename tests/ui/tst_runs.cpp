@@ -141,6 +141,10 @@ void TestRuns::twoWindowsKeepTheirResultsApart()
     auto* label = b->findChild<QLabel*>(QStringLiteral("runFolderLabel"));
     QVERIFY(label && label->text().contains(folderB));
     QVERIFY(!a->findChild<QLabel*>(QStringLiteral("runFolderLabel")));
+    b->english();
+    QTRY_VERIFY(label->text().startsWith(QStringLiteral("Another window in this folder: results in ")));
+    b->french();
+    QTRY_VERIFY(label->text().startsWith(QStringLiteral("Autre fenêtre dans ce dossier")));
 
     // The private folder goes with its window; ./res/ is free again once the first one goes.
     b.reset();
@@ -195,7 +199,6 @@ void TestRuns::writeErrorReachesTheStatusBar()
     const WindowProbe win(*f);
     settle(*f);
     const QString shown = status(*f);
-    qInfo("%s", qPrintable(shown));
     QVERIFY2(shown.startsWith(QStringLiteral("Résultats non écrits (avant pluies) : ")) &&
                  shown.contains(QStringLiteral("sousf2.ppm")),
              qPrintable(shown));

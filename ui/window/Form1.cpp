@@ -264,13 +264,18 @@ void Form1::showRunFolder()
 {
     if (runFolder_->usesWorkingFolder())
         return;
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("runFolderLabel"));
-    label->setText(tr("Autre fenêtre dans ce dossier : résultats dans %1")
-                       .arg(QFile::decodeName(runFolder_->dir().c_str())));
-    label->setToolTip(tr("Une autre fenêtre de graniva utilise ./res/ dans ce dossier de travail. "
-                         "Celle-ci travaille dans un dossier à elle, effacé à sa fermeture."));
-    statusBar()->addPermanentWidget(label);
+    runFolderLabel_ = new QLabel(this);
+    runFolderLabel_->setObjectName(QStringLiteral("runFolderLabel"));
+    statusBar()->addPermanentWidget(runFolderLabel_);
+    writeRunFolderText();
+}
+
+void Form1::writeRunFolderText()
+{
+    runFolderLabel_->setText(tr("Autre fenêtre dans ce dossier : résultats dans %1")
+                                 .arg(QFile::decodeName(runFolder_->dir().c_str())));
+    runFolderLabel_->setToolTip(tr("Une autre fenêtre de graniva utilise ./res/ dans ce dossier de travail. "
+                                   "Celle-ci travaille dans un dossier à elle, effacé à sa fermeture."));
 }
 
 void Form1::connectActions()
@@ -403,8 +408,11 @@ void Form1::languageChange()
 
 void Form1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         language_->retranslate();
+        if (runFolderLabel_)
+            writeRunFolderText();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -166,10 +166,12 @@ private:
     void connectProgress();
     // A second window in this working folder says where its results go.
     void showRunFolder();
+    void writeRunFolderText();
 
     MenuBarItems menuItems_;
     std::unique_ptr<RunFolder> runFolder_;
     WorkerRuns* runs_ = nullptr;
+    QLabel* runFolderLabel_ = nullptr;
     std::unique_ptr<ProjectSession> session_;
     std::unique_ptr<ResultsPresenter> presenter_;
     std::unique_ptr<ResultSaver> saver_;
