@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/window/Form1.h"
+#include "ui/window/MainLoop.h"
 
 #ifndef GRANIVA_VERSION
 #define GRANIVA_VERSION "unknown"
@@ -19,9 +19,5 @@ int main(int argc, char** argv)
             return 0;
         }
     QApplication app(argc, argv);
-    // The window lives until the process ends; the workers are never stopped.
-    auto* window = new Form1(nullptr, nullptr, Qt::Window);
-    window->show();
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
-    return app.exec();
+    return runMainWindow(app);
 }

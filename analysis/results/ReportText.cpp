@@ -16,6 +16,7 @@ struct Words {
     const char* unreadablePicture;
     const char* unreadableResults[2]; // before and after the file name
     const char* missingResults[2];
+    const char* unwrittenResults;
     const char* evolutionTitle;
     const char* population;
     const char* biggestGrain;
@@ -37,6 +38,7 @@ const Words kFrench{
     "Image illisible : ",
     {"Résultats illisibles : ", " ne contient pas quatre nombres"},
     {"Résultats absents : ", " introuvable (analyse non faite ou dossier ./res/ absent)"},
+    "Résultats non écrits : ",
     "Constats sur évolution des populations de grains:",
     "Evolution de la population de grains: ",
     "Evolution du plus gros grain: ",
@@ -55,6 +57,7 @@ const Words kEnglish{
     "Unreadable picture: ",
     {"Unreadable results: ", " does not hold four numbers"},
     {"Missing results: ", " not found (analysis not done or folder ./res/ missing)"},
+    "Results not written: ",
     "Findings on the evolution of the grain populations:",
     "Evolution of the grain population: ",
     "Evolution of the largest grain: ",
@@ -77,6 +80,8 @@ std::string problemText(const Problem& p, const Words& w)
         return w.unreadableResults[0] + detail + w.unreadableResults[1];
     case Problem::Kind::MissingResults:
         return w.missingResults[0] + detail + w.missingResults[1];
+    case Problem::Kind::UnwritableResults:
+        return w.unwrittenResults + detail;
     case Problem::Kind::UnreadablePicture:
         break;
     }

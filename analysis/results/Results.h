@@ -24,6 +24,7 @@ struct Problem {
         UnreadablePicture, // detail: the reason, naming the file
         UnreadableResults, // detail: the report file that does not hold four numbers
         MissingResults,    // detail: the report file that is not there
+        UnwritableResults, // detail: why the worker could not write its files (a full disk)
     };
     Kind kind = Kind::UnreadablePicture;
     std::string detail;

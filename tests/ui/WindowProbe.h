@@ -14,7 +14,9 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "analysis/chain/ChainParams.h"
 #include "analysis/results/Results.h"
@@ -24,13 +26,14 @@
 #include "ui/results/dialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/StageProgress.h"
+#include "ui/workers/RunFolder.h"
 #include "ui/workers/ThreadImg1.h"
 #include "ui/workers/ThreadImg2.h"
 
 // The window's actions, as the tests name them.
 enum class WindowAction {
     Open, Save, SaveAs, Print, Exit, Proceed, Intermediate, Settings,
-    French, English, HelpContents, HelpIndex, About
+    French, English, HelpContents, HelpIndex, About, CancelAnalysis
 };
 
 class WindowProbe {
@@ -94,6 +97,19 @@ public:
     int tokensFree(int n) const { return (n == 1 ? w_.semImg1 : w_.semImg2)->available(); }
     bool workersRunning() const { return worker(1)->isRunning() || worker(2)->isRunning(); }
     StageProgress* stages() const { return w_.stageProgress; }
+    // Calls `before` on worker n's thread as each stage of its coming runs begins, ahead of the
+    // window's own progress. Only while the worker is idle.
+    void onWorkerStage(int n, std::function<void(analysis::chain::Stage)> before) const
+    {
+        WorkerSlot& slot = n == 1 ? w_.threadImg1->slot : w_.threadImg2->slot;
+        slot.onStage = [before, window = slot.onStage](analysis::chain::Stage stage) {
+            before(stage);
+            window(stage);
+        };
+    }
+    // Where the workers leave their files.
+    const std::string& runDir() const { return w_.runFolder().dir(); }
+    bool usesWorkingFolder() const { return w_.runFolder().usesWorkingFolder(); }
 
     // The menu bar, a menu (1-4: file, processing, help, language) and an action.
     QMenuBar* menuBar() const { return w_.MenuBar; }
@@ -118,6 +134,7 @@ public:
         case WindowAction::HelpContents: return w_.helpContentsAction;
         case WindowAction::HelpIndex: return w_.helpIndexAction;
         case WindowAction::About: return w_.helpAboutAction;
+        case WindowAction::CancelAnalysis: return w_.traitementCancelAction;
         }
         return nullptr;
     }

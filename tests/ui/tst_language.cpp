@@ -80,6 +80,7 @@ const Expected kTable[] = {
     {Shortcut, "traitementProcederAction", "Ctrl+R", "Ctrl+R"},
     {Text, "traitementIntermdiairesAction", "Intermedaire", "Intermedaire"},
     {MenuText, "traitementIntermdiairesAction", "Intermedaire", "Intermedaire"},
+    {MenuText, "traitementCancelAction", "&Annuler l'analyse", "&Cancel analysis"},
     {Text, "frenchAction", "Fran\xc3\xa7" "ais", "Fran\xc3\xa7" "ais"},
     {MenuText, "frenchAction", "&Fran\xc3\xa7" "ais", "&Fran\xc3\xa7" "ais"},
     {Text, "englishAction", "English", "English"},

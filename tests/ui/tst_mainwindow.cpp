@@ -164,7 +164,7 @@ void TestMainWindow::startUp()
         {1, win.menu(1), "Fichier",
          {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "fileExportAction", "-", "filePrintAction", "-",
           "fileExitAction"}},
-        {2, win.menu(2), "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "-", "traitementSettingsAction"}},
+        {2, win.menu(2), "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "traitementCancelAction", "-", "traitementSettingsAction"}},
         {3, win.menu(3), "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},
         {4, win.menu(4), "Langue", {"frenchAction", "englishAction"}},
     };

@@ -5,12 +5,14 @@
 #include <QTest>
 
 #include "Fixture.h"
+#include "ui/base/CorePath.h"
+#include "ui/workers/RunFolder.h"
 
 class TestProcess : public QObject {
     Q_OBJECT
 private slots:
     void programStartsUpAndAnalyses();
-    void quitEndsTheProcessWithStatusZero();
+    void quitStopsTheWorkersAndLeavesCleanly();
 };
 
 void TestProcess::programStartsUpAndAnalyses()
@@ -34,6 +36,8 @@ void TestProcess::programStartsUpAndAnalyses()
     const bool running = program.state() == QProcess::Running;
     program.kill();
     program.waitForFinished();
+    // Killed, it could not take its lock away.
+    QFile::remove(QFile::decodeName(RunFolder::lockPath(corePath(fx.path("."))).c_str()));
     QVERIFY(running);
     QCOMPARE(out, Fixture::platformText("avial 0=1\n"));
     QCOMPARE(Fixture::readText("res/cur_proj"),
@@ -41,16 +45,16 @@ void TestProcess::programStartsUpAndAnalyses()
     QVERIFY(QFile::exists("res/rapport1") && QFile::exists("res/rapport2"));
 }
 
-void TestProcess::quitEndsTheProcessWithStatusZero()
+void TestProcess::quitStopsTheWorkersAndLeavesCleanly()
 {
     Fixture fx;
-    // Big pictures, so the workers are normally still busy when the quit entry is chosen.
-    Fixture::writeGrains("VX_project/b1.ppm", 1600, 1200, 300, 12);
-    Fixture::writeGrains("VX_project/b2.ppm", 1600, 1200, 300, 12);
+    // Big pictures, so the workers are still busy when the quit entry is chosen.
+    Fixture::writeGrains("VX_project/b1.ppm", 3000, 2000, 500, 12);
+    Fixture::writeGrains("VX_project/b2.ppm", 3000, 2000, 400, 12);
     Fixture::writeText("VX_project/proj1.prj", "./VX_project/b1.ppm\n./VX_project/b2.ppm\n");
     QProcess probe;
     probe.setWorkingDirectory(fx.path("."));
-    // Under the leak checker: what fontconfig still holds at exit(0) is not ours.
+    // Under the leak checker: what fontconfig still holds at the end is not ours.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LSAN_OPTIONS"),
                QStringLiteral("suppressions=" GRANIVA_SOURCE_DIR "/tests/ui/lsan-fontconfig.supp"));
@@ -59,7 +63,10 @@ void TestProcess::quitEndsTheProcessWithStatusZero()
     QVERIFY(probe.waitForFinished(60000));
     QVERIFY2(probe.exitStatus() == QProcess::NormalExit, probe.readAllStandardError().constData());
     QCOMPARE(probe.exitCode(), 0);
-    QCOMPARE(probe.readAllStandardOutput(), Fixture::platformText("avial 0=1\n"));
+    // The event loop returned and the window went, its workers stopped, before the last line.
+    QCOMPARE(probe.readAllStandardOutput(), Fixture::platformText("avial 0=1\nleft cleanly\n"));
+    // Stopped runs leave no result file and no temporary file.
+    QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
 }
 
 QTEST_MAIN(TestProcess)

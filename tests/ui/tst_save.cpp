@@ -411,7 +411,9 @@ void TestSave::intermediatePictures()
     auto form = makeWindow(fake);
     const WindowProbe win(*form);
     win.trigger(WindowAction::Intermediate);
-    QVERIFY2(form->statusBar()->currentMessage().startsWith(message), qPrintable(form->statusBar()->currentMessage()));
+    // The pictures are written off the interface thread: the message comes when they are.
+    QTRY_VERIFY2_WITH_TIMEOUT(form->statusBar()->currentMessage().startsWith(message),
+                              qPrintable(form->statusBar()->currentMessage()), 30000);
     const bool saved = project && !answer.isEmpty();
     QCOMPARE(QFileInfo::exists(answer.isEmpty() ? QStringLiteral("stages") : answer), saved);
     if (!saved)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "ui/base/ModalDialogs.h"
@@ -32,6 +32,8 @@
 #include "ui/window/ResultsPresenter.h"
 #include "ui/window/SettingsController.h"
 #include "ui/window/StageProgress.h"
+#include "ui/window/WorkerRuns.h"
+#include "ui/workers/RunFolder.h"
 #include "ui/workers/ThreadImg1.h"
 #include "ui/workers/ThreadImg2.h"
 
@@ -119,6 +121,8 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     centralWidget()->layout()->activate();
     connectActions();
 
+    // Taken before the start-up line is printed, which tells a watching process that it is.
+    runFolder_ = std::make_unique<RunFolder>();
     semImg1 = new QSemaphore(1);
     semImg2 = new QSemaphore(1);
     // Intended: the one trace line the program prints at start-up.
@@ -127,6 +131,8 @@ Form1::Form1(QWidget* parent, const char* name, Qt::WindowFlags fl)
     threadImg1 = new ThreadImg1(this);
     threadImg2 = new ThreadImg2(this);
     connectProgress();
+    runs_ = new WorkerRuns(*this);
+    showRunFolder();
     settings = loadSettings();
 
     init();
@@ -204,6 +210,7 @@ void Form1::buildActions()
     traitementProcederAction = makeAction("traitementProcederAction", nullptr);
     traitementIntermdiairesAction = makeAction("traitementIntermdiairesAction", nullptr);
     traitementSettingsAction = makeAction("traitementSettingsAction", nullptr);
+    traitementCancelAction = makeAction("traitementCancelAction", nullptr);
 }
 
 void Form1::buildMenus()
@@ -226,6 +233,7 @@ void Form1::buildMenus()
     traitementMenu = new QMenu(this);
     traitementMenu->addAction(traitementProcederAction);
     traitementMenu->addAction(traitementIntermdiairesAction);
+    traitementMenu->addAction(traitementCancelAction);
     traitementMenu->addSeparator();
     traitementMenu->addAction(traitementSettingsAction);
     menuItems_.add(2, MenuBar->addMenu(traitementMenu));
@@ -255,6 +263,24 @@ void Form1::connectProgress()
     threadImg2->slot.onFinished = stageProgress->relayFinished(2);
 }
 
+void Form1::showRunFolder()
+{
+    if (runFolder_->usesWorkingFolder())
+        return;
+    runFolderLabel_ = new QLabel(this);
+    runFolderLabel_->setObjectName(QStringLiteral("runFolderLabel"));
+    statusBar()->addPermanentWidget(runFolderLabel_);
+    writeRunFolderText();
+}
+
+void Form1::writeRunFolderText()
+{
+    runFolderLabel_->setText(tr("Autre fenêtre dans ce dossier : résultats dans %1")
+                                 .arg(QFile::decodeName(runFolder_->dir().c_str())));
+    runFolderLabel_->setToolTip(tr("Une autre fenêtre de graniva utilise ./res/ dans ce dossier de travail. "
+                                   "Celle-ci travaille dans un dossier à elle, effacé à sa fermeture."));
+}
+
 void Form1::connectActions()
 {
     connect(fileOpenAction, &QAction::triggered, this, &Form1::fileOpen);
@@ -271,18 +297,15 @@ void Form1::connectActions()
     connect(traitementProcederAction, &QAction::triggered, this,
             &Form1::traitementProcederAction_activated);
     connect(traitementSettingsAction, &QAction::triggered, this, &Form1::traitementSettings);
+    connect(traitementCancelAction, &QAction::triggered, this, &Form1::traitementCancel);
     // "Intermedaire" (spelled so on purpose) saves the intermediate pictures.
     connect(traitementIntermdiairesAction, &QAction::triggered, this, &Form1::traitementIntermediaires);
 }
 
 Form1::~Form1()
 {
-    // The program never destroys its window while the workers run; a window destroyed earlier
-    // (in tests) lets them finish first, since they use its tokens.
-    threadImg1->wait();
-    markTakeOver(threadImg1); // the sanitizer cannot see Qt's own hand-over in wait()
-    threadImg2->wait();
-    markTakeOver(threadImg2);
+    // The workers use the window's tokens and run folder: they are stopped and waited for first.
+    runs_->stopAndWait();
     delete threadImg1;
     delete threadImg2;
     delete semImg1;
@@ -350,7 +373,19 @@ void Form1::filePrint()
 
 void Form1::fileExit()
 {
-    std::exit(0);
+    // Never exit under running workers: they are told to stop, and the window is destroyed
+    // (waiting for them) once the event loop has returned.
+    runs_->cancel();
+    close();
+    QCoreApplication::quit();
+}
+
+void Form1::traitementCancel()
+{
+    if (runs_->cancel())
+        statusBar()->showMessage(tr("Analyse annulée : choisissez Proceder pour la relancer"));
+    else
+        statusBar()->showMessage(tr("Aucune analyse en cours"), 5000);
 }
 
 void Form1::traitementProcederAction_activated()
@@ -390,8 +425,11 @@ void Form1::languageChange()
 
 void Form1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         language_->retranslate();
+        if (runFolderLabel_)
+            writeRunFolderText();
+    }
     QMainWindow::changeEvent(event);
 }
 

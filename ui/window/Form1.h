@@ -32,6 +32,8 @@ class PagePrinter;
 class PreviewViewers;
 class ProjectSession;
 class ResultSaver;
+class RunFolder;
+class WorkerRuns;
 class ResultsPresenter;
 class SettingsController;
 class QAction;
@@ -80,6 +82,7 @@ public:
     QAction* frenchAction;
     QAction* englishAction;
     QAction* traitementSettingsAction;
+    QAction* traitementCancelAction = nullptr;
     // The current project's pictures as text (bytes that are not UTF-8 written \xAB); null
     // until a project has been opened in full.
     QString imagePath[2];
@@ -116,6 +119,11 @@ public:
 
     void init();
 
+    // Where this window's workers leave their files (./res/, or a folder of its own when
+    // another window has ./res/ of this working folder), and their runs.
+    const RunFolder& runFolder() const { return *runFolder_; }
+    WorkerRuns& workerRuns() { return *runs_; }
+
     // Takes new settings: stores them and, when they differ from those in force, drops the
     // results found with the old ones and starts the workers again.
     void applySettings(const UiSettings& newSettings);
@@ -146,6 +154,8 @@ public slots:
     SettingsDialog* traitementSettings();
     // Writes the intermediate pictures of both pictures into a folder the user chooses.
     void traitementIntermediaires();
+    // Stops the running analysis; its result files go. "Proceder" starts it again.
+    void traitementCancel();
     void french();
     void english();
 
@@ -162,8 +172,14 @@ private:
     void buildMenus();
     void connectActions();
     void connectProgress();
+    // A second window in this working folder says where its results go.
+    void showRunFolder();
+    void writeRunFolderText();
 
     MenuBarItems menuItems_;
+    std::unique_ptr<RunFolder> runFolder_;
+    WorkerRuns* runs_ = nullptr;
+    QLabel* runFolderLabel_ = nullptr;
     std::unique_ptr<ProjectSession> session_;
     std::unique_ptr<ResultsPresenter> presenter_;
     std::unique_ptr<ResultSaver> saver_;

@@ -139,7 +139,8 @@ void LanguageSwitcher::writeTexts(bool inFrench)
             break;
         }
     }
-    // Not one of the table's texts: the settings entry came later.
+    // Not one of the table's texts: the settings and cancel entries came later.
     window_.traitementSettingsAction->setText(tr("&Paramètres..."));
+    window_.traitementCancelAction->setText(tr("&Annuler l'analyse"));
     window_.MenuBar->update();
 }

@@ -11,13 +11,12 @@
 #include "analysis/rundir/RunFiles.h"
 #include "ui/base/CorePath.h"
 #include "ui/base/ModalDialogs.h"
-#include "ui/base/WaitCursor.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectLoad.h"
 #include "ui/window/StatusText.h"
 #include "ui/window/Texts.h"
-#include "ui/workers/ThreadImg1.h"
-#include "ui/workers/ThreadImg2.h"
+#include "ui/window/WorkerRuns.h"
+#include "ui/workers/RunFolder.h"
 
 namespace {
 
@@ -58,17 +57,18 @@ bool ProjectSession::openProject(const std::string& projectPath, int failureMs)
 
 bool ProjectSession::takeProject(const ProjectLoad& load, int failureMs)
 {
-    // The workers read cur_proj when their run begins: none may still be about to.
-    waitForWorkers();
+    // No waiting for the workers: a run still on the previous project is asked to stop when the
+    // new runs start, writes nothing, and the new run on this worker begins after it.
+    const RunFolder& folder = window_.runFolder();
     std::string why;
-    if (!analysis::rundir::writeCurProj(analysis::rundir::kCurProj, {load.paths[0], load.paths[1]}, &why) &&
-        QFileInfo(QString::fromLatin1(analysis::rundir::kRunDir)).isDir()) {
-        showFailure(analysis::rundir::kCurProj, why, failureMs);
+    if (!analysis::rundir::writeCurProj(folder.curProj(), {load.paths[0], load.paths[1]}, &why) &&
+        QFileInfo(QFile::decodeName(folder.dir().c_str())).isDir()) {
+        showFailure(folder.curProj(), why, failureMs);
         return false;
     }
     picturePaths_ = load.paths;
     showPictures(load);
-    analysis::rundir::removeResults(analysis::rundir::kRunDir);
+    analysis::rundir::removeResults(folder.dir());
     window_.lastResults.reset(); // they were the previous project's
     window_.processed = false;
     window_.forgetPreviousProject();
@@ -86,37 +86,21 @@ void ProjectSession::showPictures(const ProjectLoad& load)
 
 bool ProjectSession::runDirectoryMissing()
 {
-    if (QFileInfo(QString::fromLatin1(analysis::rundir::kRunDir)).isDir())
+    if (QFileInfo(QFile::decodeName(window_.runFolder().dir().c_str())).isDir())
         return false;
     window_.statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
     return true;
 }
 
-void ProjectSession::waitForWorkers()
-{
-    WaitCursor wait;
-    for (QThread* worker : {static_cast<QThread*>(window_.threadImg1), static_cast<QThread*>(window_.threadImg2)}) {
-        worker->wait();
-        markTakeOver(worker);
-    }
-}
-
 void ProjectSession::startWorkers()
 {
-    // A worker still busy with the previous project is waited for before its restart; its
-    // table changes only between runs.
-    WaitCursor wait;
-    waitForWorkers();
-    window_.threadImg1->slot.params = window_.settings.params.pictures[0];
-    window_.threadImg2->slot.params = window_.settings.params.pictures[1];
-    startWorker(window_.threadImg1, window_.semImg1);
-    startWorker(window_.threadImg2, window_.semImg2);
+    window_.workerRuns().start();
 }
 
 void ProjectSession::openAtStart()
 {
     // Before anything of ours is written there: what a killed run left is removed.
-    analysis::rundir::sweepTemporaryFiles(analysis::rundir::kRunDir);
+    analysis::rundir::sweepTemporaryFiles(window_.runFolder().dir());
     // Start-up happens before the window shows: a failure message stays until the next one.
     if (openProject(analysis::rundir::kDefaultProject, 0)) {
         runDirectoryMissing();

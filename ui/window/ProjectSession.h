@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's current project: opening one (at start-up and from the file menu) all or
 // nothing, taking it into the window (cur_proj, picture paths, previews), the run directory
-// check, and starting and waiting for the two workers that analyse its pictures.
+// check, and starting the two workers that analyse its pictures.
 #pragma once
 
 #include <array>
@@ -21,8 +21,7 @@ public:
     void openChosen();
 
     bool projectLoaded() const;
-    void waitForWorkers();
-    // Starts both workers with the settings in force, after waiting for any still busy.
+    // Starts both workers with the settings in force; one still busy stops first (see WorkerRuns).
     void startWorkers();
 
     // The project's file and its pictures as the workers open them.

@@ -3,6 +3,8 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QProgressDialog>
 #include <QSemaphore>
 #include <QStatusBar>
@@ -29,6 +31,8 @@
 #include "ui/window/ResultBlocks.h"
 #include "ui/window/StageProgress.h"
 #include "ui/window/Texts.h"
+#include "ui/window/WorkerRuns.h"
+#include "ui/workers/RunFolder.h"
 #include "ui/workers/ThreadImg1.h"
 #include "ui/workers/ThreadImg2.h"
 #include "ui/workers/Tokens.h"
@@ -37,9 +41,18 @@ namespace {
 
 // What one worker left: the figures of its report file, with the grains and distribution it
 // kept in memory, or why there are none. Reads and deletes the report and the error file.
-analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFiles& files, const WorkerSlot& slot)
+analysis::results::PictureResult gatherFigures(const analysis::rundir::WorkerFiles& files, const WorkerSlot& slot,
+                                               bool runFolderExists)
 {
     using analysis::results::Problem;
+    // The files that could not be written say nothing; the worker's own reason does. Without
+    // a run folder the missing results already say why.
+    if (!slot.writeError.empty() && runFolderExists) {
+        for (const std::string* f : {&files.report, &files.error, &files.population, &files.grey, &files.regions})
+            analysis::rundir::removeFile(*f);
+        return analysis::results::failedPicture(slot.figures.path, {Problem::Kind::UnwritableResults, slot.writeError},
+                                                slot.params);
+    }
     analysis::rundir::Report report;
     const bool present = QFile::exists(QFile::decodeName(files.report.c_str()));
     const bool read = analysis::rundir::readReport(files.report, report);
@@ -97,18 +110,33 @@ Taken takeColour(const std::string& path)
 
 } // namespace
 
-void ResultsPresenter::takeTokenServing(QSemaphore* token, int picture)
+bool ResultsPresenter::takeTokenServing(QSemaphore* token, int picture)
 {
-    if (!token->tryAcquire())
-        serveUntilFree(token, picture);
-    markTakeOver(token);
+    const bool taken = (!window_.workerRuns().restartPending(picture) && token->tryAcquire()) ||
+                       serveUntilFree(token, picture);
+    if (taken)
+        markTakeOver(token);
+    return taken;
 }
 
-void ResultsPresenter::serveUntilFree(QSemaphore* token, int picture)
+bool ResultsPresenter::takeBothTokens()
+{
+    if (!takeTokenServing(window_.semImg1, 1))
+        return false;
+    if (takeTokenServing(window_.semImg2, 2))
+        return true;
+    markHandOver(window_.semImg1);
+    window_.semImg1->release();
+    return false;
+}
+
+bool ResultsPresenter::serveUntilFree(QSemaphore* token, int picture)
 {
     // The worker gives its token back before it says it has finished, so the token is free
-    // once that news is delivered; the loop serves events until then.
+    // once that news is delivered (unless a new run on the next project took it); the loop
+    // serves events until then, or until the user cancels.
     StageProgress* stages = window_.stageProgress;
+    WorkerRuns& runs = window_.workerRuns();
     QEventLoop loop;
     QObject::connect(stages, &StageProgress::finished, &loop, [&loop, picture](int w) {
         if (w == picture)
@@ -118,11 +146,19 @@ void ResultsPresenter::serveUntilFree(QSemaphore* token, int picture)
     progress.setObjectName(QStringLiteral("procederProgress"));
     progress.setWindowTitle(tr("Traitement"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
+    // The button, and Esc, cancel the analysis.
+    progress.setCancelButtonText(tr("Annuler l'analyse"));
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
     progress.setRange(0, StageProgress::kSteps);
+    bool cancelled = false;
+    const auto cancel = [&] {
+        cancelled = true;
+        loop.quit();
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+    QObject::connect(&progress, &QDialog::rejected, &loop, cancel);
     const auto update = [&] {
         progress.setLabelText(tr("En attente de la fin de l'analyse\n%1").arg(stages->describe(picture)));
         progress.setValue(stages->steps(picture));
@@ -133,8 +169,11 @@ void ResultsPresenter::serveUntilFree(QSemaphore* token, int picture)
             update();
     });
     progress.show();
-    while (!token->tryAcquire())
+    while (!cancelled && (runs.restartPending(picture) || !token->tryAcquire()))
         loop.exec();
+    if (cancelled)
+        window_.traitementCancel();
+    return !cancelled;
 }
 
 int ResultsPresenter::nextStatisticsBlock() const
@@ -158,11 +197,12 @@ void ResultsPresenter::scrollStatsTo(int firstBlock)
 
 analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, analysis::results::Language language)
 {
-    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
+    const std::string& dir = window_.runFolder().dir();
+    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture, dir);
     const bool first = picture == 1;
-    takeTokenServing(first ? window_.semImg1 : window_.semImg2, picture);
+    const bool folderExists = QFileInfo(QFile::decodeName(dir.c_str())).isDir();
     analysis::results::PictureResult figures =
-        gatherFigures(files, first ? window_.threadImg1->slot : window_.threadImg2->slot);
+        gatherFigures(files, first ? window_.threadImg1->slot : window_.threadImg2->slot, folderExists);
     if (first)
         ResultBlockText::writeHeading(window_.statText, session_.projectFile());
     ResultBlockText::writePictureLines(window_.statText, figures, picture, language);
@@ -176,7 +216,7 @@ analysis::results::PictureResult ResultsPresenter::gatherPicture(int picture, an
 void ResultsPresenter::showResultPictures(int picture)
 {
     // Grey pictures go to slots 0 and 1 of the evolution page, regions to 2 and 3.
-    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture);
+    const analysis::rundir::WorkerFiles files = analysis::rundir::workerFiles(picture, window_.runFolder().dir());
     const Taken grey = takeGrey(files.grey, true);
     const Taken regions = takeColour(files.regions);
     MyDialog* evolution = window_.resultDialog->evolutionPage;
@@ -213,8 +253,16 @@ void ResultsPresenter::proceed()
         window_.resultDialog->show();
         return;
     }
+    // A cancelled analysis left nothing to gather: it runs again.
+    if (window_.workerRuns().cancelledByUser())
+        window_.workerRuns().start();
     window_.processed = true;
     gathering_ = true;
+    if (!takeBothTokens()) {
+        window_.processed = false;
+        gathering_ = false;
+        return;
+    }
     const auto language = uilang::reportLanguage();
     const int firstBlock = nextStatisticsBlock();
     analysis::results::PictureResult before = gatherPicture(1, language);

@@ -35,16 +35,19 @@ public:
     void closeProject();
 
 private:
-    // Gathers picture 1 or 2 (waiting for its worker) into the statistics and the pages.
+    // Gathers picture 1 or 2 (its worker's token held) into the statistics and the pages.
     analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language);
     void showResultPictures(int picture);
     // Keeps the pair as the last results, writes its comparison and remembers it for rewriting.
     void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after,
                      analysis::results::Language language);
     // Takes a worker's token for the processing action; while the worker runs, a progress
-    // dialog shows its stage and the event loop keeps serving.
-    void takeTokenServing(QSemaphore* token, int picture);
-    void serveUntilFree(QSemaphore* token, int picture);
+    // dialog shows its stage and the event loop keeps serving. False when the user cancelled
+    // the analysis from that dialog (the token is then not taken).
+    bool takeTokenServing(QSemaphore* token, int picture);
+    bool serveUntilFree(QSemaphore* token, int picture);
+    // Both tokens, or neither.
+    bool takeBothTokens();
     // The number of the block the next text appended to the statistics starts.
     int nextStatisticsBlock() const;
     // Scrolls the statistics area so that the block starting at `firstBlock` shows at the top.

@@ -11,6 +11,7 @@
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
 #include "ui/window/ResultsPresenter.h"
+#include "ui/workers/RunFolder.h"
 
 SettingsDialog* SettingsController::openDialog()
 {
@@ -46,7 +47,6 @@ void SettingsController::apply(const UiSettings& newSettings)
     if (!changed || !session_.projectLoaded())
         return;
 
-    session_.waitForWorkers();
     dropResults();
     presenter_.markShown(BlockAge::PreviousSettings);
     window_.statusBar()->showMessage(tr("Paramètres modifiés : analyse relancée"), 5000);
@@ -55,7 +55,7 @@ void SettingsController::apply(const UiSettings& newSettings)
 
 void SettingsController::dropResults()
 {
-    analysis::rundir::removeResults(analysis::rundir::kRunDir);
+    analysis::rundir::removeResults(window_.runFolder().dir());
     window_.processed = false;
     window_.lastResults.reset();
     if (PictureViewer* viewer = window_.resultDialog->viewer())

@@ -296,6 +296,34 @@
         <source>Images intermédiaires enregistrées dans %1</source>
         <translation>Intermediate pictures saved in %1</translation>
     </message>
+    <message>
+        <source>&amp;Annuler l&apos;analyse</source>
+        <translation>&amp;Cancel analysis</translation>
+    </message>
+    <message>
+        <source>Annuler l&apos;analyse</source>
+        <translation>Cancel analysis</translation>
+    </message>
+    <message>
+        <source>Analyse annulée : choisissez Proceder pour la relancer</source>
+        <translation>Analysis cancelled: choose Execute to run it again</translation>
+    </message>
+    <message>
+        <source>Aucune analyse en cours</source>
+        <translation>No analysis running</translation>
+    </message>
+    <message>
+        <source>Autre fenêtre dans ce dossier : résultats dans %1</source>
+        <translation>Another window in this folder: results in %1</translation>
+    </message>
+    <message>
+        <source>Une autre fenêtre de graniva utilise ./res/ dans ce dossier de travail. Celle-ci travaille dans un dossier à elle, effacé à sa fermeture.</source>
+        <translation>Another graniva window uses ./res/ in this working folder. This one works in a folder of its own, removed when it closes.</translation>
+    </message>
+    <message>
+        <source>Images intermédiaires en cours d&apos;écriture dans %1</source>
+        <translation>Writing the intermediate pictures into %1</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -794,6 +822,21 @@
     <message>
         <source>en attente</source>
         <translation>waiting</translation>
+    </message>
+</context>
+<context>
+    <name>WorkerRuns</name>
+    <message>
+        <source>avant pluies</source>
+        <translation>before rain</translation>
+    </message>
+    <message>
+        <source>après pluies</source>
+        <translation>after rain</translation>
+    </message>
+    <message>
+        <source>Résultats non écrits (%1) : %2</source>
+        <translation>Results not written (%1): %2</translation>
     </message>
 </context>
 <context>
