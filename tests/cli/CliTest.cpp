@@ -306,6 +306,10 @@ TEST(Cli, AnalysisOptionUsageErrors)
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 3, 1);
     writeBytes(dir / "even.json", R"({"pictures": [{"element": 12}]})");
+    // Past the dialog's ranges: an int's largest offset overflowed s + offset; a 65537 element
+    // asked for 17 GB and was then reported as an unreadable picture.
+    writeBytes(dir / "offset.json", R"({"pictures": [{"level_offset": 2147483647}]})");
+    writeBytes(dir / "element.json", R"({"pictures": [{}, {"element": 65537}]})");
     struct Case {
         std::string args;
         const char* mention;
@@ -320,6 +324,13 @@ TEST(Cli, AnalysisOptionUsageErrors)
                                "pictures[0].element"},
                           Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),
                                "none.json"},
+                          Case{"analyse --params " + quoted(dir / "offset.json") + " " + quoted(a) + " " + quoted(a),
+                               "pictures[0].level_offset: a whole number from -255 to 255 is needed"},
+                          Case{"analyse --json --params " + quoted(dir / "element.json") + " " + quoted(a) + " " +
+                                   quoted(a),
+                               "pictures[1].element: an odd number from 1 to 255 is needed"},
+                          Case{"measure --params " + quoted(dir / "element.json") + " " + quoted(a),
+                               "pictures[1].element: an odd number from 1 to 255 is needed"},
                           Case{"analyse --json " + quoted(a), "is a picture"},
                           Case{"analyse --grains " + quoted(a), "project file or two pictures"},
                           Case{"analyse " + quoted(a), "project file or two pictures"},
