@@ -521,3 +521,76 @@ TEST(BatchSummary, ScaleAddsTheMillimetreColumns)
 }
 
 } // namespace
+
+namespace {
+
+// Both rules are tested wherever the tests run: the Windows one is what a Windows build uses.
+TEST(FileNameCase, NamesComparedAsEachFileSystemDoes)
+{
+    using analysis::io::NameRule;
+    struct Case {
+        std::string a, b;
+        bool sameExact, sameFolded;
+    };
+    const Case cases[] = {
+        {"Plot1", "plot1", false, true},
+        {"PLOT-a_b", "plot-A_B", false, true},
+        {"plot1", "plot1", true, true},
+        {"plot1", "plot2", false, false},
+        {"plot1.", "plot1", false, true},   // Windows drops a trailing dot
+        {"plot1 ", "plot1", false, true},   // and a trailing space
+        {" plot1", "plot1", false, false},  // a leading one stays
+        {"Élan", "élan", false, true},      // Latin-1
+        {"ŁÓDŹ", "łódź", false, true},      // Latin Extended-A, both parities
+        {"ÿ", "Ÿ", false, true},
+        {"ΣΟΦΊΑ", "σοφία", false, true},    // Greek, accented
+        {"ς", "Σ", false, true},            // final sigma
+        {"Москва", "МОСКВА", false, true},  // Cyrillic
+        {"ß", "SS", false, false},          // no simple capital
+        {"a\xFF", "A\xFF", false, true},    // not UTF-8: the stray byte kept, the letter folded
+        {"a\xFF", "a\xFE", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(analysis::io::sameFileName(c.a, c.b, NameRule::ExactBytes), c.sameExact);
+        EXPECT_EQ(analysis::io::sameFileName(c.a, c.b, NameRule::FoldCase), c.sameFolded);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(analysis::io::kFileSystemNameRule, NameRule::FoldCase);
+#else
+    EXPECT_EQ(analysis::io::kFileSystemNameRule, NameRule::ExactBytes);
+#endif
+}
+
+// The manifest gives each pair a folder of its own by the file system's rule.
+TEST(BatchManifest, PairFoldersDifferAsTheFileSystemSees)
+{
+    using analysis::io::NameRule;
+    TempDir dir;
+    struct Case {
+        const char* csv;
+        const char* foldedError; // "" when both rules take it
+    };
+    const Case cases[] = {
+        {"name,before,after\nPlot1,x,y\nplot1,x,y\n",
+         "the folders 'Plot1' and 'plot1' are one for this file system"},
+        {"name,before,after\nplot.,x,y\nplot,x,y\n", "the folders 'plot.' and 'plot' are one"},
+        {"name,before,after\nSUMMARY.CSV,x,y\n", "cannot name a pair's folder"},
+        {"name,before,after\nBatch.Json,x,y\n", "cannot name a pair's folder"},
+        {"name,before,after\nPlot1,x,y\nPlot2,x,y\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const std::string manifest = dir.write("m.csv", c.csv);
+        std::vector<analysis::batch::PairEntry> pairs;
+        std::string error;
+        EXPECT_TRUE(analysis::batch::readManifest(manifest, pairs, error, NameRule::ExactBytes)) << error;
+        const bool folded = analysis::batch::readManifest(manifest, pairs, error, NameRule::FoldCase);
+        EXPECT_EQ(folded, *c.foldedError == '\0');
+        if (!folded) {
+            EXPECT_NE(error.find(c.foldedError), std::string::npos) << error;
+        }
+    }
+}
+
+} // namespace
