@@ -245,6 +245,8 @@ TEST(ParamsFile, FileErrorsNameTheFile)
 TEST(Project, LinesAndTheirErrors)
 {
     TempDir dir;
+    // The project in the working folder: its lines are read as they are, pictures there or not.
+    const InWorkingFolder here(dir.path());
     const std::string longPath(600, 'p');
     struct Case {
         const char* name;

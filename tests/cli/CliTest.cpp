@@ -595,3 +595,32 @@ TEST(Cli, SynthShapeOptions)
 }
 
 } // namespace
+
+namespace {
+
+// A project moved with its pictures opens from any working folder; a picture in neither place
+// is reported with both.
+TEST(Cli, ProjectPicturesBesideTheProject)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "proj");
+    writeSynth(dir, "proj/a.ppm", 5, 1);
+    writeSynth(dir, "proj/b.ppm", 7, 2);
+    writeBytes(dir / "proj/moved.prj", "a.ppm\nb.ppm\n");
+    writeBytes(dir / "proj/broken.prj", "a.ppm\ngone.ppm\n");
+    const InWorkingFolder work(dir / "work");
+    const CliRun moved = cli("analyse --json ../proj/moved.prj");
+    ASSERT_EQ(moved.status, 0) << moved.out;
+    const Json j = Json::parse(moved.out);
+    EXPECT_EQ(j["pictures"][0]["path"], "../proj/a.ppm");
+    EXPECT_EQ(j["pictures"][1]["path"], "../proj/b.ppm");
+    const CliRun broken = cli("analyse ../proj/broken.prj"); // the report says it
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("neither in the working folder ('gone.ppm') nor beside the project file "
+                              "('../proj/gone.ppm')"),
+              std::string::npos)
+        << broken.out;
+}
+
+} // namespace
