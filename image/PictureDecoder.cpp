@@ -17,13 +17,14 @@
 #include "image/TiffReader.h"
 
 // stb_image is third-party code, reached as a SYSTEM include so its warnings stay out of
-// ours; its implementation is compiled here once, with only the decoders of common formats.
+// ours; its implementation is compiled here once, with only the decoders of the formats the
+// program offers (Netpbm and TIFF have readers of their own): a decoder nobody asked for is
+// code that reads outside input for nothing.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
-#define STBI_NO_PNM // Netpbm files go through the core's own reader
-#define STBI_NO_HDR
-#define STBI_NO_PIC
-#define STBI_NO_PSD
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
@@ -38,6 +39,13 @@ void setError(std::string* error, const std::string& text)
 std::string quoted(const char* path)
 {
     return std::string("'") + path + "'";
+}
+
+// A GIF or a TGA lands here too: the message says what would be read.
+std::string notReadable(const char* path)
+{
+    return quoted(path) + " is not a picture this program can read (" + stbi_failure_reason() +
+           "; it reads PPM/PGM, PNG, JPEG, BMP and TIFF)";
 }
 
 // stb_image reads a missing tail as zeros and reports success, so the decoder reads through
@@ -213,8 +221,7 @@ bool decode(const char* path, Decoded& out, std::string* error, unsigned long lo
     Source source{f.get()};
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
-        setError(error, quoted(path) + " is not a picture this program can read (" +
-                            stbi_failure_reason() + ")");
+        setError(error, notReadable(path));
         return false;
     }
     const unsigned long long pixels = static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h);
@@ -290,7 +297,7 @@ bool readPictureSize(const char* path, unsigned long long& width, unsigned long 
     Source source{f.get()};
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_callbacks(&kCallbacks, &source, &w, &h, &channels)) {
-        setError(error, quoted(path) + " is not a picture this program can read (" + stbi_failure_reason() + ")");
+        setError(error, notReadable(path));
         return false;
     }
     width = static_cast<unsigned long long>(w);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One way in for every picture the workers and the command-line tool analyse: Netpbm files
 // through the core's own reader, TIFF through libtiff (image/TiffReader.h says which layouts and
-// how 16-bit samples become 8-bit), every other format (PNG, JPEG, BMP, GIF, TGA, ...) through
-// stb_image. Both callers use this function, so both give the same figures for one file.
+// how 16-bit samples become 8-bit), PNG, JPEG and BMP through stb_image (built with those
+// decoders only: GIF, TGA and the rest are refused). Both callers use this function, so both
+// give the same figures for one file.
 #pragma once
 
 #include <string>

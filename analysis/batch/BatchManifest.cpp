@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "analysis/io/Paths.h"
 #include "analysis/io/Csv.h"
+#include "analysis/io/FileNameCase.h"
 #include "analysis/rundir/RunFiles.h"
 #include "image/FileIO.h"
 
@@ -100,21 +102,27 @@ bool readFolderManifest(const std::string& path, std::vector<PairEntry>& pairs, 
     return true;
 }
 
-// Names must give each pair a folder of its own inside the output folder.
-bool checkNames(const std::string& path, const std::vector<PairEntry>& pairs, std::string& error)
+// Names must give each pair a folder of its own inside the output folder, as the file system
+// tells folders apart (on Windows "Plot1" and "plot1" are one folder).
+bool checkNames(const std::string& path, const std::vector<PairEntry>& pairs, io::NameRule rule, std::string& error)
 {
-    std::set<std::string> names, folders;
+    std::set<std::string> names;
+    std::map<std::string, std::string> folders; // by the file system's key
+    const std::string reserved[] = {io::fileNameKey(kSummaryName, rule), io::fileNameKey(kIndexName, rule)};
     for (const PairEntry& e : pairs) {
         const std::string folder = pairFolderName(e.name);
+        const std::string key = io::fileNameKey(folder, rule);
         std::string why;
         if (e.name.empty())
             why = "a pair has no name";
         else if (!names.insert(e.name).second)
             why = "the name '" + e.name + "' is used twice";
-        else if (folder == "." || folder == ".." || folder == kSummaryName || folder == kIndexName)
+        else if (folder == "." || folder == ".." || key == reserved[0] || key == reserved[1])
             why = "the name '" + e.name + "' cannot name a pair's folder";
-        else if (!folders.insert(folder).second)
-            why = "two names give the same folder name '" + folder + "'";
+        else if (const auto [it, fresh] = folders.try_emplace(key, folder); !fresh)
+            why = it->second == folder ? "two names give the same folder name '" + folder + "'"
+                                       : "the folders '" + it->second + "' and '" + folder +
+                                             "' are one for this file system (case and trailing dots do not count)";
         if (!why.empty()) {
             error = "'" + path + "': " + why;
             return false;
@@ -125,13 +133,13 @@ bool checkNames(const std::string& path, const std::vector<PairEntry>& pairs, st
 
 } // namespace
 
-bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error)
+bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error, io::NameRule rule)
 {
     pairs.clear();
     std::error_code ec;
     const bool folder = fs::is_directory(fs::u8path(path), ec);
     const bool ok = folder ? readFolderManifest(path, pairs, error) : readCsvManifest(path, pairs, error);
-    return ok && checkNames(path, pairs, error);
+    return ok && checkNames(path, pairs, rule, error);
 }
 
 std::string pairFolderName(const std::string& name)

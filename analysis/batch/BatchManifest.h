@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/io/FileNameCase.h"
 #include "analysis/rundir/Project.h"
 
 namespace analysis::batch {
@@ -18,9 +19,11 @@ struct PairEntry {
 
 // False, with a message naming the manifest, when it cannot be read or is malformed: a wrong
 // header, a row without three fields, a name that is empty, used twice, or cannot name a
-// folder (".", "..", a name of the batch's own files, two names giving one folder name).
+// folder (".", "..", a name of the batch's own files, two names giving one folder name as the
+// file system compares names: `rule`, this system's unless a test says otherwise).
 // A missing picture cell is not an error of the manifest but of its pair.
-bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error);
+bool readManifest(const std::string& path, std::vector<PairEntry>& pairs, std::string& error,
+                  io::NameRule rule = io::kFileSystemNameRule);
 
 // The folder of a pair in the output folder: its name with '/', '\' and control characters
 // replaced by '_'.

@@ -19,6 +19,7 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
                bool& anyFailed, std::string& error)
 {
     RunIndex index{pairs.size(), manifestDigest(pairs), shard, selected};
+    const bool withScale = settings.params.scaleMmPerPx.has_value();
     std::vector<io::csv::Record> rows;
     anyFailed = false;
     for (const std::size_t i : selected) {
@@ -26,10 +27,10 @@ bool finishRun(const std::string& outDir, const std::vector<PairEntry>& pairs, c
         const bool complete = resultComplete(outDir, pairs[i], settings, &text);
         const auto failure = failures.find(i);
         rows.push_back(summaryRecord(pairs[i], complete ? &text : nullptr,
-                                     failure != failures.end() ? failure->second : "not analysed"));
+                                     failure != failures.end() ? failure->second : "not analysed", withScale));
         anyFailed = anyFailed || !rows.back()[3].empty();
     }
-    return writeRunFiles(outDir, index, rows, error);
+    return writeRunFiles(outDir, index, rows, withScale, error);
 }
 
 } // namespace analysis::batch

@@ -40,6 +40,7 @@ bool parseCount(const std::string& text, std::size_t& value)
 struct ShardRows {
     RunIndex index;
     std::vector<io::csv::Record> rows;
+    bool withScale = false; // the summary has the millimetre columns
 };
 
 bool readShard(const std::string& dir, ShardRows& shard, std::string& error)
@@ -55,13 +56,15 @@ bool readShard(const std::string& dir, ShardRows& shard, std::string& error)
         return false;
     }
     std::vector<io::csv::ParsedRecord> records;
-    if (!io::csv::parse(text, records, why) || records.empty() || records[0].fields != summaryColumns() ||
+    const bool parsed = io::csv::parse(text, records, why) && !records.empty();
+    shard.withScale = parsed && records[0].fields == summaryColumns(true);
+    if (!parsed || (!shard.withScale && records[0].fields != summaryColumns()) ||
         records.size() - 1 != shard.index.rows.size()) {
         error = "'" + inFolder(dir, kSummaryName) + "' is not the summary its batch.json describes";
         return false;
     }
     for (std::size_t r = 1; r < records.size(); ++r) {
-        if (records[r].fields.size() != summaryColumns().size()) {
+        if (records[r].fields.size() != summaryColumns(shard.withScale).size()) {
             error = "'" + inFolder(dir, kSummaryName) + "' line " + std::to_string(records[r].line) +
                     " does not hold a summary row";
             return false;
@@ -140,13 +143,10 @@ void clearRunFiles(const std::string& outDir)
 }
 
 bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<io::csv::Record>& rows,
-                   std::string& error)
+                   bool withScale, std::string& error)
 {
-    std::string summary = io::csv::line(summaryColumns());
-    for (const io::csv::Record& row : rows)
-        summary += io::csv::line(row);
     return rundir::writeFileAtomic(inFolder(outDir, kIndexName), indexJson(index), &error) &&
-           rundir::writeFileAtomic(inFolder(outDir, kSummaryName), summary, &error);
+           rundir::writeFileAtomic(inFolder(outDir, kSummaryName), summaryText(rows, withScale), &error);
 }
 
 bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& outDir, bool& anyFailed,
@@ -169,6 +169,10 @@ bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& o
         ShardRows& shard = shards[s];
         if (shard.index.manifestPairs != merged.manifestPairs || shard.index.manifestDigest != merged.manifestDigest) {
             error = "'" + shardDirs[s] + "' and '" + shardDirs[0] + "' are runs of different manifests";
+            return false;
+        }
+        if (shard.withScale != shards[0].withScale) {
+            error = "'" + shardDirs[s] + "' and '" + shardDirs[0] + "' were run one with a scale and one without";
             return false;
         }
         for (std::size_t r = 0; r < shard.rows.size(); ++r) {
@@ -204,7 +208,7 @@ bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& o
     }
     std::error_code ec;
     fs::create_directories(fs::u8path(outDir), ec);
-    return writeRunFiles(outDir, merged, rows, error);
+    return writeRunFiles(outDir, merged, rows, shards[0].withScale, error);
 }
 
 } // namespace analysis::batch

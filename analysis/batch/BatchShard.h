@@ -41,13 +41,15 @@ bool parseIndex(const std::string& json, RunIndex& index);
 // there only once a run has finished.
 void clearRunFiles(const std::string& outDir);
 
-// Writes batch.json, then summary.csv (header and `rows`), atomically.
+// Writes batch.json, then summary.csv (header and `rows`, with the millimetre columns when the
+// run had a scale), atomically.
 bool writeRunFiles(const std::string& outDir, const RunIndex& index, const std::vector<io::csv::Record>& rows,
-                   std::string& error);
+                   bool withScale, std::string& error);
 
 // Joins shard folders (any order) into outDir/summary.csv in manifest order, with a batch.json
 // of the whole manifest. False, with why, when a folder has no finished run in it, when the
-// folders come from different manifests, or when a pair is in two folders or in none.
+// folders come from different manifests, when some were run with a scale and some without, or
+// when a pair is in two folders or in none.
 // `anyFailed`: some row has an error.
 bool mergeShards(const std::vector<std::string>& shardDirs, const std::string& outDir, bool& anyFailed,
                  std::string& error);

@@ -2,21 +2,27 @@
 #include "analysis/chain/ChainParamsLimits.h"
 
 #include <cmath>
+#include <utility>
 
 namespace analysis::chain {
 
+std::string invalidValue(const IntSetting& setting, long long value)
+{
+    if (setting.range.contains(value) && (!setting.oddOnly || value % 2 != 0))
+        return {};
+    return std::string(setting.key) + (setting.oddOnly ? ": an odd number from " : ": a whole number from ") +
+           std::to_string(setting.range.lo) + " to " + std::to_string(setting.range.hi) + " is needed";
+}
+
 std::string invalidChainParams(const ChainParams& p)
 {
-    if (!kTopHatThresholdRange.contains(p.topHatThreshold))
-        return kTopHatThresholdNegative;
-    if (!kElementRange.contains(p.element) || p.element % 2 == 0)
-        return "element: an odd positive size is needed";
-    if (!kMinGrainPxRange.contains(p.minGrainPx))
-        return "min_grain_px: must not be negative";
-    if (!kGrainSizeHintRange.contains(p.grainMinPx))
-        return "grain_min_px: must be 0 (worked out from the picture) or a positive size";
-    if (!kGrainSizeHintRange.contains(p.grainMaxPx))
-        return "grain_max_px: must be 0 (worked out from the picture) or a positive size";
+    const std::pair<const IntSetting*, long long> values[] = {
+        {&kTopHatThreshold, p.topHatThreshold}, {&kElement, p.element},         {&kLevelOffset, p.levelOffset},
+        {&kMinGrainPx, p.minGrainPx},           {&kGrainMinPx, p.grainMinPx}, {&kGrainMaxPx, p.grainMaxPx},
+    };
+    for (const auto& [setting, value] : values)
+        if (std::string why = invalidValue(*setting, value); !why.empty())
+            return why;
     if (p.grainMinPx > 0 && p.grainMaxPx > 0 && p.grainMinPx > p.grainMaxPx)
         return "grain_min_px: must not be above grain_max_px";
     return invalidRoi(p.roi);
@@ -36,6 +42,5 @@ std::string invalidRoi(const std::vector<morpho::PolygonPoint>& roi)
             return "roi: coordinates must be finite numbers of pixels";
     return {};
 }
-
 
 } // namespace analysis::chain

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What values of the chain's parameters are accepted, in one table for every reader: the
-// parameter file, the stored settings, the settings dialog and the chain itself.
+// parameter file, the stored settings, the settings dialog and the chain itself. The ranges are
+// the dialog's: a value it cannot show is refused everywhere rather than clamped somewhere.
 #pragma once
 
 #include <climits>
@@ -21,11 +22,12 @@ struct IntRange {
 // Grey levels: the level t and the top-hat threshold are used within these bounds.
 inline constexpr IntRange kLevels{0, 255};
 
-// Accepted by the chain. A top-hat threshold above the top level keeps no top-hat pixel; an
-// offset that takes t out of kLevels is clamped; the element is a square with a centre (odd).
-inline constexpr IntRange kTopHatThresholdRange{0, INT_MAX};
-inline constexpr IntRange kElementRange{1, INT_MAX};
-inline constexpr IntRange kLevelOffsetRange{INT_MIN, INT_MAX};
+// Every threshold and offset that gives a different result; the elements up to the largest that
+// makes sense for a photograph of a few megapixels (the top-hat's cost grows with its side, and
+// a side in the tens of thousands asks for gigabytes).
+inline constexpr IntRange kTopHatThresholdRange = kLevels;
+inline constexpr IntRange kElementRange{1, 255};
+inline constexpr IntRange kLevelOffsetRange{-kLevels.hi, kLevels.hi};
 inline constexpr IntRange kMinGrainPxRange{0, INT_MAX};
 // The photo detector's size hints (grain diameters in pixels), 0 for none. Past 4095 pixels
 // the distance maps it works on saturate.
@@ -35,18 +37,26 @@ inline constexpr IntRange kGrainSizeHintRange{0, 4095};
 inline constexpr std::size_t kRoiMaxPoints = 100000;
 inline constexpr double kRoiMaxCoordinate = 1e7;
 
-// Offered by the settings dialog: every threshold and offset that gives a different result,
-// and the elements up to the largest that makes sense for a photograph of a few megapixels.
-inline constexpr IntRange kTopHatThresholdEditable = kLevels;
-inline constexpr IntRange kElementEditable{1, 255};
-inline constexpr IntRange kLevelOffsetEditable{-kLevels.hi, kLevels.hi};
-inline constexpr IntRange kMinGrainPxEditable = kMinGrainPxRange;
+// One whole-number parameter: its key in the parameter file and the stored settings, and what
+// it accepts.
+struct IntSetting {
+    const char* key;
+    IntRange range;
+    bool oddOnly = false; // the element is a square with a centre
+};
 
-// The messages name the parameter file's key.
-inline constexpr const char* kTopHatThresholdNegative = "tophat_threshold: must not be negative";
+inline constexpr IntSetting kTopHatThreshold{"tophat_threshold", kTopHatThresholdRange};
+inline constexpr IntSetting kElement{"element", kElementRange, true};
+inline constexpr IntSetting kLevelOffset{"level_offset", kLevelOffsetRange};
+inline constexpr IntSetting kMinGrainPx{"min_grain_px", kMinGrainPxRange};
+inline constexpr IntSetting kGrainMinPx{"grain_min_px", kGrainSizeHintRange};
+inline constexpr IntSetting kGrainMaxPx{"grain_max_px", kGrainSizeHintRange};
 
-// Empty when the chain can run with `params`, else the first offending key and its rule
-// ("element: an odd positive size is needed").
+// Empty when `value` is accepted, else the key and its range ("element: an odd number from 1
+// to 255 is needed").
+std::string invalidValue(const IntSetting& setting, long long value);
+
+// Empty when the chain can run with `params`, else the first offending key and its rule.
 std::string invalidChainParams(const ChainParams& params);
 // Empty for no region of interest or a usable polygon, else why not.
 std::string invalidRoi(const std::vector<morpho::PolygonPoint>& roi);

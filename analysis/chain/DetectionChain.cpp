@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "analysis/io/Paths.h"
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/chain/ChainWorkspace.h"
 #include "analysis/chain/GrainDetector.h"
 #include "image/PictureDecoder.h"
@@ -77,6 +78,14 @@ void announce(const ChainOptions& options, Stage stage)
 {
     if (options.progress)
         options.progress(stage);
+}
+
+// Parameters outside the accepted ranges are the caller's mistake, not the picture's: they are
+// refused before anything is read or allocated.
+void checkParams(const ChainParams& params)
+{
+    if (std::string why = invalidChainParams(params); !why.empty())
+        throw std::invalid_argument(why);
 }
 
 // Everything after the grey conversion; `colour` is the decoded picture when the detector uses it.
@@ -151,6 +160,7 @@ rundir::Report ChainResult::report() const
 
 ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options)
 {
+    checkParams(params);
     ChainResult result;
     result.grey = toGrey(picture);
     runFromGrey(result, &picture, params, options);
@@ -159,6 +169,7 @@ ChainResult run(const ImgCouleur& picture, const ChainParams& params, const Chai
 
 ChainResult runFile(const std::string& path, const ChainParams& params, const ChainOptions& options)
 {
+    checkParams(params);
     ChainResult result;
     result.path = path;
     result.params = params;

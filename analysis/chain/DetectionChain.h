@@ -89,6 +89,8 @@ struct ChainOptions {
     std::function<void(Stage)> progress = nullptr;
 };
 
+// Both throw std::invalid_argument, naming the key and its range, for parameters that
+// invalidChainParams refuses (ChainParamsLimits.h).
 // Runs the chain on a picture already in memory (an empty picture gives empty results).
 ChainResult run(const ImgCouleur& picture, const ChainParams& params, const ChainOptions& options = {});
 

@@ -65,8 +65,7 @@ GreyImage& topHatMask(const GreyImage& grey, const ChainParams& params, int& thr
     const morpho::LevelStretch stretch = morpho::levelStretch(grey);
     morpho::mapLevelsInto(grey, stretch.table, ws.stretched);
     morpho::chapeauHautInto(ws.stretched, square(static_cast<unsigned>(params.element)), 0, ws.tophat);
-    const unsigned char topLevel =
-        byteLevel(static_cast<int>(std::min(params.topHatThreshold, static_cast<unsigned>(kLevels.hi))));
+    const unsigned char topLevel = byteLevel(static_cast<int>(params.topHatThreshold)); // within kLevels
     threshold = std::clamp(stretch.mostFrequent + params.levelOffset, kLevels.lo, kLevels.hi);
     if (stages) {
         stages->tophat = ws.tophat;

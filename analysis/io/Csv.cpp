@@ -103,18 +103,41 @@ bool parse(std::string_view text, std::vector<ParsedRecord>& records, std::strin
     return Parser(text).run(records, error);
 }
 
-std::string field(std::string_view text)
+namespace {
+
+std::string quoted(std::string_view prefix, const std::string& safe)
 {
-    const std::string safe = escapeInvalidUtf8(text);
-    if (safe.find_first_of(",\"\r\n") == std::string::npos)
-        return safe;
     std::string out = "\"";
+    out += prefix;
     for (const char c : safe) {
         if (c == '"')
             out += '"';
         out += c;
     }
     return out + "\"";
+}
+
+} // namespace
+
+std::string field(std::string_view text)
+{
+    const std::string safe = escapeInvalidUtf8(text);
+    if (safe.find_first_of(",\"\r\n") == std::string::npos)
+        return safe;
+    return quoted("", safe);
+}
+
+std::string textField(std::string_view text)
+{
+    static constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    const std::string safe = escapeInvalidUtf8(text);
+    if (safe.empty())
+        return safe;
+    if (kFormulaStarts.find(safe.front()) != std::string_view::npos)
+        return quoted("'", safe);
+    if (safe.front() == '\'')
+        return quoted("", safe);
+    return field(text);
 }
 
 std::string line(const Record& fields)

@@ -27,4 +27,10 @@ std::string field(std::string_view text);
 // The fields joined by commas, then LF.
 std::string line(const Record& fields);
 
+// A text field that a spreadsheet must show as text, never run: one that begins with '=', '+',
+// '-', '@', a tab or a carriage return is written quoted, a single quote put before its text
+// ("'=1+2"). One that already begins with a single quote is quoted too, so a field read back
+// and written again keeps its bytes. Numbers are written with field(): -5 stays a number.
+std::string textField(std::string_view text);
+
 } // namespace analysis::io::csv

@@ -2,6 +2,7 @@
 #include "analysis/results/ParamsFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -33,14 +34,21 @@ T valueAt(const Json& object, const char* key, const std::string& where, bool (J
     return it->get<T>();
 }
 
-int intAt(const Json& object, const char* key, const std::string& where, int fallback)
+// A whole number within the setting's range; a value beyond any int is out of range too, and
+// said so with the range.
+int intAt(const Json& object, const chain::IntSetting& setting, const std::string& where, int fallback)
 {
-    const auto it = object.find(key);
+    const auto it = object.find(setting.key);
     if (it == object.end())
         return fallback;
-    if (!it->is_number_integer() || *it < INT32_MIN || *it > INT32_MAX)
-        throw ParamsError{where + key + ": an integer is needed"};
-    return it->get<int>();
+    if (!it->is_number_integer())
+        throw ParamsError{where + setting.key + ": an integer is needed"};
+    const long long value = it->is_number_unsigned() && it->get<unsigned long long>() > LLONG_MAX
+                                ? LLONG_MAX
+                                : it->get<long long>();
+    if (const std::string why = chain::invalidValue(setting, value); !why.empty())
+        throw ParamsError{where + why};
+    return static_cast<int>(value);
 }
 
 chain::Detector detectorAt(const Json& object, const std::string& where, chain::Detector fallback)
@@ -98,18 +106,16 @@ chain::ChainParams pictureParams(const Json& object, int picture)
             throw ParamsError{where + io::escapeInvalidUtf8(item.key()) + ": unknown key"};
 
     chain::ChainParams p = chain::workerParams(picture);
-    const int threshold = intAt(object, "tophat_threshold", where, static_cast<int>(p.topHatThreshold));
-    if (!chain::kTopHatThresholdRange.contains(threshold))
-        throw ParamsError{where + chain::kTopHatThresholdNegative};
-    p.topHatThreshold = static_cast<unsigned>(threshold);
-    p.element = intAt(object, "element", where, p.element);
-    p.levelOffset = intAt(object, "level_offset", where, p.levelOffset);
+    p.topHatThreshold =
+        static_cast<unsigned>(intAt(object, chain::kTopHatThreshold, where, static_cast<int>(p.topHatThreshold)));
+    p.element = intAt(object, chain::kElement, where, p.element);
+    p.levelOffset = intAt(object, chain::kLevelOffset, where, p.levelOffset);
     p.dilate = valueAt<bool>(object, "dilate", where, &Json::is_boolean, p.dilate);
     p.split = valueAt<bool>(object, "split", where, &Json::is_boolean, p.split);
-    p.minGrainPx = intAt(object, "min_grain_px", where, p.minGrainPx);
+    p.minGrainPx = intAt(object, chain::kMinGrainPx, where, p.minGrainPx);
     p.detector = detectorAt(object, where, p.detector);
-    p.grainMinPx = intAt(object, "grain_min_px", where, p.grainMinPx);
-    p.grainMaxPx = intAt(object, "grain_max_px", where, p.grainMaxPx);
+    p.grainMinPx = intAt(object, chain::kGrainMinPx, where, p.grainMinPx);
+    p.grainMaxPx = intAt(object, chain::kGrainMaxPx, where, p.grainMaxPx);
     p.includeEdgeGrains = edgeGrainsAt(object, where, p.includeEdgeGrains);
     p.roi = roiAt(object, where);
     if (const std::string why = chain::invalidChainParams(p); !why.empty())

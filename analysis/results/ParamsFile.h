@@ -19,8 +19,9 @@ struct AnalysisParams {
 };
 
 // Parses a parameter file's text. A missing key takes that picture's default. False, with a
-// message naming the key, for malformed JSON, an unknown key, a value of the wrong type, an
-// even or non-positive element, or a scale that is not a positive number.
+// message naming the key, for malformed JSON, an unknown key, a value of the wrong type, a value
+// outside its range (the message gives the range, see ChainParamsLimits.h), or a scale outside
+// its physical range.
 bool parseParams(const std::string& json, AnalysisParams& params, std::string& error);
 // Reads and parses a file; the message names the file.
 bool readParamsFile(const std::string& path, AnalysisParams& params, std::string& error);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/rundir/Project.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "analysis/rundir/RunFiles.h"
@@ -39,6 +41,55 @@ std::string binaryNotProject(const std::string& projectPath, const std::vector<s
     return {};
 }
 
+namespace fs = std::filesystem;
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::u8path(path), ec);
+}
+
+bool isRelative(const std::string& path)
+{
+    const fs::path p = fs::u8path(path);
+    return !p.has_root_directory() && !p.has_root_name();
+}
+
+// The project file's folder as a prefix ("" for the working folder).
+std::string projectFolder(const std::string& projectPath)
+{
+#ifdef _WIN32
+    const std::size_t slash = projectPath.find_last_of("/\\");
+#else
+    const std::size_t slash = projectPath.rfind('/');
+#endif
+    return slash == std::string::npos ? std::string() : projectPath.substr(0, slash + 1);
+}
+
+bool samePlace(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const fs::path x = fs::absolute(fs::u8path(a), ec).lexically_normal();
+    const fs::path y = fs::absolute(fs::u8path(b), ec).lexically_normal();
+    return x == y;
+}
+
+// A relative line names a picture in the working folder, as it always has; a project moved with
+// its pictures still opens when the working folder has no such file, from beside the project.
+// Empty `why` unless the picture is in neither place, and then it names both.
+std::string locatePicture(const std::string& line, const std::string& projectPath, std::size_t lineNo,
+                          std::string& why)
+{
+    const std::string beside = projectFolder(projectPath) + line;
+    if (!isRelative(line) || exists(line) || samePlace(line, beside))
+        return line;
+    if (exists(beside))
+        return beside;
+    why = "the picture of line " + std::to_string(lineNo) + " of '" + projectPath +
+          "' is neither in the working folder ('" + line + "') nor beside the project file ('" + beside + "')";
+    return line;
+}
+
 } // namespace
 
 ProjectPictures readProject(const std::string& projectPath)
@@ -60,7 +111,7 @@ ProjectPictures readProject(const std::string& projectPath)
         else if (lines[k].empty())
             project.errors[k] = "no picture named on line " + std::to_string(k + 1) + where;
         else
-            project.paths[k] = projectLinePath(lines[k]);
+            project.paths[k] = locatePicture(projectLinePath(lines[k]), projectPath, k + 1, project.errors[k]);
     }
     return project;
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -410,3 +412,185 @@ TEST(BatchShard, MergedShardsEqualTheWholeRun)
     }
     EXPECT_FALSE(exists(dir / "bad/summary.csv"));
 }
+
+namespace {
+
+// Text a spreadsheet would run as a formula is written as text; numbers and plain text as ever.
+TEST(Csv, TextFieldsAreNeverFormulas)
+{
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tx", "\"'\tx\""},
+        {"=a,b", "\"'=a,b\""},
+        {"'=already", "\"'=already\""}, // read back and written again: the same bytes
+        {"plot 1", "plot 1"},
+        {"a,b", "\"a,b\""},
+        {"x=1", "x=1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string written = analysis::io::csv::textField(c.text);
+        EXPECT_EQ(written, c.written);
+        std::vector<analysis::io::csv::ParsedRecord> back;
+        std::string error;
+        ASSERT_TRUE(analysis::io::csv::parse(written + "\n", back, error)) << error;
+        const std::string read = back.empty() ? std::string() : back[0].fields.at(0);
+        EXPECT_EQ(analysis::io::csv::textField(read), written) << "written again";
+    }
+}
+
+// Only the text columns are made inert: a negative figure stays a number for the spreadsheet.
+TEST(BatchSummary, TextColumnsInertNumbersNot)
+{
+    analysis::io::csv::Record row(analysis::batch::summaryColumns().size());
+    row[0] = "=cmd|' /C calc'!A0";
+    row[1] = "-before.ppm";
+    row[2] = "@after.ppm";
+    row[3] = "+error";
+    row[4] = "-5";
+    row[9] = "-7.250";
+    const std::string text = analysis::batch::summaryText({row}, false);
+    const std::string second = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(second, "\"'=cmd|' /C calc'!A0\",\"'-before.ppm\",\"'@after.ppm\",\"'+error\",-5,,,,,-7.250,,,,,,,,,,\n");
+}
+
+// With a scale the header gains the two millimetre columns after the existing ones, which keep
+// their names and their pixels; shards merge only with shards of the same kind.
+TEST(BatchSummary, ScaleAddsTheMillimetreColumns)
+{
+    TempDir dir;
+    const std::string a = synthPicture(dir, "a.ppm", 1), b = synthPicture(dir, "b.ppm", 2);
+    std::vector<analysis::batch::PairEntry> pairs = {entry("=1+2", a, b), entry("-plot", b, a),
+                                                     entry("broken", a, dir / "none.ppm")};
+    const auto run = [&](const std::string& out, std::optional<double> scale, const analysis::batch::Shard& shard) {
+        analysis::batch::Settings settings;
+        settings.params.scaleMmPerPx = scale;
+        std::filesystem::create_directories(out);
+        const std::vector<std::size_t> selected = analysis::batch::shardPairs(pairs.size(), shard);
+        for (const std::size_t i : selected)
+            analysis::batch::runPair(pairs[i], settings, out);
+        bool anyFailed = false;
+        std::string error;
+        EXPECT_TRUE(analysis::batch::finishRun(out, pairs, selected, shard, settings, {}, anyFailed, error)) << error;
+    };
+    run(dir / "px", std::nullopt, {1, 1});
+    run(dir / "mm", 0.25, {1, 1});
+    std::string error;
+    std::vector<analysis::io::csv::ParsedRecord> px, mm;
+    ASSERT_TRUE(analysis::io::csv::parse(readBytes(dir / "px/summary.csv"), px, error)) << error;
+    ASSERT_TRUE(analysis::io::csv::parse(readBytes(dir / "mm/summary.csv"), mm, error)) << error;
+    EXPECT_EQ(joined(px[0].fields), joined(analysis::batch::summaryColumns()));
+    EXPECT_EQ(joined(mm[0].fields), joined(analysis::batch::summaryColumns()) + "D50_b_axis_mm_1|D50_b_axis_mm_2|");
+    ASSERT_EQ(mm.size(), 4u);
+    EXPECT_EQ(mm[1].fields[0], "'=1+2");
+    EXPECT_EQ(mm[2].fields[0], "'-plot");
+    for (std::size_t r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        const Json result = Json::parse(readBytes(dir / ("mm/" + pairs[r - 1].name + "/result.json")));
+        for (int k = 0; k < 2; ++k) {
+            const std::size_t pxColumn = k ? 15 : 9;
+            EXPECT_EQ(mm[r].fields[pxColumn], px[r].fields[pxColumn]) << "D50 in pixels whatever the scale";
+            const double d50Px = std::stod(px[r].fields[pxColumn]);
+            ASSERT_GT(d50Px, 0.0);
+            char d50Mm[32];
+            std::snprintf(d50Mm, sizeof d50Mm, "%.3f",
+                          result["pictures"][k]["distribution"]["b_axis_mm"]["D50"].get<double>());
+            EXPECT_EQ(mm[r].fields[20 + static_cast<std::size_t>(k)], d50Mm);
+            EXPECT_NEAR(std::stod(mm[r].fields[20 + static_cast<std::size_t>(k)]), d50Px * 0.25, 0.0015);
+        }
+    }
+    EXPECT_NE(mm[3].fields[20], "") << "picture 1 of the broken pair was read";
+    EXPECT_EQ(mm[3].fields[21], "") << "picture 2 was not";
+
+    run(dir / "mm1", 0.25, {1, 2});
+    run(dir / "mm2", 0.25, {2, 2});
+    run(dir / "px2", std::nullopt, {2, 2});
+    bool anyFailed = false;
+    ASSERT_TRUE(analysis::batch::mergeShards({dir / "mm2", dir / "mm1"}, dir / "merged", anyFailed, error)) << error;
+    EXPECT_EQ(readBytes(dir / "merged/summary.csv"), readBytes(dir / "mm/summary.csv"));
+    EXPECT_FALSE(analysis::batch::mergeShards({dir / "mm1", dir / "px2"}, dir / "mixed", anyFailed, error));
+    EXPECT_NE(error.find("one with a scale and one without"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// Both rules are tested wherever the tests run: the Windows one is what a Windows build uses.
+TEST(FileNameCase, NamesComparedAsEachFileSystemDoes)
+{
+    using analysis::io::NameRule;
+    struct Case {
+        std::string a, b;
+        bool sameExact, sameFolded;
+    };
+    const Case cases[] = {
+        {"Plot1", "plot1", false, true},
+        {"PLOT-a_b", "plot-A_B", false, true},
+        {"plot1", "plot1", true, true},
+        {"plot1", "plot2", false, false},
+        {"plot1.", "plot1", false, true},   // Windows drops a trailing dot
+        {"plot1 ", "plot1", false, true},   // and a trailing space
+        {" plot1", "plot1", false, false},  // a leading one stays
+        {"Élan", "élan", false, true},      // Latin-1
+        {"ŁÓDŹ", "łódź", false, true},      // Latin Extended-A, both parities
+        {"ÿ", "Ÿ", false, true},
+        {"ΣΟΦΊΑ", "σοφία", false, true},    // Greek, accented
+        {"ς", "Σ", false, true},            // final sigma
+        {"Москва", "МОСКВА", false, true},  // Cyrillic
+        {"ß", "SS", false, false},          // no simple capital
+        {"a\xFF", "A\xFF", false, true},    // not UTF-8: the stray byte kept, the letter folded
+        {"a\xFF", "a\xFE", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(analysis::io::sameFileName(c.a, c.b, NameRule::ExactBytes), c.sameExact);
+        EXPECT_EQ(analysis::io::sameFileName(c.a, c.b, NameRule::FoldCase), c.sameFolded);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(analysis::io::kFileSystemNameRule, NameRule::FoldCase);
+#else
+    EXPECT_EQ(analysis::io::kFileSystemNameRule, NameRule::ExactBytes);
+#endif
+}
+
+// The manifest gives each pair a folder of its own by the file system's rule.
+TEST(BatchManifest, PairFoldersDifferAsTheFileSystemSees)
+{
+    using analysis::io::NameRule;
+    TempDir dir;
+    struct Case {
+        const char* csv;
+        const char* foldedError; // "" when both rules take it
+    };
+    const Case cases[] = {
+        {"name,before,after\nPlot1,x,y\nplot1,x,y\n",
+         "the folders 'Plot1' and 'plot1' are one for this file system"},
+        {"name,before,after\nplot.,x,y\nplot,x,y\n", "the folders 'plot.' and 'plot' are one"},
+        {"name,before,after\nSUMMARY.CSV,x,y\n", "cannot name a pair's folder"},
+        {"name,before,after\nBatch.Json,x,y\n", "cannot name a pair's folder"},
+        {"name,before,after\nPlot1,x,y\nPlot2,x,y\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const std::string manifest = dir.write("m.csv", c.csv);
+        std::vector<analysis::batch::PairEntry> pairs;
+        std::string error;
+        EXPECT_TRUE(analysis::batch::readManifest(manifest, pairs, error, NameRule::ExactBytes)) << error;
+        const bool folded = analysis::batch::readManifest(manifest, pairs, error, NameRule::FoldCase);
+        EXPECT_EQ(folded, *c.foldedError == '\0');
+        if (!folded) {
+            EXPECT_NE(error.find(c.foldedError), std::string::npos) << error;
+        }
+    }
+}
+
+} // namespace

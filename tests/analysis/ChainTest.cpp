@@ -3,7 +3,9 @@
 // workers' parameter tables make them differ.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,9 +159,10 @@ TEST(Chain, SecondWorkersThresholdIsClampedAtZero)
     EXPECT_EQ(first.threshold, 2);
 }
 
-TEST(Chain, ThresholdsAtOrPast255KeepNothing)
+TEST(Chain, ThresholdsAt255KeepNothingAndPastItAreRefused)
 {
-    // Levels are compared as bytes; a threshold past 255 must not wrap round to a small level.
+    // Levels are compared as bytes; a threshold past 255 must not wrap round to a small level:
+    // the chain refuses it, as every reader does.
     // A white 4x4 spot on black (mode 0, stretch the identity): the spot's top-hat is 255.
     ImgCouleur p = flat(60, 60, 0);
     fillRect(p, 20, 20, 4, 4, 255);
@@ -168,13 +171,39 @@ TEST(Chain, ThresholdsAtOrPast255KeepNothing)
         int offset; // t = 0 + offset
         int regions;
     };
-    for (const Case c : {Case{0, 300, 1}, Case{254, 300, 1}, Case{255, 300, 0}, Case{300, 255, 0}, Case{256, 256, 0}}) {
+    for (const Case c : {Case{0, 255, 1}, Case{254, 255, 1}, Case{255, 255, 0}, Case{255, 254, 1}}) {
         SCOPED_TRACE("top-hat " + std::to_string(c.topHat) + " offset " + std::to_string(c.offset));
         const analysis::chain::ChainParams params{2, c.topHat, c.offset, false};
         const analysis::chain::ChainResult r = analysis::chain::run(p, params);
-        EXPECT_EQ(r.threshold, std::min(c.offset, 255)); // the level actually used
+        EXPECT_EQ(r.threshold, c.offset); // the level actually used
         EXPECT_EQ(r.stat.getNbRegion(), c.regions);
     }
+    for (const Case c : {Case{256, 0, 0}, Case{300, 255, 0}, Case{0, 256, 0}, Case{0, INT_MAX, 0}}) {
+        SCOPED_TRACE("top-hat " + std::to_string(c.topHat) + " offset " + std::to_string(c.offset));
+        EXPECT_THROW(analysis::chain::run(p, analysis::chain::ChainParams{2, c.topHat, c.offset, false}),
+                     std::invalid_argument);
+    }
+}
+
+// An element the dialog cannot offer is the caller's mistake: refused with its key and range
+// before the picture is read, not a 17 GB allocation reported as an unreadable picture.
+TEST(Chain, RefusesParametersBeforeReadingThePicture)
+{
+    TempDir dir;
+    const std::string picture = dir.write("spot.ppm", "P6\n2 1\n255\n" + std::string(6, '\x80'));
+    analysis::chain::ChainParams huge = analysis::chain::firstWorker();
+    huge.element = 65537;
+    for (const std::string& path : {picture, dir / "missing.ppm"}) {
+        SCOPED_TRACE(path);
+        try {
+            (void)analysis::chain::runFile(path, huge);
+            ADD_FAILURE() << "the element was taken";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "element: an odd number from 1 to 255 is needed");
+        }
+    }
+    huge.element = 255; // the dialog's largest still runs
+    EXPECT_TRUE(analysis::chain::runFile(picture, huge).ok);
 }
 
 TEST(Chain, OnlyTheFirstWorkerShrinksTheLevelMask)

@@ -148,16 +148,30 @@ TEST(ChainParamsLimits, OneRuleForEveryReader)
              p.topHatThreshold = 0; p.element = 1; p.levelOffset = -255; p.minGrainPx = 0; }, ""},
         {"dialog's highest corner", [](analysis::chain::ChainParams& p) {
              p.topHatThreshold = 255; p.element = 255; p.levelOffset = 255; p.minGrainPx = INT_MAX; }, ""},
-        {"beyond the dialog, still runnable", [](analysis::chain::ChainParams& p) {
-             p.topHatThreshold = 1000; p.element = 301; p.levelOffset = -100000; }, ""},
-        {"even element", [](analysis::chain::ChainParams& p) { p.element = 12; }, "element: an odd positive size is needed"},
-        {"zero element", [](analysis::chain::ChainParams& p) { p.element = 0; }, "element: an odd positive size is needed"},
-        {"negative element", [](analysis::chain::ChainParams& p) { p.element = -3; }, "element: an odd positive size is needed"},
-        {"negative smallest grain", [](analysis::chain::ChainParams& p) { p.minGrainPx = -1; }, "min_grain_px: must not be negative"},
+        {"photo hints at their ends", [](analysis::chain::ChainParams& p) { p.grainMinPx = 1; p.grainMaxPx = 4095; }, ""},
+        {"threshold past the dialog", [](analysis::chain::ChainParams& p) { p.topHatThreshold = 256; },
+         "tophat_threshold: a whole number from 0 to 255 is needed"},
         {"threshold from a negative", [](analysis::chain::ChainParams& p) { p.topHatThreshold = static_cast<unsigned>(-1); },
-         "tophat_threshold: must not be negative"},
+         "tophat_threshold: a whole number from 0 to 255 is needed"},
+        {"element past the dialog", [](analysis::chain::ChainParams& p) { p.element = 257; },
+         "element: an odd number from 1 to 255 is needed"},
+        {"element of 17 GB", [](analysis::chain::ChainParams& p) { p.element = 65537; },
+         "element: an odd number from 1 to 255 is needed"},
+        {"even element", [](analysis::chain::ChainParams& p) { p.element = 12; }, "element: an odd number from 1 to 255 is needed"},
+        {"zero element", [](analysis::chain::ChainParams& p) { p.element = 0; }, "element: an odd number from 1 to 255 is needed"},
+        {"negative odd element", [](analysis::chain::ChainParams& p) { p.element = -3; }, "element: an odd number from 1 to 255 is needed"},
+        {"offset that overflows s + offset", [](analysis::chain::ChainParams& p) { p.levelOffset = INT_MAX; },
+         "level_offset: a whole number from -255 to 255 is needed"},
+        {"offset just past the dialog", [](analysis::chain::ChainParams& p) { p.levelOffset = -256; },
+         "level_offset: a whole number from -255 to 255 is needed"},
+        {"negative smallest grain", [](analysis::chain::ChainParams& p) { p.minGrainPx = -1; },
+         "min_grain_px: a whole number from 0 to 2147483647 is needed"},
+        {"photo hint past the distance maps", [](analysis::chain::ChainParams& p) { p.grainMaxPx = 4096; },
+         "grain_max_px: a whole number from 0 to 4095 is needed"},
+        {"photo hints crossed", [](analysis::chain::ChainParams& p) { p.grainMinPx = 90; p.grainMaxPx = 30; },
+         "grain_min_px: must not be above grain_max_px"},
         {"first offence named", [](analysis::chain::ChainParams& p) { p.element = 2; p.minGrainPx = -1; },
-         "element: an odd positive size is needed"},
+         "element: an odd number from 1 to 255 is needed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,18 +186,47 @@ TEST(ChainParamsLimits, OneRuleForEveryReader)
         EXPECT_TRUE(analysis::chain::usableScale(good)) << good;
 }
 
-TEST(ParamsFile, TakesValuesBeyondTheDialogsRanges)
+// The file takes what the dialog can show and refuses the rest with the key, the picture and the
+// range, whatever the size of the number (beyond an int, beyond 64 bits).
+TEST(ParamsFile, TakesTheDialogsRangesAndRefusesTheRest)
 {
     analysis::results::AnalysisParams p;
     std::string error;
     ASSERT_TRUE(analysis::results::parseParams(
-        R"({"pictures": [{"tophat_threshold": 2147483647, "element": 301, "level_offset": -2147483648}]})", p, error))
+        R"({"pictures": [{"tophat_threshold": 255, "element": 255, "level_offset": -255}, {"level_offset": 255, "min_grain_px": 2147483647}]})",
+        p, error))
         << error;
-    EXPECT_EQ(p.pictures[0].topHatThreshold, 2147483647u);
-    EXPECT_EQ(p.pictures[0].element, 301);
-    EXPECT_EQ(p.pictures[0].levelOffset, INT_MIN);
-    EXPECT_FALSE(analysis::results::parseParams(R"({"pictures": [{"tophat_threshold": -1}]})", p, error));
-    EXPECT_EQ(error, "pictures[0].tophat_threshold: must not be negative");
+    EXPECT_EQ(p.pictures[0].topHatThreshold, 255u);
+    EXPECT_EQ(p.pictures[0].element, 255);
+    EXPECT_EQ(p.pictures[0].levelOffset, -255);
+    EXPECT_EQ(p.pictures[1].levelOffset, 255);
+    EXPECT_EQ(p.pictures[1].minGrainPx, INT_MAX);
+    struct Case {
+        const char* json;
+        const char* error; // exact
+    };
+    for (const Case& c : {
+             Case{R"({"pictures": [{"level_offset": 2147483647}]})",
+                  "pictures[0].level_offset: a whole number from -255 to 255 is needed"},
+             Case{R"({"pictures": [{"level_offset": -2147483648}]})",
+                  "pictures[0].level_offset: a whole number from -255 to 255 is needed"},
+             Case{R"({"pictures": [{}, {"element": 65537}]})", "pictures[1].element: an odd number from 1 to 255 is needed"},
+             Case{R"({"pictures": [{"tophat_threshold": 2147483647}]})",
+                  "pictures[0].tophat_threshold: a whole number from 0 to 255 is needed"},
+             Case{R"({"pictures": [{"tophat_threshold": -1}]})",
+                  "pictures[0].tophat_threshold: a whole number from 0 to 255 is needed"},
+             Case{R"({"pictures": [{"min_grain_px": 2147483648}]})",
+                  "pictures[0].min_grain_px: a whole number from 0 to 2147483647 is needed"},
+             Case{R"({"pictures": [{"element": 18446744073709551615}]})",
+                  "pictures[0].element: an odd number from 1 to 255 is needed"},
+             Case{R"({"pictures": [{"element": -9223372036854775808}]})",
+                  "pictures[0].element: an odd number from 1 to 255 is needed"},
+             Case{R"({"pictures": [{"element": 13.0}]})", "pictures[0].element: an integer is needed"},
+         }) {
+        SCOPED_TRACE(c.json);
+        EXPECT_FALSE(analysis::results::parseParams(c.json, p, error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(ParamsFile, FileErrorsNameTheFile)
@@ -202,6 +245,8 @@ TEST(ParamsFile, FileErrorsNameTheFile)
 TEST(Project, LinesAndTheirErrors)
 {
     TempDir dir;
+    // The project in the working folder: its lines are read as they are, pictures there or not.
+    const InWorkingFolder here(dir.path());
     const std::string longPath(600, 'p');
     struct Case {
         const char* name;

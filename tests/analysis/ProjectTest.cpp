@@ -3,6 +3,7 @@
 // why it refuses a file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TempDir.h"
@@ -21,6 +22,8 @@ struct Case {
 TEST(Project, LinesArePathsAsBytesAndAFileThatIsNoProjectIsRefused)
 {
     TempDir dir;
+    // The project in the working folder: its lines are read as they are, pictures there or not.
+    const InWorkingFolder here(dir.path());
     ImgCouleur picture(4, 3);
     ASSERT_TRUE(picture.savePPM((dir / "picture.ppm").c_str()));
     const std::string ppm = readBytes(dir / "picture.ppm");
@@ -57,6 +60,52 @@ TEST(Project, LinesArePathsAsBytesAndAFileThatIsNoProjectIsRefused)
     }
     const analysis::rundir::ProjectPictures missing = analysis::rundir::readProject(dir / "none.prj");
     EXPECT_NE(missing.errors[0].find("none.prj"), std::string::npos) << missing.errors[0];
+}
+
+} // namespace
+
+namespace {
+
+// A relative line is looked for in the working folder first (as it always was), then beside the
+// project file; when it is in neither, the error names both.
+TEST(Project, RelativePicturesFromTheWorkingFolderThenBesideTheProject)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "proj");
+    for (const char* name : {"work/here.ppm", "work/both.ppm", "proj/both.ppm", "proj/beside.ppm"})
+        writeBytes(dir / name, "P5\n1 1\n255\n\x80");
+    const InWorkingFolder work(dir / "work");
+    struct Lookup {
+        const char* line;
+        std::string path;  // what the picture is read from
+        std::string error; // "" or the whole error
+    };
+    const std::string project = "../proj/p.prj";
+    const Lookup cases[] = {
+        {"here.ppm", "here.ppm", ""},
+        {"both.ppm", "both.ppm", ""},
+        {"beside.ppm", "../proj/beside.ppm", ""},
+        {"./beside.ppm", "../proj/./beside.ppm", ""},
+        {"gone.ppm", "gone.ppm",
+         "the picture of line 1 of '../proj/p.prj' is neither in the working folder ('gone.ppm') nor beside the "
+         "project file ('../proj/gone.ppm')"},
+    };
+    for (const Lookup& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeBytes(dir / "proj/p.prj", std::string(c.line) + "\nhere.ppm\n");
+        const analysis::rundir::ProjectPictures p = analysis::rundir::readProject(project);
+        EXPECT_EQ(p.paths[0], c.path);
+        EXPECT_EQ(p.errors[0], c.error);
+        EXPECT_EQ(p.paths[1], "here.ppm");
+        EXPECT_EQ(p.errors[1], "");
+    }
+    // An absolute path is where it says, there or not: the reader of the picture tells.
+    const std::string absolute = (dir.path() / "proj/gone.ppm").string();
+    writeBytes(dir / "proj/p.prj", absolute + "\nhere.ppm\n");
+    const analysis::rundir::ProjectPictures p = analysis::rundir::readProject(project);
+    EXPECT_EQ(p.paths[0], absolute);
+    EXPECT_EQ(p.errors[0], "");
 }
 
 } // namespace

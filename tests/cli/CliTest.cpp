@@ -307,6 +307,10 @@ TEST(Cli, AnalysisOptionUsageErrors)
     TempDir dir;
     const std::string a = writeSynth(dir, "a.ppm", 3, 1);
     writeBytes(dir / "even.json", R"({"pictures": [{"element": 12}]})");
+    // Past the dialog's ranges: an int's largest offset overflowed s + offset; a 65537 element
+    // asked for 17 GB and was then reported as an unreadable picture.
+    writeBytes(dir / "offset.json", R"({"pictures": [{"level_offset": 2147483647}]})");
+    writeBytes(dir / "element.json", R"({"pictures": [{}, {"element": 65537}]})");
     struct Case {
         std::string args;
         const char* mention;
@@ -321,6 +325,13 @@ TEST(Cli, AnalysisOptionUsageErrors)
                                "pictures[0].element"},
                           Case{"analyse --params " + quoted(dir / "none.json") + " " + quoted(a) + " " + quoted(a),
                                "none.json"},
+                          Case{"analyse --params " + quoted(dir / "offset.json") + " " + quoted(a) + " " + quoted(a),
+                               "pictures[0].level_offset: a whole number from -255 to 255 is needed"},
+                          Case{"analyse --json --params " + quoted(dir / "element.json") + " " + quoted(a) + " " +
+                                   quoted(a),
+                               "pictures[1].element: an odd number from 1 to 255 is needed"},
+                          Case{"measure --params " + quoted(dir / "element.json") + " " + quoted(a),
+                               "pictures[1].element: an odd number from 1 to 255 is needed"},
                           Case{"analyse --json " + quoted(a), "is a picture"},
                           Case{"analyse --grains " + quoted(a), "project file or two pictures"},
                           Case{"analyse " + quoted(a), "project file or two pictures"},
@@ -668,4 +679,29 @@ TEST(Cli, ExportOfAGeoTiffIsInMapCoordinates)
             EXPECT_TRUE(point[0] >= 500000.0 && point[0] <= 500060.0) << point;
             EXPECT_TRUE(point[1] >= 3999950.0 && point[1] <= 4000000.0) << point;
         }
+}
+
+// A project moved with its pictures opens from any working folder; a picture in neither place
+// is reported with both.
+TEST(Cli, ProjectPicturesBesideTheProject)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::create_directories(dir / "proj");
+    writeSynth(dir, "proj/a.ppm", 5, 1);
+    writeSynth(dir, "proj/b.ppm", 7, 2);
+    writeBytes(dir / "proj/moved.prj", "a.ppm\nb.ppm\n");
+    writeBytes(dir / "proj/broken.prj", "a.ppm\ngone.ppm\n");
+    const InWorkingFolder work(dir / "work");
+    const CliRun moved = cli("analyse --json ../proj/moved.prj");
+    ASSERT_EQ(moved.status, 0) << moved.out;
+    const Json j = Json::parse(moved.out);
+    EXPECT_EQ(j["pictures"][0]["path"], "../proj/a.ppm");
+    EXPECT_EQ(j["pictures"][1]["path"], "../proj/b.ppm");
+    const CliRun broken = cli("analyse ../proj/broken.prj"); // the report says it
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("neither in the working folder ('gone.ppm') nor beside the project file "
+                              "('../proj/gone.ppm')"),
+              std::string::npos)
+        << broken.out;
 }

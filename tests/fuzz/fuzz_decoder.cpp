@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture decoder on arbitrary bytes (PNG, JPEG, BMP, GIF, TGA, ... and Netpbm): never
-// crashes, a refused file leaves the picture as it was and the reason names the file.
+// The picture decoder on arbitrary bytes (PNG, JPEG, BMP and Netpbm; GIF, TGA and the rest
+// refused): never crashes, a refused file leaves the picture as it was and the reason names the
+// file.
 #include <cstdint>
 #include <string>
 

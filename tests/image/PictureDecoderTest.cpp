@@ -67,6 +67,34 @@ TEST(PictureDecoder, FailuresNameTheFileAndLeaveThePictureAlone)
     }
 }
 
+// Well-formed pictures of formats the program does not offer: stb_image could decode them, but
+// only the offered formats' decoders are built, so each is refused with its file named.
+TEST(PictureDecoder, FormatsNotOfferedAreRefused)
+{
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0,
+                                 ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'};
+    const unsigned char tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
+    TempDir dir;
+    writeBytes(dir / "dot.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    writeBytes(dir / "dot.tga", std::string(reinterpret_cast<const char*>(tga), sizeof tga));
+    for (const char* name : {"dot.gif", "dot.tga"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        ImgCouleur colour;
+        GreyImage grey;
+        std::string why, greyWhy, sizeWhy;
+        unsigned long long w = 0, h = 0;
+        EXPECT_FALSE(decodePicture(path.c_str(), colour, &why));
+        EXPECT_FALSE(decodeGreyPicture(path.c_str(), grey, &greyWhy));
+        EXPECT_FALSE(readPictureSize(path.c_str(), w, h, &sizeWhy));
+        for (const std::string& message : {why, greyWhy, sizeWhy}) {
+            EXPECT_NE(message.find("'" + path + "' is not a picture this program can read"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("PNG, JPEG, BMP and TIFF"), std::string::npos) << message;
+        }
+    }
+}
+
 // The chain's way in reads straight to grey: the same (R + G + B) / 3 as averaging the colour
 // picture, for every format and every Netpbm variant, and the same refusals with the same words.
 TEST(PictureDecoder, GreyDecodingMatchesTheColourPictureAveraged)

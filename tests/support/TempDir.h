@@ -60,3 +60,22 @@ inline bool exists(const std::string& path)
 {
     return std::filesystem::exists(path);
 }
+
+// The process's working folder changed for a scope, then given back.
+class InWorkingFolder {
+public:
+    explicit InWorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InWorkingFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+    InWorkingFolder(const InWorkingFolder&) = delete;
+    InWorkingFolder& operator=(const InWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};

@@ -19,6 +19,7 @@
 #include "TiffWriter.h"
 #include "Fixture.h"
 #include "WindowHelpers.h"
+#include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/results/ParamsFile.h"
 #include "analysis/results/ReportText.h"
 #include "analysis/results/ResultJson.h"
@@ -33,6 +34,7 @@ private slots:
     void defaultsAreTheTwoTables();
     void dialogEditsAreChecked_data();
     void dialogEditsAreChecked();
+    void dialogOffersWhatTheChainAccepts();
     void sameSettingsMirrorPictureOne();
     void storedValuesFallBack_data();
     void storedValuesFallBack();
@@ -200,6 +202,36 @@ void TestSettings::dialogEditsAreChecked()
     QCOMPARE(d.scale->text(), QStringLiteral("0.5"));
 }
 
+// Each box's ends are the ends of the rule every reader applies: both accepted, one step past
+// either refused, so the dialog can neither offer a value a parameter file cannot hold nor
+// hide one that it can.
+void TestSettings::dialogOffersWhatTheChainAccepts()
+{
+    FakeDialogs fake;
+    SettingsDialog d(UiSettings{}, fake);
+    const std::pair<QSpinBox*, analysis::chain::IntSetting> boxes[] = {
+        {d.pictures[0].threshold, analysis::chain::kTopHatThreshold},
+        {d.pictures[1].element, analysis::chain::kElement},
+        {d.pictures[0].levelOffset, analysis::chain::kLevelOffset},
+        {d.minGrain, analysis::chain::kMinGrainPx},
+        {d.grainMin, analysis::chain::kGrainMinPx},
+    };
+    for (const auto& [box, setting] : boxes) {
+        const QByteArray key(setting.key);
+        const long long step = setting.oddOnly ? 2 : 1;
+        QVERIFY2(analysis::chain::invalidValue(setting, box->minimum()).empty(), key.constData());
+        QVERIFY2(analysis::chain::invalidValue(setting, box->maximum()).empty(), key.constData());
+        QVERIFY2(!analysis::chain::invalidValue(setting, box->minimum() - step).empty(), key.constData());
+        QVERIFY2(!analysis::chain::invalidValue(setting, box->maximum() + step).empty(), key.constData());
+    }
+    // Every box at its top: the chain takes the whole table.
+    for (QSpinBox* box : {d.pictures[0].threshold, d.pictures[0].element, d.pictures[0].levelOffset,
+                          d.pictures[1].threshold, d.pictures[1].element, d.pictures[1].levelOffset, d.minGrain})
+        box->setValue(box->maximum());
+    for (const analysis::chain::ChainParams& p : d.settings().params.pictures)
+        QCOMPARE(QString::fromStdString(analysis::chain::invalidChainParams(p)), QString());
+}
+
 void TestSettings::sameSettingsMirrorPictureOne()
 {
     FakeDialogs fake;
@@ -265,6 +297,15 @@ void TestSettings::storedValuesFallBack_data()
     QTest::newRow("region: not JSON") << "roi" << QVariant("10,20,30,40") << false << none << false;
     QTest::newRow("region: a corner of three numbers") << "roi" << QVariant("[[1,2,3],[4,5],[6,7]]") << false << none << false;
     QTest::newRow("region: two corners, the chain refuses it") << "roi" << QVariant("[[1,2],[3,4]]") << false << none << true;
+    // Numbers the dialog cannot show: the same ranges as the parameter file's, not a wrap.
+    QTest::newRow("element at the dialog's top") << "element" << QVariant(255) << false << none << false;
+    QTest::newRow("element of 17 GB") << "element" << QVariant(65537) << false << none << true;
+    QTest::newRow("offset that overflows") << "level_offset" << QVariant(2147483647) << false << none << true;
+    QTest::newRow("offset beyond an int") << "level_offset" << QVariant("99999999999") << false << none << true;
+    QTest::newRow("offset at the dialog's bottom") << "level_offset" << QVariant(-255) << false << none << false;
+    QTest::newRow("offset: not a number") << "level_offset" << QVariant("abc") << false << none << true;
+    QTest::newRow("threshold past 255") << "tophat_threshold" << QVariant(256) << false << none << true;
+    QTest::newRow("threshold negative") << "tophat_threshold" << QVariant(-5) << false << none << true;
 }
 
 void TestSettings::storedValuesFallBack()

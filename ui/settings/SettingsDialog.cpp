@@ -99,7 +99,7 @@ QGroupBox* SettingsDialog::buildCommon()
 {
     auto* common = new QGroupBox(tr("Les deux images"), this);
     common->setObjectName(QStringLiteral("commonSettings"));
-    minGrain = spinBox(common, "minGrain", analysis::chain::kMinGrainPxEditable);
+    minGrain = spinBox(common, "minGrain", analysis::chain::kMinGrainPxRange);
     scale = new QLineEdit(common);
     scale->setObjectName(QStringLiteral("scale"));
     scale->setPlaceholderText(tr("vide : en pixels"));
@@ -181,14 +181,14 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.detector->setObjectName(QStringLiteral("detector%1").arg(picture));
     b.detector->addItem(tr("Chapeau haut de forme (détails clairs)"));
     b.detector->addItem(tr("Photographie (grains entiers, tailles estimées)"));
-    b.threshold = spinBox(b.group, ("threshold" + n).constData(), analysis::chain::kTopHatThresholdEditable);
-    b.element = spinBox(b.group, ("element" + n).constData(), analysis::chain::kElementEditable, 2);
+    b.threshold = spinBox(b.group, ("threshold" + n).constData(), analysis::chain::kTopHatThresholdRange);
+    b.element = spinBox(b.group, ("element" + n).constData(), analysis::chain::kElementRange, 2);
     // The element is a square with a centre: an even size moves up to the next odd one.
     connect(b.element, &QSpinBox::valueChanged, b.element, [box = b.element](int v) {
         if (v % 2 == 0)
             box->setValue(v + 1);
     });
-    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), analysis::chain::kLevelOffsetEditable);
+    b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), analysis::chain::kLevelOffsetRange);
     // A 3 x 3 minimum filter on the level mask: its bright grains lose their edge pixels.
     b.dilate = new QCheckBox(tr("Amincir le masque de niveau (minimum 3 x 3)"), b.group);
     b.dilate->setObjectName(QStringLiteral("dilate%1").arg(picture));

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -68,33 +69,45 @@ std::optional<bool> edgeGrainsFromText(const QString& text)
     return std::nullopt;
 }
 
+// A stored whole number, or one the chain refuses (below every range) when the text is not a
+// number or not an int: a hand-edited file falls back rather than wraps.
+int storedInt(const QSettings& s, const QString& key, int fallback)
+{
+    const QVariant value = s.value(key);
+    if (!value.isValid())
+        return fallback;
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    return ok && v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : INT_MIN;
+}
+
 analysis::chain::ChainParams readPicture(const QSettings& s, int picture)
 {
     const analysis::chain::ChainParams defaults = analysis::chain::workerParams(picture);
     analysis::chain::ChainParams p = defaults;
     const QString g = group(picture);
-    p.topHatThreshold = s.value(g + QStringLiteral("tophat_threshold"), defaults.topHatThreshold).toUInt();
-    p.element = s.value(g + QStringLiteral("element"), defaults.element).toInt();
-    p.levelOffset = s.value(g + QStringLiteral("level_offset"), defaults.levelOffset).toInt();
+    const int threshold =
+        storedInt(s, g + QStringLiteral("tophat_threshold"), static_cast<int>(defaults.topHatThreshold));
+    p.element = storedInt(s, g + QStringLiteral("element"), defaults.element);
+    p.levelOffset = storedInt(s, g + QStringLiteral("level_offset"), defaults.levelOffset);
     p.dilate = s.value(g + QStringLiteral("dilate"), defaults.dilate).toBool();
     p.split = s.value(g + QStringLiteral("split"), defaults.split).toBool();
-    p.minGrainPx = s.value(g + QStringLiteral("min_grain_px"), defaults.minGrainPx).toInt();
+    p.minGrainPx = storedInt(s, g + QStringLiteral("min_grain_px"), defaults.minGrainPx);
     const std::string detector =
         s.value(g + QStringLiteral("detector"), QString::fromLatin1(analysis::chain::detectorName(defaults.detector)))
             .toString()
             .toStdString();
     p.detector = analysis::chain::detectorNamed(detector).value_or(defaults.detector);
-    p.grainMinPx = s.value(g + QStringLiteral("grain_min_px"), defaults.grainMinPx).toInt();
-    p.grainMaxPx = s.value(g + QStringLiteral("grain_max_px"), defaults.grainMaxPx).toInt();
+    p.grainMinPx = storedInt(s, g + QStringLiteral("grain_min_px"), defaults.grainMinPx);
+    p.grainMaxPx = storedInt(s, g + QStringLiteral("grain_max_px"), defaults.grainMaxPx);
     p.includeEdgeGrains = edgeGrainsFromText(s.value(g + QStringLiteral("edge_grains")).toString())
                               .value_or(defaults.includeEdgeGrains);
     p.roi = roiFromText(textValue(s, g + QStringLiteral("roi"))).value_or(defaults.roi);
-    // A file edited by hand may hold what the chain cannot run with, or a threshold the dialog
-    // could not show.
-    return analysis::chain::invalidChainParams(p).empty() &&
-            analysis::chain::kTopHatThresholdEditable.contains(p.topHatThreshold)
-        ? p
-        : defaults;
+    // A file edited by hand may hold what the chain refuses: the same rule as the parameter
+    // file's, and the picture's defaults instead.
+    const bool thresholdValid = analysis::chain::invalidValue(analysis::chain::kTopHatThreshold, threshold).empty();
+    p.topHatThreshold = thresholdValid ? static_cast<unsigned>(threshold) : defaults.topHatThreshold;
+    return thresholdValid && analysis::chain::invalidChainParams(p).empty() ? p : defaults;
 }
 
 void writePicture(QSettings& s, const analysis::chain::ChainParams& p)
