@@ -86,7 +86,8 @@ std::string locatePicture(const std::string& line, const std::string& projectPat
     if (exists(beside))
         return beside;
     why = "the picture of line " + std::to_string(lineNo) + " of '" + projectPath +
-          "' is neither in the working folder ('" + line + "') nor beside the project file ('" + beside + "')";
+          "' is neither in the working folder ('" + line + "') nor beside the project file ('" +
+          std::filesystem::path(beside).lexically_normal().generic_string() + "')";
     return line;
 }
 

@@ -148,12 +148,18 @@ void TestOpen::openOutcomes_data()
         << QStringLiteral("VX_project/photo.jpg") << none
         << fail + "VX_project/photo.jpg: the file is a picture, not a project file"
         << none << none;
+    // A missing picture was looked for in the working folder and beside the project file.
+    const auto missing = [&](int line, const QString& name) {
+        return fail + prj + ": the picture of line " + QString::number(line) +
+               " of the file is neither in the working folder ('./VX_project/" + name +
+               "') nor beside the project file ('VX_project/VX_project/" + name + "')";
+    };
     QTest::newRow("picture 1 missing")
         << prj << QByteArray("./VX_project/gone.ppm\n./VX_project/new2.ppm\n")
-        << fail + "./VX_project/gone.ppm: No such file or directory" << none << none;
+        << missing(1, "gone.ppm") << none << none;
     QTest::newRow("picture 2 missing")
         << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/gone.ppm\n")
-        << fail + "./VX_project/gone.ppm: No such file or directory" << none << none;
+        << missing(2, "gone.ppm") << none << none;
     QTest::newRow("picture 1 a truncated JPEG")
         << prj << QByteArray("./VX_project/cut.jpg\n./VX_project/new2.ppm\n")
         << fail + "./VX_project/cut.jpg: cannot decode the file: Corrupt JPEG" << none << none;
@@ -171,14 +177,14 @@ void TestOpen::openOutcomes_data()
     // and a tab is not allowed in its file names.
     QTest::newRow("non-UTF-8 line naming no file")
         << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/\xE9t\xE9\t.ppm\n")
-        << fail + QStringLiteral("./VX_project/été\\x09.ppm: Invalid argument") << none << none;
+        << missing(2, QStringLiteral("été\\x09.ppm")) << none << none;
     QTest::newRow("non-UTF-8 line naming its file")
         << prj << QByteArray("./VX_project/new1.ppm\n") + kLatin1Name + "\n" << QString()
         << QByteArray("./VX_project/new1.ppm") << QStringLiteral("./VX_project/grés.ppm").toUtf8();
 #else
     QTest::newRow("non-UTF-8 line naming no file")
         << prj << QByteArray("./VX_project/new1.ppm\n./VX_project/\xE9t\xE9\t.ppm\n")
-        << fail + "./VX_project/\\xE9t\\xE9\\x09.ppm: No such file or directory" << none << none;
+        << missing(2, "\\xE9t\\xE9\\x09.ppm") << none << none;
     QTest::newRow("non-UTF-8 line naming its file")
         << prj << QByteArray("./VX_project/new1.ppm\n") + kLatin1Name + "\n" << QString()
         << QByteArray("./VX_project/new1.ppm") << kLatin1Name;
@@ -354,9 +360,8 @@ void TestOpen::longNameFitsTheStatusBar()
     fake.fileAnswer = QStringLiteral("VX_project/long.prj");
     f->fileOpen();
     const QString line = status(*f);
-    QVERIFY2(line.startsWith(QStringLiteral("Error when loading ./VX_project/")) &&
-                 line.endsWith(QStringLiteral("avant pluie.jpg: No such file or directory")) &&
-                 line.contains(QChar(0x2026)),
+    QVERIFY2(line.startsWith(QStringLiteral("Error when loading VX_project/long.prj: ")) &&
+                 line.endsWith(QStringLiteral("pluie.jpg')")) && line.count(QChar(0x2026)) >= 2,
              qPrintable(line));
     QVERIFY2(f->statusBar()->fontMetrics().horizontalAdvance(line) <= f->width() - 40, qPrintable(line));
 }

@@ -23,11 +23,30 @@ std::string withoutFileName(std::string reason, const std::string& file)
     return reason;
 }
 
+// The paths a reason quotes ('...') shortened in their middle, like the file's: a reason may name
+// other places (a picture looked for in two folders).
+std::string quotedPathsShortened(const std::string& reason, std::size_t pathChars)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = reason.find('\'', at);
+        const std::size_t close = open == std::string::npos ? open : reason.find('\'', open + 1);
+        if (close == std::string::npos)
+            return out.append(reason, at);
+        out.append(reason, at, open + 1 - at);
+        out += analysis::io::printableLine(std::string_view(reason).substr(open + 1, close - open - 1), pathChars);
+        out += '\'';
+        at = close + 1;
+    }
+}
+
 QString failureLine(const std::string& file, const std::string& reason, std::size_t pathChars)
 {
     return QString::fromLatin1(texts::kErrorLoading) +
            QString::fromStdString(analysis::io::printableLine(file, pathChars)) + QStringLiteral(": ") +
-           QString::fromStdString(analysis::io::printableLine(withoutFileName(reason, file)));
+           QString::fromStdString(
+               analysis::io::printableLine(quotedPathsShortened(withoutFileName(reason, file), pathChars)));
 }
 
 } // namespace
@@ -44,5 +63,10 @@ QString loadingErrorText(const std::string& file, const std::string& reason, con
     for (std::size_t chars = kStatusPathChars - 1; chars >= kStatusPathMinChars && metrics.horizontalAdvance(line) > width;
          --chars)
         line = failureLine(file, reason, chars);
+    // A reason that names other places (a picture looked for in two folders) may still be too
+    // wide: its middle goes. Any other reason stays whole.
+    const bool namesOtherPlaces = withoutFileName(reason, file).find('\'') != std::string::npos;
+    if (namesOtherPlaces && metrics.horizontalAdvance(line) > width)
+        return metrics.elidedText(line, Qt::ElideMiddle, width);
     return line;
 }
