@@ -66,11 +66,17 @@ std::string projectFolder(const std::string& projectPath)
     return slash == std::string::npos ? std::string() : projectPath.substr(0, slash + 1);
 }
 
-bool samePlace(const std::string& a, const std::string& b)
+// The project file is in the working folder: its relative lines name the same files either way.
+// Folders are compared, not files: Windows drops a file name's trailing spaces when it makes a
+// relative path absolute, and not in a path that is absolute already.
+bool inWorkingFolder(const std::string& projectPath)
 {
+    const std::string folder = projectFolder(projectPath);
+    if (folder.empty())
+        return true;
     std::error_code ec;
-    const fs::path x = fs::absolute(fs::u8path(a), ec).lexically_normal();
-    const fs::path y = fs::absolute(fs::u8path(b), ec).lexically_normal();
+    const fs::path x = (fs::absolute(fs::u8path(folder), ec) / "").lexically_normal();
+    const fs::path y = (fs::current_path(ec) / "").lexically_normal();
     return x == y;
 }
 
@@ -81,7 +87,7 @@ std::string locatePicture(const std::string& line, const std::string& projectPat
                           std::string& why)
 {
     const std::string beside = projectFolder(projectPath) + line;
-    if (!isRelative(line) || exists(line) || samePlace(line, beside))
+    if (!isRelative(line) || exists(line) || inWorkingFolder(projectPath))
         return line;
     if (exists(beside))
         return beside;
