@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "LabelRows.h"
 #include "PolygonRaster.h"
 #include "TempDir.h"
 #include "analysis/chain/DetectionChain.h"
@@ -30,15 +31,7 @@ namespace {
 using analysis::measure::Grain;
 using Inverse = std::function<fixture::PointD(double, double)>;
 
-LabelImage labelsFromRows(const std::vector<std::string>& rows)
-{
-    const auto h = static_cast<unsigned>(rows.size()), w = static_cast<unsigned>(rows[0].size());
-    LabelImage labels(w, h, 0u);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            labels.data[y * w + x] = rows[y][x] == '.' ? 0u : static_cast<std::uint32_t>(rows[y][x] - '0');
-    return labels;
-}
+using fixture::labelsFromRows;
 
 // A table with a row per label: its id and pixel count (the rest stays 0).
 std::vector<Grain> tableOf(const LabelImage& labels)

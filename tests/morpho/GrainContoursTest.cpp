@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PictureFixtures.h"
+#include "LabelRows.h"
 #include "PolygonRaster.h"
 #include "morpho/GrainContours.h"
 #include "morpho/LabelPicture.h"
@@ -19,16 +20,7 @@
 
 namespace {
 
-// Rows of text: '.' is the ground, a digit its grain id.
-LabelImage labelsFromRows(const std::vector<std::string>& rows)
-{
-    const auto h = static_cast<unsigned>(rows.size()), w = static_cast<unsigned>(rows[0].size());
-    LabelImage labels(w, h, 0u);
-    for (unsigned y = 0; y < h; ++y)
-        for (unsigned x = 0; x < w; ++x)
-            labels.data[y * w + x] = rows[y][x] == '.' ? 0u : static_cast<std::uint32_t>(rows[y][x] - '0');
-    return labels;
-}
+using fixture::labelsFromRows;
 
 fixture::RingD toDouble(const morpho::Ring& ring)
 {
