@@ -60,6 +60,7 @@ struct Row {
     SizeFigures size;
     double seconds = 0;
     bool isReference = false;
+    analysis::measure::ErrorBreakdown errors;
 };
 
 [[noreturn]] void usage(const char* why)
@@ -245,10 +246,11 @@ Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& ref
     const ImgCouleur picture = resized(pictureOf(photo), s.resize);
     const std::clock_t start = std::clock();
     const analysis::chain::ChainResult result = analysis::chain::run(picture, params, options);
-    Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false};
+    Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false, {}};
     saveSteps(s, photo, row.detector.c_str(), *result.stages);
     const Segmentation found = analysis::measure::segmentationOf(result.stages->mask, kMinGrainPixels);
     row.match = analysis::measure::matchOneToOne(reference, found);
+    row.errors = analysis::measure::errorBreakdown(reference, found);
     row.size = analysis::measure::sizeFigures(found, photo.mmPerPx * scaleFactor(s.resize));
     return row;
 }
@@ -276,6 +278,23 @@ void printRow(const Row& row, const SizeFigures& reference)
                 100 * relative(row.size.d84, reference.d84), row.seconds);
 }
 
+// Where each detector's unmatched grains went, the reference's side first.
+void printErrors(const std::vector<Row>& rows)
+{
+    std::printf("\nWhere the errors are (reference grains: matched, absorbed into a larger region, split, missed, "
+                "other; detected regions: matched, fragments of one grain, merges of several, outside every grain, "
+                "other):\n\n");
+    std::printf("| photo | detector | ref matched | absorbed | split | missed | ref other | det matched | fragments | "
+                "merges | outside | det other |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& r : rows) {
+        const analysis::measure::ErrorBreakdown& e = r.errors;
+        std::printf("| %s | %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", r.photo.c_str(), r.detector.c_str(),
+                    e.referenceMatched, e.absorbed, e.split, e.missed, e.referenceOther, e.detectedMatched, e.fragments,
+                    e.merges, e.outside, e.detectedOther);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -289,14 +308,18 @@ int main(int argc, char** argv)
     if (photos.empty())
         usage("no photograph with a reference");
     printHeading();
+    std::vector<Row> rows;
     for (const Photo& photo : photos) {
         const Segmentation reference =
             analysis::measure::segmentationOf(resized(referenceOf(photo), s.resize), kMinGrainPixels);
-        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true};
+        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true, {}};
         printRow(ref, ref.size);
-        for (Detector d : {Detector::TopHat, Detector::Photo})
-            printRow(scoreDetector(s, photo, reference, d), ref.size);
+        for (Detector d : {Detector::TopHat, Detector::Photo}) {
+            rows.push_back(scoreDetector(s, photo, reference, d));
+            printRow(rows.back(), ref.size);
+        }
         std::fflush(stdout);
     }
+    printErrors(rows);
     return 0;
 }

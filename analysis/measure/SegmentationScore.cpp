@@ -68,25 +68,108 @@ Segmentation segmentationOf(const GreyImage& mask, std::int64_t minArea)
     return s;
 }
 
-MatchScore matchOneToOne(const Segmentation& reference, const Segmentation& detected, double minIoU)
+namespace {
+
+struct Overlap {
+    std::int32_t reference, detected;
+    std::int64_t shared;
+    double iou;
+};
+
+// Every pair of a reference and a detected region that share a pixel.
+std::vector<Overlap> overlaps(const Segmentation& reference, const Segmentation& detected)
 {
-    // Overlap of every pair of regions that share a pixel.
-    std::unordered_map<std::uint64_t, std::int64_t> overlap;
+    std::unordered_map<std::uint64_t, std::int64_t> shared;
     const std::size_t n = reference.labels.pixelCount();
     for (std::size_t k = 0; k < n; ++k) {
         const std::int32_t a = reference.labels.data[k], b = detected.labels.data[k];
         if (a > 0 && b > 0)
-            ++overlap[static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint32_t>(b)];
+            ++shared[static_cast<std::uint64_t>(a) << 32 | static_cast<std::uint32_t>(b)];
     }
-    std::vector<std::tuple<double, std::int32_t, std::int32_t>> pairs;
-    for (const auto& [key, shared] : overlap) {
+    std::vector<Overlap> out;
+    out.reserve(shared.size());
+    for (const auto& [key, common] : shared) {
         const std::int32_t a = static_cast<std::int32_t>(key >> 32), b = static_cast<std::int32_t>(key & 0xFFFFFFFFu);
         const double uni = static_cast<double>(reference.regions[static_cast<std::size_t>(a - 1)].area +
-                                               detected.regions[static_cast<std::size_t>(b - 1)].area - shared);
-        const double iou = static_cast<double>(shared) / uni;
-        if (iou >= minIoU)
-            pairs.emplace_back(iou, a, b);
+                                               detected.regions[static_cast<std::size_t>(b - 1)].area - common);
+        out.push_back({a, b, common, static_cast<double>(common) / uni});
     }
+    return out;
+}
+
+// What one region shares with the regions of the other side.
+struct Shares {
+    std::int64_t largest = 0;    // the most it shares with one region
+    std::int64_t covered = 0;    // what it shares with all of them
+    int fifths = 0;              // regions holding at least a fifth of it
+    int halvesOfOthers = 0;      // regions of which it holds at least half
+    std::int32_t largestWith = 0;
+    double largestIoU = 0;
+};
+
+void add(Shares& s, std::int64_t shared, std::int64_t area, std::int64_t otherArea, std::int32_t other, double iou)
+{
+    s.covered += shared;
+    if (shared * 5 >= area)
+        ++s.fifths;
+    if (shared * 2 >= otherArea)
+        ++s.halvesOfOthers;
+    if (shared > s.largest) {
+        s.largest = shared;
+        s.largestWith = other;
+        s.largestIoU = iou;
+    }
+}
+
+} // namespace
+
+ErrorBreakdown errorBreakdown(const Segmentation& reference, const Segmentation& detected, double minIoU)
+{
+    std::vector<Shares> ref(reference.regions.size() + 1), det(detected.regions.size() + 1);
+    auto areaOf = [](const Segmentation& s, std::int32_t label) { return s.regions[static_cast<std::size_t>(label - 1)].area; };
+    for (const Overlap& o : overlaps(reference, detected)) {
+        const std::int64_t ra = areaOf(reference, o.reference), da = areaOf(detected, o.detected);
+        add(ref[static_cast<std::size_t>(o.reference)], o.shared, ra, da, o.detected, o.iou);
+        add(det[static_cast<std::size_t>(o.detected)], o.shared, da, ra, o.reference, o.iou);
+    }
+    ErrorBreakdown e;
+    for (std::size_t a = 1; a < ref.size(); ++a) {
+        const Shares& s = ref[a];
+        const std::int64_t area = reference.regions[a - 1].area;
+        if (s.largestIoU >= minIoU)
+            ++e.referenceMatched;
+        else if ((area - s.covered) * 2 >= area)
+            ++e.missed;
+        else if (s.largest * 2 >= area)
+            ++e.absorbed;
+        else if (s.fifths >= 2)
+            ++e.split;
+        else
+            ++e.referenceOther;
+    }
+    for (std::size_t b = 1; b < det.size(); ++b) {
+        const Shares& s = det[b];
+        const std::int64_t area = detected.regions[b - 1].area;
+        if (s.largestIoU >= minIoU)
+            ++e.detectedMatched;
+        else if ((area - s.covered) * 2 >= area)
+            ++e.outside;
+        else if (s.halvesOfOthers >= 2)
+            ++e.merges;
+        else if (s.largest * 2 >= area && s.largest * 2 < areaOf(reference, s.largestWith))
+            ++e.fragments;
+        else
+            ++e.detectedOther;
+    }
+    return e;
+}
+
+MatchScore matchOneToOne(const Segmentation& reference, const Segmentation& detected, double minIoU)
+{
+    std::vector<std::tuple<double, std::int32_t, std::int32_t>> pairs;
+    for (const Overlap& o : overlaps(reference, detected))
+        if (o.iou >= minIoU)
+            pairs.emplace_back(o.iou, o.reference, o.detected);
     std::sort(pairs.begin(), pairs.end(), [](const auto& l, const auto& r) { return l > r; });
     std::vector<bool> refTaken(reference.regions.size() + 1), detTaken(detected.regions.size() + 1);
     MatchScore score;

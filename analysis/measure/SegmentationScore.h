@@ -36,6 +36,20 @@ struct MatchScore {
 // Both segmentations must have the same size.
 MatchScore matchOneToOne(const Segmentation& reference, const Segmentation& detected, double minIoU = 0.5);
 
+// Where the grains that did not match went, each region counted once. A reference grain is
+// absorbed when one detected region holds at least half of it but is too large to match (it
+// took a neighbour or the gap too), split when two or more detected regions each hold a fifth of
+// it, missed when at least half of it lies in no detected region. A detected region is a
+// fragment when at least half of it lies in one reference grain that it covers less than half
+// of, a merge when it holds at least half of two or more reference grains, outside when at least
+// half of it lies off every reference grain. What fits none of these is `other`.
+struct ErrorBreakdown {
+    int referenceMatched = 0, absorbed = 0, split = 0, missed = 0, referenceOther = 0;
+    int detectedMatched = 0, fragments = 0, merges = 0, outside = 0, detectedOther = 0;
+};
+
+ErrorBreakdown errorBreakdown(const Segmentation& reference, const Segmentation& detected, double minIoU = 0.5);
+
 struct SizeFigures {
     int count = 0;
     double d16 = 0, d50 = 0, d84 = 0; // of the b-axis, times the scale; 0 without grains

@@ -78,3 +78,34 @@ TEST(SegmentationScore, BAxisAndItsPercentiles)
 }
 
 } // namespace
+
+// One case of each kind of error, side by side, counted once on each side.
+TEST(SegmentationScore, ErrorsAreToldApartOnBothSides)
+{
+    GreyImage reference(100, 40, 0), detected(100, 40, 0);
+    fill(reference, 0, 0, 10, 10); // matched
+    fill(detected, 0, 0, 10, 10);
+    fill(reference, 12, 0, 18, 6);  // a small grain absorbed by its neighbour's region, ...
+    fill(reference, 20, 0, 30, 10); // ... which still matches (IoU 100/180)
+    fill(detected, 12, 0, 30, 10);
+    fill(reference, 32, 0, 42, 10); // two grains in one region: both absorbed, the region a merge
+    fill(reference, 43, 0, 53, 10);
+    fill(detected, 32, 0, 53, 10);
+    fill(reference, 55, 0, 75, 10); // split into two fragments of IoU 0.45 each
+    fill(detected, 55, 0, 64, 10);
+    fill(detected, 66, 0, 75, 10);
+    fill(reference, 78, 0, 88, 10); // missed
+    fill(detected, 78, 20, 88, 30); // outside every grain
+    const analysis::measure::ErrorBreakdown e =
+        analysis::measure::errorBreakdown(segmentationOf(reference, 1), segmentationOf(detected, 1));
+    EXPECT_EQ(e.referenceMatched, 2);
+    EXPECT_EQ(e.absorbed, 3);
+    EXPECT_EQ(e.split, 1);
+    EXPECT_EQ(e.missed, 1);
+    EXPECT_EQ(e.referenceOther, 0);
+    EXPECT_EQ(e.detectedMatched, 2);
+    EXPECT_EQ(e.merges, 1);
+    EXPECT_EQ(e.fragments, 2);
+    EXPECT_EQ(e.outside, 1);
+    EXPECT_EQ(e.detectedOther, 0);
+}
