@@ -83,37 +83,6 @@
     </message>
 </context>
 <context>
-    <name>GrainExport</name>
-    <message>
-        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
-        <translation>No project loaded: open a project first</translation>
-    </message>
-    <message>
-        <source>Exporter les grains dans</source>
-        <translation>Export the grains into</translation>
-    </message>
-    <message>
-        <source>Export abandonné</source>
-        <translation>Export aborted</translation>
-    </message>
-    <message>
-        <source>Grains non exportés : %1</source>
-        <translation>Grains not exported: %1</translation>
-    </message>
-    <message>
-        <source>Exporter</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Grains exportés dans %1 (contours GeoJSON, superposition PNG, étiquettes TIFF)</source>
-        <translation>Grains exported into %1 (GeoJSON outlines, overlay PNG, label TIFF)</translation>
-    </message>
-</context>
-<context>
     <name>DistributionPage</name>
     <message>
         <source>Nombre de grains par classe de taille (axe b)</source>
@@ -123,21 +92,12 @@
         <source>Courbes granulométriques cumulées (axe b, en nombre)</source>
         <translation>Cumulative grain-size curves (b-axis, by number)</translation>
     </message>
+</context>
+<context>
+    <name>FigureTable</name>
     <message>
-        <source>Grains écartés (moins de %1 px)</source>
-        <translation>Grains left out (under %1 px)</translation>
-    </message>
-    <message>
-        <source>D%1 axe b (%2)</source>
-        <translation>D%1 b-axis (%2)</translation>
-    </message>
-    <message>
-        <source>D50 diamètre équivalent (%1)</source>
-        <translation>D50 equivalent diameter (%1)</translation>
-    </message>
-    <message>
-        <source>Classement √(D%1 / D%2)</source>
-        <translation>Sorting √(D%1 / D%2)</translation>
+        <source>%1 %</source>
+        <translation>%1%</translation>
     </message>
     <message>
         <source>pas de résultat</source>
@@ -148,32 +108,60 @@
         <translation>no grain</translation>
     </message>
     <message>
-        <source>D%1 axe b, intervalle à 95 % (%2)</source>
-        <translation>D%1 b-axis, 95 % interval (%2)</translation>
-    </message>
-    <message>
-        <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
-        <translation>D50 equivalent diameter, 95 % interval (%1)</translation>
-    </message>
-    <message>
         <source>Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse</source>
         <translation>95 % bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
     </message>
     <message>
-        <source>Evolution : après / avant pluies en %, 100 % = inchangé. Elle porte sur les grains comptés ici ; celle de la page Histogramme, sur toutes les régions détectées.</source>
-        <translation>Evolution: after / before rain in percent, 100% = unchanged. Here it counts the grains counted above; on the Histogram page, every detected region.</translation>
+        <source>Grains détectés (toutes les régions)</source>
+        <translation>Grains detected (all regions)</translation>
+    </message>
+    <message>
+        <source>Plus gros grain (pixels)</source>
+        <translation>Largest grain (pixels)</translation>
+    </message>
+    <message>
+        <source>Rayon de la plus grosse région (pixels)</source>
+        <translation>Radius of the largest region (pixels)</translation>
+    </message>
+    <message>
+        <source>Surface moyenne des régions (pixels)</source>
+        <translation>Mean area of the regions (pixels)</translation>
     </message>
     <message>
         <source>Grains comptés (au moins %1 px)</source>
         <translation>Grains counted (at least %1 px)</translation>
     </message>
     <message>
+        <source>Grains écartés (moins de %1 px)</source>
+        <translation>Grains left out (under %1 px)</translation>
+    </message>
+    <message>
+        <source>D%1 axe b (%2)</source>
+        <translation>D%1 b-axis (%2)</translation>
+    </message>
+    <message>
+        <source>D%1 axe b, intervalle à 95 % (%2)</source>
+        <translation>D%1 b-axis, 95 % interval (%2)</translation>
+    </message>
+    <message>
+        <source>D50 diamètre équivalent (%1)</source>
+        <translation>D50 equivalent diameter (%1)</translation>
+    </message>
+    <message>
+        <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
+        <translation>D50 equivalent diameter, 95 % interval (%1)</translation>
+    </message>
+    <message>
+        <source>Classement √(D%1 / D%2)</source>
+        <translation>Sorting √(D%1 / D%2)</translation>
+    </message>
+    <message>
         <source>Evolution</source>
         <translation>Evolution</translation>
     </message>
     <message>
-        <source>%1 %</source>
-        <translation>%1%</translation>
+        <source>Evolution : après / avant pluies en %, 100 % = inchangé. Grains détectés : toutes les régions détectées ; grains comptés et tailles : ceux que la distribution retient.</source>
+        <translation>Evolution: after / before rain in %, 100% = unchanged. Grains detected: every detected region; grains counted and sizes: those the distribution keeps.</translation>
     </message>
 </context>
 <context>
@@ -323,6 +311,37 @@
     <message>
         <source>Images intermédiaires en cours d&apos;écriture dans %1</source>
         <translation>Writing the intermediate pictures into %1</translation>
+    </message>
+</context>
+<context>
+    <name>GrainExport</name>
+    <message>
+        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
+        <translation>No project loaded: open a project first</translation>
+    </message>
+    <message>
+        <source>Exporter les grains dans</source>
+        <translation>Export the grains into</translation>
+    </message>
+    <message>
+        <source>Export abandonné</source>
+        <translation>Export aborted</translation>
+    </message>
+    <message>
+        <source>Grains non exportés : %1</source>
+        <translation>Grains not exported: %1</translation>
+    </message>
+    <message>
+        <source>Exporter</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Grains exportés dans %1 (contours GeoJSON, superposition PNG, étiquettes TIFF)</source>
+        <translation>Grains exported into %1 (GeoJSON outlines, overlay PNG, label TIFF)</translation>
     </message>
 </context>
 <context>
@@ -558,42 +577,6 @@
 <context>
     <name>ReportPdf</name>
     <message>
-        <source>pas de résultat</source>
-        <translation>no result</translation>
-    </message>
-    <message>
-        <source>Avant pluies</source>
-        <translation>Before rain</translation>
-    </message>
-    <message>
-        <source>Après pluies</source>
-        <translation>After rain</translation>
-    </message>
-    <message>
-        <source>Evolution (%)</source>
-        <translation>Evolution (%)</translation>
-    </message>
-    <message>
-        <source>Plus gros grain (pixels)</source>
-        <translation>Largest grain (pixels)</translation>
-    </message>
-    <message>
-        <source>Rayon de la plus grosse région (pixels)</source>
-        <translation>Radius of the largest region (pixels)</translation>
-    </message>
-    <message>
-        <source>Surface moyenne des régions (pixels)</source>
-        <translation>Mean region area (pixels)</translation>
-    </message>
-    <message>
-        <source>D50 axe b (%1)</source>
-        <translation>D50 b-axis (%1)</translation>
-    </message>
-    <message>
-        <source>Classement √(D84 / D16)</source>
-        <translation>Sorting √(D84 / D16)</translation>
-    </message>
-    <message>
         <source>Rapport d&apos;analyse des grains</source>
         <translation>Grain analysis report</translation>
     </message>
@@ -644,26 +627,6 @@
     <message>
         <source>Distribution des tailles</source>
         <translation>Size distribution</translation>
-    </message>
-    <message>
-        <source>D%1 axe b, intervalle à 95 % (%2)</source>
-        <translation>D%1 b-axis, 95 % interval (%2)</translation>
-    </message>
-    <message>
-        <source>%1 %</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <source>Grains détectés (toutes les régions)</source>
-        <translation>Grains detected (all regions)</translation>
-    </message>
-    <message>
-        <source>Grains comptés (au moins %1 px)</source>
-        <translation>Grains counted (at least %1 px)</translation>
-    </message>
-    <message>
-        <source>Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions trouvées ; grains comptés : ceux que la distribution retient.</source>
-        <translation>Evolution: after / before rain, in percent; 100% = unchanged. Grains detected: every region found; grains counted: those the distribution keeps.</translation>
     </message>
 </context>
 <context>
@@ -783,6 +746,18 @@
     <message>
         <source>Le GeoTIFF %1 indique %2 mm par pixel.</source>
         <translation>The GeoTIFF %1 states %2 mm per pixel.</translation>
+    </message>
+    <message>
+        <source>Indiquez la taille de l&apos;élément : un nombre impair de %1 à %2.</source>
+        <translation>Give the element size: an odd number from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>%1 refusé : la taille de l&apos;élément est un nombre impair de %2 à %3.</source>
+        <translation>%1 refused: the element size is an odd number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>%1 est pair : la taille de l&apos;élément doit être impaire (un carré avec un centre).</source>
+        <translation>%1 is even: the element size must be odd (a square with a centre).</translation>
     </message>
 </context>
 <context>
