@@ -342,8 +342,8 @@ void TestEnglish::statisticsFollowTheLanguage()
                                          QString::fromUtf8("Moyenne des volumes des régions (en pixels): 30")}));
     QCOMPARE(evolutionLines().first(), QString::fromUtf8("Constats sur évolution des populations de grains:"));
     QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QString::fromUtf8("Paramètres:"));
-    QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75 % (toutes les régions détectées)"));
-    QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies ; 100 % = inchangé)"));
+    QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75\u00a0% (toutes les régions détectées)"));
+    QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies\u00a0; 100\u00a0% = inchangé)"));
     // Both processings are still there, each in French.
     QCOMPARE(probe(*f_).statistics().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
     QCOMPARE(probe(*f_).statistics().count(QStringLiteral("Before erosion")), 0);

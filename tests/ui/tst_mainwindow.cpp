@@ -87,12 +87,12 @@ QString secondBlock(int n, int b, int r, int m)
 // population line saying what it counts and the line on how to read it.
 QString evolutionText(const QString& population, const QString& biggest, const QString& mean)
 {
-    const auto shown = [](const QString& v) { return v.startsWith(QStringLiteral("non ")) ? v : v + QStringLiteral(" %"); };
+    const auto shown = [](const QString& v) { return v.startsWith(QStringLiteral("non ")) ? v : v + QStringLiteral("\u00a0%"); };
     return QStringLiteral("Constats sur évolution des populations de grains:\n"
                           "Evolution de la population de grains: ") +
            shown(population) + QStringLiteral(" (toutes les régions détectées)\nEvolution du plus gros grain: ") +
            shown(biggest) + QStringLiteral("\nEvolution de la moyenne du volume (en pixels) des grains: ") + shown(mean) +
-           QStringLiteral("\n(après / avant pluies ; 100 % = inchangé)");
+           QStringLiteral("\n(après / avant pluies\u00a0; 100\u00a0% = inchangé)");
 }
 
 // Lines of a text area whose paragraphs are bold.
@@ -368,13 +368,14 @@ void TestMainWindow::reportCases_data()
         << none << QByteArray("cannot open 'gone.ppm': No such file or directory\n")
         << QByteArray("3\n50\n3\n20\n")
         << QStringLiteral("Avant erosion par la pluie: \n"
-                          "Image illisible : cannot open 'gone.ppm': No such file or directory\n") +
+                          "Image illisible\u00a0: impossible d'ouvrir «\u00a0gone.ppm\u00a0»\u00a0: fichier ou dossier "
+                          "introuvable\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("error file wins over a stale report")
-        << QByteArray("9\n9\n9\n9\n") << QByteArray("not a picture: 'x.ppm'\n")
+        << QByteArray("9\n9\n9\n9\n") << QByteArray("'x.ppm' is empty\n")
         << QByteArray("3\n50\n3\n20\n")
-        << QStringLiteral("Avant erosion par la pluie: \nImage illisible : not a picture: 'x.ppm'\n") +
+        << QStringLiteral("Avant erosion par la pluie: \nImage illisible\u00a0: «\u00a0x.ppm\u00a0» est vide\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("no region before rain")
@@ -449,7 +450,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
                        "./VX_project/b1.ppm\n./VX_project/b2.ppm\n./VX_project/ignored.ppm\n");
     fake.fileAnswer = fx.path("VX_project/three.prj") + "\n";
     f->fileOpen();
-    QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
+    QCOMPARE(status(*f), shownStatus(fx.path("VX_project/three.prj") + " loaded "));
     QCOMPARE(win.picturePath(0), QString("./VX_project/b1.ppm"));
     QCOMPARE(win.picturePath(1), QString("./VX_project/b2.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
@@ -516,7 +517,7 @@ void TestMainWindow::missingRunDirectory()
     FakeDialogs fake;
     auto f = makeWindow(fake);
     const WindowProbe win(*f);
-    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    QCOMPARE(status(*f), texts::runDirMissing());
     waitWorkers(*f);
     QVERIFY(!QDir("res").exists());
     QCOMPARE(win.tokensFree(1), 1);
@@ -527,7 +528,7 @@ void TestMainWindow::missingRunDirectory()
 
     fake.fileAnswer = fx.path("VX_project/proj1.prj");
     f->fileOpen();
-    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    QCOMPARE(status(*f), texts::runDirMissing());
     waitWorkers(*f);
     QVERIFY(!QDir("res").exists());
 }

@@ -258,7 +258,7 @@ void TestPrint::questionAndPrintDialogBranches()
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(fake.printCalls, 1);
     QVERIFY(fake.sawFullPage && fake.sawLandscape && fake.sawColour);
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing aborted"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing aborted"));
 
     // Processed: no question.
     f->filePrint();
@@ -293,7 +293,7 @@ void TestPrint::paintingCannotBegin()
     fake.pdfPath = fx.path("no/such/folder/page.pdf");
     f->filePrint();
     QCOMPARE(fake.warningCalls, 0);
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing aborted"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing aborted"));
     QVERIFY(!QFile::exists(fake.pdfPath));
 }
 
@@ -307,7 +307,7 @@ void TestPrint::pdfEndToEnd()
     fake.printAccept = true;
     fake.pdfPath = fx.path("page.pdf");
     f->filePrint();
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing completed"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing completed"));
 
     QFile pdf(fake.pdfPath);
     QVERIFY(pdf.open(QIODevice::ReadOnly));

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/i18n/UiLanguage.h"
 #include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/rundir/RunFiles.h"
 #include "analysis/io/TextOut.h"
@@ -344,6 +345,6 @@ void SettingsDialog::saveAsParamsFile()
     if (!analysis::rundir::writeFileAtomic(corePath(path), analysis::results::paramsJson(settings().params), &why))
         dialogs_.warning(this, tr("Paramètres"),
                          tr("Le fichier de paramètres n'a pas été enregistré : %1")
-                             .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why))),
+                             .arg(uilang::reasonText(why)),
                          {tr("OK")}, 0, 0);
 }

@@ -4,12 +4,12 @@
 <context>
     <name>AboutBox</name>
     <message>
-        <source>A propos de graniva</source>
-        <translation>About graniva</translation>
-    </message>
-    <message>
         <source>&lt;h3&gt;graniva %1&lt;/h3&gt;&lt;p&gt;Compte et mesure les grains de deux photographies d&apos;un même sol, avant et après la pluie.&lt;/p&gt;&lt;p&gt;Licence : GNU General Public License, version 3 ou toute version ultérieure (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;Bibliothèques : Qt %2 (celle qui fait tourner le programme), nlohmann-json %3.&lt;/p&gt;</source>
         <translation>&lt;h3&gt;graniva %1&lt;/h3&gt;&lt;p&gt;Counts and measures the grains in two photographs of the same ground, before and after rain.&lt;/p&gt;&lt;p&gt;Licence: GNU General Public License, version 3 or any later version (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;Libraries: Qt %2 (the one running the program), nlohmann-json %3.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>À propos de graniva</source>
+        <translation>About graniva</translation>
     </message>
 </context>
 <context>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse</source>
-        <translation>95 % bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
+        <translation>95% bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
     </message>
     <message>
         <source>Grains détectés (toutes les régions)</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>D%1 axe b, intervalle à 95 % (%2)</source>
-        <translation>D%1 b-axis, 95 % interval (%2)</translation>
+        <translation>D%1 b-axis, 95% interval (%2)</translation>
     </message>
     <message>
         <source>D50 diamètre équivalent (%1)</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
-        <translation>D50 equivalent diameter, 95 % interval (%1)</translation>
+        <translation>D50 equivalent diameter, 95% interval (%1)</translation>
     </message>
     <message>
         <source>Classement √(D%1 / D%2)</source>
@@ -277,10 +277,6 @@
         <translation>Intermediate pictures not saved: %1</translation>
     </message>
     <message>
-        <source>Intermedaire</source>
-        <translation>Intermedaire</translation>
-    </message>
-    <message>
         <source>Images intermédiaires enregistrées dans %1</source>
         <translation>Intermediate pictures saved in %1</translation>
     </message>
@@ -311,6 +307,10 @@
     <message>
         <source>Images intermédiaires en cours d&apos;écriture dans %1</source>
         <translation>Writing the intermediate pictures into %1</translation>
+    </message>
+    <message>
+        <source>Images intermédiaires</source>
+        <translation>Intermediate pictures</translation>
     </message>
 </context>
 <context>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>Zoom %1 %</source>
-        <translation>Zoom %1 %</translation>
+        <translation>Zoom %1%</translation>
     </message>
     <message>
         <source>x %1, y %2</source>
@@ -797,6 +797,69 @@
     <message>
         <source>en attente</source>
         <translation>waiting</translation>
+    </message>
+    <message>
+        <source>lecture</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>filtrage</source>
+        <translation>filtering</translation>
+    </message>
+    <message>
+        <source>étiquetage</source>
+        <translation>labelling</translation>
+    </message>
+    <message>
+        <source>mesure</source>
+        <translation>measuring</translation>
+    </message>
+    <message>
+        <source>écriture</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>Erreur au chargement de %1 : %2</source>
+        <translation>Error when loading %1: %2</translation>
+    </message>
+    <message>
+        <source>Chargement annulé</source>
+        <translation>Loading aborted</translation>
+    </message>
+    <message>
+        <source>Projet %1 chargé</source>
+        <translation>%1 loaded </translation>
+    </message>
+    <message>
+        <source>Le dossier d&apos;exécution %1 manque : aucun résultat ne peut être écrit (créez-le et rouvrez le projet)</source>
+        <translation>Run directory %1 is missing: no result can be written (create it and reopen the project)</translation>
+    </message>
+    <message>
+        <source>Fichier de projet (*.prj)</source>
+        <translation>Project file (*.prj)</translation>
+    </message>
+    <message>
+        <source>Aucun projet chargé : ouvrez d&apos;abord un projet</source>
+        <translation>No project loaded: open a project first</translation>
+    </message>
+    <message>
+        <source>Impression…</source>
+        <translation>Printing...</translation>
+    </message>
+    <message>
+        <source>Impression annulée</source>
+        <translation>Printing aborted</translation>
+    </message>
+    <message>
+        <source>Impression terminée</source>
+        <translation>Printing completed</translation>
     </message>
 </context>
 <context>
