@@ -168,6 +168,7 @@ constexpr Phrase kPhrases[] = {
      "sa taille de pixel est dans une autre unité que le mètre (unité EPSG "},
     {"its pixel size is not a positive number", "sa taille de pixel n'est pas un nombre positif"},
     {"its pixels are not square", "ses pixels ne sont pas carrés"},
+    {" of the file", " du fichier"},
     {" of ", " de "},
 };
 

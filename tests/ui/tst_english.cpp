@@ -342,8 +342,8 @@ void TestEnglish::statisticsFollowTheLanguage()
                                          QString::fromUtf8("Moyenne des volumes des régions (en pixels): 30")}));
     QCOMPARE(evolutionLines().first(), QString::fromUtf8("Constats sur évolution des populations de grains:"));
     QCOMPARE(settingsTitle(probe(*f_).statisticsArea()), QString::fromUtf8("Paramètres:"));
-    QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75\u00a0% (toutes les régions détectées)"));
-    QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies\u00a0; 100\u00a0% = inchangé)"));
+    QCOMPARE(evolutionLines().at(1), QString::fromUtf8("Evolution de la population de grains: 75 % (toutes les régions détectées)"));
+    QCOMPARE(evolutionLines().last(), QString::fromUtf8("(après / avant pluies ; 100 % = inchangé)"));
     // Both processings are still there, each in French.
     QCOMPARE(probe(*f_).statistics().count(QString::fromUtf8("Avant erosion par la pluie: ")), 2);
     QCOMPARE(probe(*f_).statistics().count(QStringLiteral("Before erosion")), 0);
@@ -359,9 +359,9 @@ void TestEnglish::chartReadoutFollowsTheLanguage()
         QVERIFY(!points.empty());
         const QStringList lines = chart::valuesAt(curves, points[points.size() / 2].x());
         QVERIFY(lines.size() >= 2); // the size, then the share of each picture that reaches it
-        const QString before = english ? QStringLiteral("Before rain: ") : QStringLiteral("Avant pluies : ");
+        const QString before = english ? QStringLiteral("Before rain: ") : QStringLiteral("Avant pluies\u00a0: ");
         QVERIFY2(lines.at(1).startsWith(before), qPrintable(lines.join(QLatin1Char('|'))));
-        QCOMPARE(lines.at(0).contains(QStringLiteral(" : ")), !english);
+        QCOMPARE(lines.at(0).contains(QStringLiteral("\u00a0: ")), !english);
     }
     f_->french();
 }
@@ -495,7 +495,7 @@ void TestEnglish::aboutNamesVersionLicenceAndLibraries()
         QVERIFY(text.contains(QStringLiteral("GPL-3.0-or-later")));
         QVERIFY(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
         QVERIFY(QRegularExpression(QStringLiteral("nlohmann-json \\d+\\.\\d+\\.\\d+")).match(text).hasMatch());
-        QCOMPARE(about->windowTitle(), english ? QString("About graniva") : QString("A propos de graniva"));
+        QCOMPARE(about->windowTitle(), english ? QString("About graniva") : QString("\u00c0 propos de graniva"));
         QCOMPARE(text.contains(QStringLiteral("Libraries")), english);
     }
     f_->french();

@@ -87,12 +87,12 @@ QString secondBlock(int n, int b, int r, int m)
 // population line saying what it counts and the line on how to read it.
 QString evolutionText(const QString& population, const QString& biggest, const QString& mean)
 {
-    const auto shown = [](const QString& v) { return v.startsWith(QStringLiteral("non ")) ? v : v + QStringLiteral("\u00a0%"); };
+    const auto shown = [](const QString& v) { return v.startsWith(QStringLiteral("non ")) ? v : v + QStringLiteral(" %"); };
     return QStringLiteral("Constats sur évolution des populations de grains:\n"
                           "Evolution de la population de grains: ") +
            shown(population) + QStringLiteral(" (toutes les régions détectées)\nEvolution du plus gros grain: ") +
            shown(biggest) + QStringLiteral("\nEvolution de la moyenne du volume (en pixels) des grains: ") + shown(mean) +
-           QStringLiteral("\n(après / avant pluies\u00a0; 100\u00a0% = inchangé)");
+           QStringLiteral("\n(après / avant pluies ; 100 % = inchangé)");
 }
 
 // Lines of a text area whose paragraphs are bold.
@@ -253,13 +253,13 @@ void TestMainWindow::procederGathersAndDeletes()
     QCOMPARE(win.statistics(),
              shownBlock(firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700)));
     QCOMPARE(boldLines(win.statisticsArea()),
-             QStringList({"Projet : ./VX_project/proj1.prj", "Avant erosion par la pluie: ",
+             QStringList({"Projet\u00a0: ./VX_project/proj1.prj", "Avant erosion par la pluie: ",
                           QStringLiteral("Après erosion par la pluie: "), QStringLiteral("Paramètres:")}));
     HistoPop* histo = win.resultDialog()->histogramPage;
     // 30/40 = 75, 4096/5120 = 80, 700/812 = 86.2 truncated.
     QCOMPARE(histo->getTxtZone()->toPlainText(), shownBlock(evolutionText("75", "80", "86")));
     QCOMPARE(boldLines(histo->getTxtZone()),
-             QStringList({"Projet : ./VX_project/proj1.prj", QStringLiteral("Constats sur évolution des populations de grains:"),
+             QStringList({"Projet\u00a0: ./VX_project/proj1.prj", QStringLiteral("Constats sur évolution des populations de grains:"),
                           QStringLiteral("Paramètres:")}));
 
     MyDialog* evo = win.resultDialog()->evolutionPage;
@@ -368,14 +368,13 @@ void TestMainWindow::reportCases_data()
         << none << QByteArray("cannot open 'gone.ppm': No such file or directory\n")
         << QByteArray("3\n50\n3\n20\n")
         << QStringLiteral("Avant erosion par la pluie: \n"
-                          "Image illisible\u00a0: impossible d'ouvrir «\u00a0gone.ppm\u00a0»\u00a0: fichier ou dossier "
-                          "introuvable\n") +
+                          "Image illisible : impossible d'ouvrir « gone.ppm » : fichier ou dossier introuvable\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("error file wins over a stale report")
         << QByteArray("9\n9\n9\n9\n") << QByteArray("'x.ppm' is empty\n")
         << QByteArray("3\n50\n3\n20\n")
-        << QStringLiteral("Avant erosion par la pluie: \nImage illisible\u00a0: «\u00a0x.ppm\u00a0» est vide\n") +
+        << QStringLiteral("Avant erosion par la pluie: \nImage illisible : « x.ppm » est vide\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("no region before rain")

@@ -17,7 +17,7 @@ class StatusBar {
 
 QString errorLoading(const QString& file, const QString& reason)
 {
-    return StatusBar::tr("Erreur au chargement de %1 : %2").arg(file, reason);
+    return StatusBar::tr("Impossible de charger %1 : %2").arg(file, reason);
 }
 
 QString loadingAborted()

@@ -826,10 +826,6 @@
 <context>
     <name>StatusBar</name>
     <message>
-        <source>Erreur au chargement de %1 : %2</source>
-        <translation>Error when loading %1: %2</translation>
-    </message>
-    <message>
         <source>Chargement annulé</source>
         <translation>Loading aborted</translation>
     </message>
@@ -860,6 +856,10 @@
     <message>
         <source>Impression terminée</source>
         <translation>Printing completed</translation>
+    </message>
+    <message>
+        <source>Impossible de charger %1 : %2</source>
+        <translation>Error when loading %1: %2</translation>
     </message>
 </context>
 <context>
