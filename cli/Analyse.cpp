@@ -55,6 +55,7 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
             if (v != "fr" && v != "en")
                 throw UsageError{"--lang takes fr or en"};
             o.language = v == "en" ? analysis::results::Language::English : analysis::results::Language::French;
+            setMessageLanguage(o.language);
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError{"unknown option " + a};
         } else {
@@ -146,6 +147,10 @@ int analyseCommand(const std::vector<std::string>& args)
     const bool read = runs[0].ok && runs[1].ok;
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
     const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);
+    // Said on standard error too, in the message language, whatever the report's language.
+    for (const analysis::results::PictureResult& picture : pair.pictures)
+        if (picture.problem)
+            printError(picture.problem->detail);
     if (!params.scaleMmPerPx)
         for (const analysis::results::PictureResult& picture : pair.pictures)
             printGeoTiffNote(picture.path);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "analysis/io/ReasonText.h"
 #include "analysis/io/TextOut.h"
 
 #ifdef _WIN32
@@ -66,7 +67,28 @@ bool parsePositive(const std::string& text, double& value)
     return true;
 }
 
+namespace {
+
+analysis::io::Language& messageLanguage()
+{
+    static analysis::io::Language language = analysis::io::Language::English;
+    return language;
+}
+
+} // namespace
+
+void setMessageLanguage(analysis::io::Language language)
+{
+    messageLanguage() = language;
+}
+
 void printError(const std::string& message)
+{
+    const std::string text = analysis::io::reasonText(analysis::io::escapeInvalidUtf8(message), messageLanguage());
+    std::fprintf(stderr, "graniva-cli: %s\n", text.c_str());
+}
+
+void printUsageError(const std::string& message)
 {
     std::fprintf(stderr, "graniva-cli: %s\n", analysis::io::escapeInvalidUtf8(message).c_str());
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/io/Language.h"
+
 namespace cli {
 
 inline constexpr int kOk = 0, kFailed = 1, kUsage = 2;
@@ -26,8 +28,15 @@ bool parseNumber(const std::string& text, double& value);
 // A positive finite decimal number.
 bool parsePositive(const std::string& text, double& value);
 
-// Prints "graniva-cli: <message>" on standard error, invalid UTF-8 escaped.
+// The language of the messages on standard error: English unless the command's --lang says
+// otherwise.
+void setMessageLanguage(analysis::io::Language language);
+
+// Prints "graniva-cli: <message>" on standard error, invalid UTF-8 escaped, in the message
+// language (the core's reasons are English).
 void printError(const std::string& message);
+// The same, always in English: a usage error goes with the usage text, which is English.
+void printUsageError(const std::string& message);
 
 // Creates the directory and its parents; false with the reason otherwise.
 bool makeDirectory(const std::string& dir, std::string& error);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/GeoTiffNote.h"
 
+#include "cli/Arguments.h"
+
 #include <cstdio>
 
 #include "analysis/io/TextOut.h"
@@ -29,7 +31,7 @@ void printGeoTiffNote(const std::string& picture)
 {
     const std::string note = geoTiffNote(picture);
     if (!note.empty())
-        std::fprintf(stderr, "graniva-cli: %s\n", analysis::io::escapeInvalidUtf8(note).c_str());
+        printError(note);
 }
 
 } // namespace cli

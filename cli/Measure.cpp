@@ -56,10 +56,7 @@ MeasureOptions parseOptions(const std::vector<std::string>& args)
 std::string percentilesText(const analysis::measure::Percentiles& p, const std::optional<double>& scale)
 {
     const auto at = [&](int percent) {
-        for (std::size_t k = 0; k < analysis::measure::kPercentiles.size(); ++k)
-            if (analysis::measure::kPercentiles[k] == percent)
-                return analysis::io::fixed3(p[k] * scale.value_or(1.0));
-        return std::string("?");
+        return analysis::io::fixed3(p[analysis::measure::percentileIndex(percent)] * scale.value_or(1.0));
     };
     return at(16) + " / " + at(50) + " / " + at(84) + (scale ? " mm" : " px");
 }

@@ -52,7 +52,8 @@ const char* const kHelpText =
     "  --seed N        fix the region colours\n"
     "  --grains DIR    write the per-grain tables grains1.csv and grains2.csv into DIR\n"
     "  --scale S       S millimetres per pixel: millimetre columns and figures\n"
-    "  --lang fr|en    language of the text report (French by default)\n"
+    "  --lang fr|en    language of the text report (French by default) and of the messages on\n"
+    "                  standard error (English by default)\n"
     "  --params FILE   the chain's parameters for each picture, as the window saves them (JSON)\n"
     "  --split         separate touching grains (distance transform and watershed)\n"
     "  --detector D    tophat (the default: bright details, as the window always did) or photo\n"
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     try {
         return flushedStatus(run(cli::arguments(argc, argv)));
     } catch (const cli::UsageError& e) {
-        cli::printError(e.message);
+        cli::printUsageError(e.message);
         std::fputs(kUsageText, stderr);
         return cli::kUsage;
     } catch (const std::exception& e) {

@@ -9,15 +9,17 @@
 #   tools/setup.sh package what building the Debian package needs (tools/package.sh)
 set -euo pipefail
 
-# qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for the English catalogue.
-run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev fonts-dejavu-core libstb-dev libtiff-dev nlohmann-json3-dev zlib1g-dev
+# qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for the English catalogue;
+# qt6-translations-l10n: Qt's own French texts (file dialogs, buttons), which the Windows build
+# also compiles into the program.
+run_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev fonts-dejavu-core libstb-dev libtiff-dev nlohmann-json3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 # libtiff, zlib and libjpeg-turbo for mingw come from their Debian sources (tools/windows-tiff.sh).
 windows_pkgs=(g++ cmake ninja-build libstb-dev nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine dpkg-dev xz-utils)
 package_pkgs=(dpkg-dev file)
 # The package test checks the package, its menu entry, metadata and completion with Debian's tools.
 package_test_pkgs=("${package_pkgs[@]}" lintian desktop-file-utils appstream bash-completion)
-windows_qt_pkgs=("${windows_pkgs[@]}" qt6-base-dev dpkg-dev xz-utils fonts-dejavu-core)
+windows_qt_pkgs=("${windows_pkgs[@]}" qt6-base-dev qt6-translations-l10n dpkg-dev xz-utils fonts-dejavu-core)
 # The interface tests read the PDF report back with pdftotext (poppler-utils).
 test_pkgs=(clang libclang-rt-14-dev libopencv-dev parallel poppler-utils "${windows_pkgs[@]}" "${package_test_pkgs[@]}")
 bench_pkgs=(libopencv-dev)

@@ -4,8 +4,11 @@
 //   QT_QPA_PLATFORM=offscreen graniva_result_screenshots docs /tmp/printed
 // Processes the default project, then, in French and in English, grabs every page of the
 // result dialog at its default size (640 x 500) and at 1400 x 1000, and prints the page to
-// PREFIX-fr.pdf and PREFIX-en.pdf (pdftoppm turns them into pictures).
+// PREFIX-fr.pdf and PREFIX-en.pdf (pdftoppm turns them into pictures); grabs the settings
+// dialog at its own size and larger (with an even element size typed, to show its refusal) and
+// the main window at its starting size with both progress bars in the status bar.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -18,7 +21,10 @@
 #include "ui/charts/ChartWidget.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/dialog.h"
+#include "ui/settings/SettingSpinBox.h"
+#include "ui/settings/SettingsDialog.h"
 #include "ui/window/Form1.h"
+#include "ui/window/StageProgress.h"
 
 namespace {
 
@@ -65,6 +71,38 @@ bool shootDialog(dialog* results, const QString& out, const char* language)
     return ok;
 }
 
+bool save(QWidget* widget, const QString& path)
+{
+    settle();
+    const bool saved = widget->grab().save(path, "PNG");
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+bool shootSettings(Form1* window, ModalDialogs& dialogs, const QString& out, const char* language)
+{
+    SettingsDialog settings(window->settings, dialogs, window);
+    settings.show();
+    settings.resize(settings.sizeHint());
+    bool ok = save(&settings, QStringLiteral("%1/settings-%2-default.png").arg(out, language));
+    settings.resize(1200, 900);
+    SettingSpinBox* element = settings.pictures[0].element;
+    element->setFocus();
+    element->selectAll();
+    QTest::keyClicks(element, QStringLiteral("22"));
+    ok &= save(&settings, QStringLiteral("%1/settings-%2-large.png").arg(out, language));
+    return ok;
+}
+
+// The window at its starting size, both pictures in their longest stage's words.
+bool shootStatusBar(Form1* window, const QString& out, const char* language)
+{
+    StageProgress* stages = window->findChild<StageProgress*>();
+    for (int w = 1; w <= 2; ++w)
+        stages->stageReached(w, analysis::chain::Stage::Labelling);
+    return save(window, QStringLiteral("%1/status-bar-%2.png").arg(out, language));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,10 +128,13 @@ int main(int argc, char** argv)
         settle();
         const char* language = english ? "en" : "fr";
         ok &= shootDialog(w->resultDialog, out, language);
+        ok &= shootSettings(w, dialogs, out, language);
         dialogs.pdf = QStringLiteral("%1-%2.pdf").arg(prefix, language);
         w->filePrint();
         settle();
         std::printf("%s: %s\n", qPrintable(dialogs.pdf), qPrintable(w->statusBar()->currentMessage()));
+        w->resultDialog->hide();
+        ok &= shootStatusBar(w, out, language);
     }
     std::fflush(stdout);
     std::_Exit(ok ? 0 : 1);

@@ -32,10 +32,29 @@ using Intervals = std::array<Interval, kIntervalPercentiles.size()>;
 // One resample's D16, D50, D84.
 using ResampledPercentiles = std::array<double, kIntervalPercentiles.size()>;
 
+// Whether D`percent` has an interval.
+constexpr bool hasInterval(int percent)
+{
+    for (const int p : kIntervalPercentiles)
+        if (p == percent)
+            return true;
+    return false;
+}
+
 // In pixels, like the distribution's percentiles.
 struct PercentileIntervals {
     Intervals bAxis;
     Intervals equivDiameter;
+    // The interval of D`percent` (one of kIntervalPercentiles).
+    const Interval& bAxisAt(int percent) const { return bAxis[intervalIndex(percent)]; }
+    const Interval& equivDiameterAt(int percent) const { return equivDiameter[intervalIndex(percent)]; }
+    static constexpr std::size_t intervalIndex(int percent)
+    {
+        for (std::size_t k = 0; k < kIntervalPercentiles.size(); ++k)
+            if (kIntervalPercentiles[k] == percent)
+                return k;
+        throw "not a percentile with an interval";
+    }
 };
 
 // Of the grains `distribution` counts among `grains` (those it was computed from); none when it

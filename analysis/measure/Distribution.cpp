@@ -17,18 +17,23 @@ Percentiles percentilesOf(std::vector<double> values)
     return out;
 }
 
-std::size_t indexOf(int p)
+std::optional<double> at(const std::optional<Percentiles>& values, int percent)
 {
-    return static_cast<std::size_t>(std::find(kPercentiles.begin(), kPercentiles.end(), p) - kPercentiles.begin());
+    if (!values)
+        return std::nullopt;
+    return (*values)[percentileIndex(percent)];
 }
 
 } // namespace
 
-std::optional<double> Distribution::d50BAxis() const
+std::optional<double> Distribution::bAxisAt(int percent) const
 {
-    if (!bAxis)
-        return std::nullopt;
-    return (*bAxis)[indexOf(50)];
+    return at(bAxis, percent);
+}
+
+std::optional<double> Distribution::equivDiameterAt(int percent) const
+{
+    return at(equivDiameter, percent);
 }
 
 PercentileRank percentileRank(std::size_t n, double p)
@@ -69,8 +74,8 @@ Distribution distributionOf(const std::vector<Grain>& grains, int minGrainPx, bo
         return d;
     d.bAxis = percentilesOf(std::move(bAxes));
     d.equivDiameter = percentilesOf(std::move(diameters));
-    const double d16 = (*d.bAxis)[indexOf(16)];
-    const double d84 = (*d.bAxis)[indexOf(84)];
+    const double d16 = (*d.bAxis)[percentileIndex(16)];
+    const double d84 = (*d.bAxis)[percentileIndex(84)];
     d.sorting = std::sqrt(d84 / d16);
     return d;
 }

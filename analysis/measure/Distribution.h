@@ -17,6 +17,16 @@ namespace analysis::measure {
 inline constexpr std::array<int, 7> kPercentiles = {10, 16, 25, 50, 75, 84, 90};
 using Percentiles = std::array<double, kPercentiles.size()>;
 
+// Where `percent` sits in kPercentiles; a percentile that is not reported does not compile in a
+// constant expression.
+constexpr std::size_t percentileIndex(int percent)
+{
+    for (std::size_t k = 0; k < kPercentiles.size(); ++k)
+        if (kPercentiles[k] == percent)
+            return k;
+    throw "not a reported percentile";
+}
+
 // The one rule of which grains enter the distribution: those of at least `minGrainPx` pixels,
 // and of those the ones cut by the edge only with `includeEdgeGrains`.
 inline bool countsInDistribution(const Grain& grain, int minGrainPx, bool includeEdgeGrains)
@@ -35,7 +45,11 @@ struct Distribution {
     std::optional<Percentiles> equivDiameter; // of the equivalent diameter
     std::optional<double> sorting;            // sqrt(D84 / D16) of the b-axis
 
-    std::optional<double> d50BAxis() const;
+    // The one way to a D-value: D`percent` of the b-axis or of the equivalent diameter, in
+    // pixels, when there are grains.
+    std::optional<double> bAxisAt(int percent) const;
+    std::optional<double> equivDiameterAt(int percent) const;
+    std::optional<double> d50BAxis() const { return bAxisAt(50); }
     bool counts(const Grain& grain) const { return countsInDistribution(grain, minGrainPx, includesEdgeGrains); }
 };
 

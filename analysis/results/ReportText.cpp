@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/results/ReportText.h"
 
+#include "analysis/io/ReasonText.h"
 #include "analysis/io/TextOut.h"
 
 namespace analysis::results {
@@ -35,10 +36,10 @@ const Words kFrench{
     "Plus gros volume de grains détécté (en pixel): ",
     "Diamètre de la plus grosse region (en pixels): ",
     "Moyenne des volumes des régions (en pixels): ",
-    "Image illisible : ",
-    {"Résultats illisibles : ", " ne contient pas quatre nombres"},
-    {"Résultats absents : ", " introuvable (analyse non faite ou dossier ./res/ absent)"},
-    "Résultats non écrits : ",
+    "Image illisible\u00a0: ",
+    {"Résultats illisibles\u00a0: ", " ne contient pas quatre nombres"},
+    {"Résultats absents\u00a0: ", " introuvable (analyse non faite ou dossier ./res/ absent)"},
+    "Résultats non écrits\u00a0: ",
     "Constats sur évolution des populations de grains:",
     "Evolution de la population de grains: ",
     "Evolution du plus gros grain: ",
@@ -72,7 +73,7 @@ const Words& wordsFor(Language language)
     return language == Language::English ? kEnglish : kFrench;
 }
 
-std::string problemText(const Problem& p, const Words& w)
+std::string problemText(const Problem& p, const Words& w, Language language)
 {
     const std::string detail = io::escapeInvalidUtf8(p.detail);
     switch (p.kind) {
@@ -81,11 +82,12 @@ std::string problemText(const Problem& p, const Words& w)
     case Problem::Kind::MissingResults:
         return w.missingResults[0] + detail + w.missingResults[1];
     case Problem::Kind::UnwritableResults:
-        return w.unwrittenResults + detail;
+        return w.unwrittenResults + io::reasonText(detail, language);
     case Problem::Kind::UnreadablePicture:
         break;
     }
-    return w.unreadablePicture + detail;
+    // The core's reasons are English: a French block says them in French.
+    return w.unreadablePicture + io::reasonText(detail, language);
 }
 
 std::string ratioText(const Ratio& r, const Words& w)
@@ -113,7 +115,7 @@ std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, L
     const int k = picture == 2 ? 1 : 0;
     std::vector<ReportLine> lines{{w.title[k], true}};
     if (result.problem) {
-        lines.push_back({problemText(*result.problem, w)});
+        lines.push_back({problemText(*result.problem, w, language)});
         return lines;
     }
     const rundir::Report& r = result.report;
@@ -137,8 +139,8 @@ std::vector<ReportLine> evolutionReadingLines(const Evolution& e, Language langu
 {
     const Words& w = wordsFor(language);
     const bool english = language == Language::English;
-    // French writes a space before the percent sign, English none.
-    const std::string percent = english ? "%" : " %";
+    // French writes a no-break space before the percent sign, English none.
+    const std::string percent = english ? "%" : "\u00a0%";
     const auto inPercent = [&](const Ratio& r) {
         return r.gap == Ratio::Gap::None ? ratioText(r, w) + percent : ratioText(r, w);
     };
@@ -147,7 +149,7 @@ std::vector<ReportLine> evolutionReadingLines(const Evolution& e, Language langu
              (english ? " (all detected regions)" : " (toutes les régions détectées)")},
             {w.biggestGrain + inPercent(e.biggest)},
             {w.meanVolume + inPercent(e.mean)},
-            {english ? "(after / before rain; 100% = unchanged)" : "(après / avant pluies ; 100 % = inchangé)"}};
+            {english ? "(after / before rain; 100% = unchanged)" : "(après / avant pluies\u00a0; 100\u00a0% = inchangé)"}};
 }
 
 std::string separatorLine()

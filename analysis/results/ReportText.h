@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/io/Language.h"
 #include "analysis/results/Results.h"
 
 namespace analysis::results {
 
-enum class Language { French, English };
+using Language = io::Language;
 
 struct ReportLine {
     std::string text;

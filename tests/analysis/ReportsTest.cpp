@@ -188,8 +188,9 @@ TEST(Reports, EvolutionAsTheWindowShowsIt)
     const Case cases[] = {
         {"figures, French", figures(40, 5120, 812), figures(30, 4096, 700), Language::French,
          {"Constats sur évolution des populations de grains:",
-          "Evolution de la population de grains: 75 % (toutes les régions détectées)", "Evolution du plus gros grain: 80 %",
-          "Evolution de la moyenne du volume (en pixels) des grains: 86 %", "(après / avant pluies ; 100 % = inchangé)"}},
+          "Evolution de la population de grains: 75\u00a0% (toutes les régions détectées)", "Evolution du plus gros grain: 80\u00a0%",
+          "Evolution de la moyenne du volume (en pixels) des grains: 86\u00a0%",
+          "(après / avant pluies\u00a0; 100\u00a0% = inchangé)"}},
         {"figures, English", figures(40, 5120, 812), figures(30, 4096, 700), Language::English,
          {"Findings on the evolution of the grain populations:",
           "Evolution of the grain population: 75% (all detected regions)", "Evolution of the largest grain: 80%",
@@ -201,7 +202,7 @@ TEST(Reports, EvolutionAsTheWindowShowsIt)
           "Evolution du plus gros grain: non calculable (pas de résultat pour l'image avant pluies)",
           "Evolution de la moyenne du volume (en pixels) des grains: non calculable (pas de résultat pour l'image avant "
           "pluies)",
-          "(après / avant pluies ; 100 % = inchangé)"}},
+          "(après / avant pluies\u00a0; 100\u00a0% = inchangé)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,17 +221,19 @@ TEST(Reports, UnreadPictureHasNullFiguresAndItsReason)
 {
     using analysis::results::Problem;
     const analysis::results::PictureResult unread = analysis::results::failedPicture(
-        "gone.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'gone.ppm': No such file"}, analysis::chain::secondWorker());
+        "gone.ppm", {Problem::Kind::UnreadablePicture, "cannot open 'gone.ppm': No such file or directory"},
+        analysis::chain::secondWorker());
     const analysis::results::PairResult pair = analysis::results::pairResult({figures(3, 4, 5), unread}, 0.5);
     const nlohmann::json j = nlohmann::json::parse(analysis::results::resultJson(pair));
     const nlohmann::json& p = j["pictures"][1];
-    EXPECT_EQ(p["error"], "cannot open 'gone.ppm': No such file");
+    EXPECT_EQ(p["error"], "cannot open 'gone.ppm': No such file or directory");
     for (const char* key : {"regions", "biggest", "smallest", "radius", "mean", "threshold", "histogram", "areas",
                             "distribution", "percentile_intervals"})
         EXPECT_TRUE(p[key].is_null()) << key;
     EXPECT_EQ(p["parameters"]["tophat_threshold"], 60) << "the parameters are still known";
     const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);
-    EXPECT_NE(fr.find("Après erosion par la pluie: \nImage illisible : cannot open 'gone.ppm': No such file\n"),
+    EXPECT_NE(fr.find("Après erosion par la pluie: \nImage illisible\u00a0: impossible d'ouvrir «\u00a0gone.ppm\u00a0»\u00a0: "
+                      "fichier ou dossier introuvable\n"),
               std::string::npos)
         << fr;
     const std::string en = analysis::results::reportText(pair, analysis::results::Language::English);
@@ -249,7 +252,9 @@ TEST(Reports, InvalidUtf8IsEscapedEverywhere)
     EXPECT_EQ(j["pictures"][0]["path"], "caf\\xE9/gr\\xE8s.ppm");
     const std::string fr = analysis::results::reportText(pair, analysis::results::Language::French);
     EXPECT_TRUE(analysis::io::isValidUtf8(fr));
-    EXPECT_NE(fr.find("cannot open 'caf\\xE9/gr\\xE8s.ppm'"), std::string::npos) << fr;
+    EXPECT_NE(fr.find("impossible d'ouvrir «\u00a0caf\\xE9/gr\\xE8s.ppm\u00a0»"), std::string::npos) << fr;
+    const std::string en = analysis::results::reportText(pair, analysis::results::Language::English);
+    EXPECT_NE(en.find("cannot open 'caf\\xE9/gr\\xE8s.ppm'"), std::string::npos) << en;
 }
 
 TEST(Reports, Utf8Escaping)

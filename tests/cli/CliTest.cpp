@@ -14,6 +14,7 @@
 #include "cli/Synth.h"
 #include "analysis/chain/DetectionChain.h"
 #include "image/PictureDecoder.h"
+#include "EnglishWords.h"
 
 namespace {
 
@@ -150,10 +151,11 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
     writeBytes(dir / "one-line.prj", a + "\n");
     struct Case {
         std::string args;
-        std::string mention;
+        std::string mention;       // in the JSON, as the core says it
+        std::string frenchMention; // in the text report, French by default
     };
-    for (const Case& c : {Case{quoted(a) + " " + quoted(dir / "gone.ppm"), "gone.ppm"},
-                          Case{quoted(dir / "one-line.prj"), "no line 2"}}) {
+    for (const Case& c : {Case{quoted(a) + " " + quoted(dir / "gone.ppm"), "gone.ppm", "gone.ppm"},
+                          Case{quoted(dir / "one-line.prj"), "no line 2", "pas de ligne 2"}}) {
         SCOPED_TRACE(c.args);
         const CliRun json = cli("analyse --json " + c.args);
         EXPECT_EQ(json.status, 1);
@@ -165,8 +167,45 @@ TEST(Cli, UnreadPictureIsNamedAndExitsOne)
         EXPECT_TRUE(j["evolution"]["population"].is_null());
         const CliRun text = cli("analyse " + c.args);
         EXPECT_EQ(text.status, 1);
-        EXPECT_NE(text.out.find(c.mention), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(c.frenchMention), std::string::npos) << text.out;
         EXPECT_EQ(text.out.find("grains d\u00e9tect\u00e9s: 0"), std::string::npos) << text.out;
+    }
+}
+
+// An unreadable picture is said on standard error, in English unless --lang says French, and in
+// the report in the report's language (French unless --lang says English): each message in one
+// language throughout, names quoted as they are.
+TEST(Cli, UnreadablePictureIsSaidInOneLanguage)
+{
+    TempDir dir;
+    const std::string a = writeSynth(dir, "a.ppm", 4, 1);
+    writeBytes(dir / "cut.ppm", "P6\n64 64\n255\nxyz");
+    struct Case {
+        const char* lang;
+        bool frenchErrors, frenchReport;
+    };
+    for (const Case& c : {Case{"", false, true}, Case{"--lang fr ", true, true}, Case{"--lang en ", false, false}}) {
+        SCOPED_TRACE(c.lang);
+        const std::string args = std::string("analyse ") + c.lang + quoted(a) + " " + quoted(dir / "cut.ppm");
+        const CliRun errors = cli(args, Keep::Errors);
+        EXPECT_EQ(errors.status, 1);
+        const CliRun report = cli(args, Keep::Output);
+        const std::size_t at = report.out.find(c.frenchReport ? "Image illisible" : "Unreadable picture");
+        ASSERT_NE(at, std::string::npos) << report.out;
+        const std::string line = report.out.substr(at, report.out.find('\n', at) - at);
+        for (const auto& [text, french] : {std::pair{errors.out, c.frenchErrors}, std::pair{line, c.frenchReport}}) {
+            SCOPED_TRACE(text);
+            EXPECT_NE(text.find("cut.ppm"), std::string::npos);
+            if (french) {
+                EXPECT_NE(text.find("est tronqu\u00e9e"), std::string::npos);
+                EXPECT_EQ(fixture::firstEnglishWord(text.substr(text.find(':') + 1)), "");
+                EXPECT_TRUE(fixture::frenchSpacingKept(text.substr(text.find(':') + 1)));
+            } else {
+                EXPECT_NE(text.find("is truncated"), std::string::npos);
+                for (const char* word : {"tronqu", "\u00ab", "\u00a0", "illisible"})
+                    EXPECT_EQ(text.find(word), std::string::npos) << word;
+            }
+        }
     }
 }
 
@@ -698,7 +737,7 @@ TEST(Cli, ProjectPicturesBesideTheProject)
     const Json j = Json::parse(moved.out);
     EXPECT_EQ(j["pictures"][0]["path"], "../proj/a.ppm");
     EXPECT_EQ(j["pictures"][1]["path"], "../proj/b.ppm");
-    const CliRun broken = cli("analyse ../proj/broken.prj"); // the report says it
+    const CliRun broken = cli("analyse --lang en ../proj/broken.prj"); // the report says it
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("neither in the working folder ('gone.ppm') nor beside the project file "
                               "('../proj/gone.ppm')"),

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "BadPictures.h"
+#include "EnglishWords.h"
+#include "analysis/io/ReasonText.h"
 #include "HardeningSupport.h"
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/rundir/RunFiles.h"
@@ -54,6 +56,20 @@ protected:
     std::string run;
     std::string good;
 };
+
+// Said in French, a refusal is French throughout: no English word outside the name it quotes.
+TEST_F(ChainBadInput, EachRefusalReadsInFrench)
+{
+    for (const BadPicture& c : badPictures()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        const analysis::chain::ChainResult refused = analysis::chain::runFile(path, analysis::chain::secondWorker());
+        ASSERT_FALSE(refused.ok);
+        const std::string french = analysis::io::reasonText(refused.error, analysis::io::Language::French);
+        EXPECT_EQ(fixture::firstEnglishWord(french), "") << french;
+        EXPECT_TRUE(fixture::frenchSpacingKept(french)) << french;
+    }
+}
 
 TEST_F(ChainBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
 {

@@ -15,6 +15,7 @@
 #include "BadPictures.h"
 #include "HardeningSupport.h"
 #include "analysis/chain/DetectionChain.h"
+#include "analysis/io/ReasonText.h"
 #include "analysis/io/TextOut.h"
 
 namespace {
@@ -117,9 +118,14 @@ TEST_F(CliBadInput, EachBadPictureIsRefusedWithItsNameAndReason)
         const analysis::chain::ChainResult direct = analysis::chain::runFile(path, analysis::chain::secondWorker());
         expectSecondPictureRefused(direct.error);
 
+        // The report is French unless asked in English, the reason with it.
         const CliRun text = cli(dir, {"analyse", good, path});
         EXPECT_EQ(text.status, 1);
-        EXPECT_NE(text.out.find(direct.error), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(analysis::io::reasonText(direct.error, analysis::io::Language::French)), std::string::npos)
+            << text.out;
+        const CliRun english = cli(dir, {"analyse", "--lang", "en", good, path});
+        EXPECT_EQ(english.status, 1);
+        EXPECT_NE(english.out.find(direct.error), std::string::npos) << english.out;
     }
 }
 

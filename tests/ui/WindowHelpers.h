@@ -17,7 +17,31 @@
 #include "FakeDialogs.h"
 #include "WindowProbe.h"
 #include "analysis/results/ResultBundle.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/window/Form1.h"
+#include "ui/window/Texts.h"
+
+// The status line the window shows, in the language in force, for one a test writes as the
+// English interface has it: "Error when loading <file>: <reason>", "<project> loaded ",
+// "Loading aborted", "Printing aborted", "Printing completed".
+inline QString shownStatus(const QString& english)
+{
+    const QString error = QStringLiteral("Error when loading ");
+    if (english.startsWith(error)) {
+        const qsizetype colon = english.indexOf(QStringLiteral(": "), error.size());
+        return texts::errorLoading(english.mid(error.size(), colon - error.size()),
+                                   uilang::reasonText(english.mid(colon + 2).toStdString()));
+    }
+    if (english.endsWith(QStringLiteral(" loaded ")))
+        return texts::loaded(english.chopped(8));
+    if (english == QStringLiteral("Loading aborted"))
+        return texts::loadingAborted();
+    if (english == QStringLiteral("Printing aborted"))
+        return texts::printingAborted();
+    if (english == QStringLiteral("Printing completed"))
+        return texts::printingCompleted();
+    return english;
+}
 
 // Builds the window (which starts the workers) and returns what it printed on standard output.
 inline std::unique_ptr<Form1> makeWindow(FakeDialogs& fake, std::string* printed = nullptr)

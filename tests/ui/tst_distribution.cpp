@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include "ui/charts/ChartWidget.h"
 #include "ui/charts/DistributionCharts.h"
 #include "ui/charts/PopulationChart.h"
+#include "ui/export/ReportPdf.h"
+#include "ui/export/ResultExport.h"
 #include "ui/i18n/UiLanguage.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/HistoPop.h"
@@ -40,6 +44,8 @@ private slots:
     void pictureWithoutGrains();
     void noGrainAtAll();
     void samePainterOnImageAndPdf();
+    void pageAndReportHoldOneTable_data();
+    void pageAndReportHoldOneTable();
     void chartTextsStayApart_data();
     void chartTextsStayApart();
     void crowdedChartsKeepTheirTextsApart_data();
@@ -374,6 +380,72 @@ void TestDistribution::samePainterOnImageAndPdf()
     QVERIFY(widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image);
 }
 
+void TestDistribution::pageAndReportHoldOneTable_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::newRow("the sample pair, pixels") << 0;
+    QTest::newRow("the sample pair, millimetres") << 1;
+    QTest::newRow("no grain after rain") << 2;
+    QTest::newRow("picture after rain unreadable") << 3;
+}
+
+// The page's table, cell for cell, is the table of the PDF report: its header, then each row
+// on one line of the PDF's text, title and the three cells in that order.
+void TestDistribution::pageAndReportHoldOneTable()
+{
+    QFETCH(int, scene);
+    analysis::results::PairResult pair = samplePair(scene == 1 ? std::optional<double>(0.25) : std::nullopt);
+    if (scene == 2)
+        pair = analysis::results::pairResult({pair.pictures[0], flatPicture(2)}, std::nullopt);
+    if (scene == 3)
+        pair = analysis::results::pairResult(
+            {pair.pictures[0], analysis::results::failedPicture("gone.ppm",
+                                                                 {analysis::results::Problem::Kind::UnreadablePicture, "gone"},
+                                                                 analysis::chain::secondWorker())},
+            std::nullopt);
+    DistributionPage page;
+    page.setResults(pair);
+
+    QTemporaryDir dir;
+    const QString pdfPath = dir.filePath(QStringLiteral("report.pdf"));
+    ExportInput input;
+    input.pair = &pair;
+    input.projectFile = QStringLiteral("proj1.prj");
+    QFile pdf(pdfPath);
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write(reportPdf(input));
+    pdf.close();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+    const auto onOneLine = [&](const QStringList& cells) {
+        // pdftotext may close up the space of a short cell ("0 %" read as "0%").
+        QStringList escaped;
+        for (const QString& c : cells) {
+            QStringList words;
+            for (const QString& w : c.split(QLatin1Char(' ')))
+                words << QRegularExpression::escape(w);
+            escaped << words.join(QStringLiteral("\\s*"));
+        }
+        const QRegularExpression row(QStringLiteral("^\\s*") + escaped.join(QStringLiteral("\\s+")) + QStringLiteral("\\s*$"));
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return row.match(l).hasMatch(); });
+    };
+    QStringList header;
+    for (int c = 0; c < 3; ++c)
+        header << page.table->horizontalHeaderItem(c)->text();
+    QVERIFY2(onOneLine(header), qPrintable(header.join(QLatin1Char('|'))));
+    QVERIFY(page.table->rowCount() > 10);
+    for (int r = 0; r < page.table->rowCount(); ++r) {
+        QStringList row{page.table->verticalHeaderItem(r)->text()};
+        for (int c = 0; c < 3; ++c)
+            row << page.table->item(r, c)->text();
+        QVERIFY2(onOneLine(row), qPrintable(row.join(QLatin1Char('|'))));
+    }
+    // Both say what the evolution column means, in the same words.
+    QVERIFY(lines.join(QLatin1Char(' ')).simplified().contains(page.reading->text().left(40)));
+}
 
 namespace {
 

@@ -359,9 +359,9 @@ void TestEnglish::chartReadoutFollowsTheLanguage()
         QVERIFY(!points.empty());
         const QStringList lines = chart::valuesAt(curves, points[points.size() / 2].x());
         QVERIFY(lines.size() >= 2); // the size, then the share of each picture that reaches it
-        const QString before = english ? QStringLiteral("Before rain: ") : QStringLiteral("Avant pluies : ");
+        const QString before = english ? QStringLiteral("Before rain: ") : QStringLiteral("Avant pluies\u00a0: ");
         QVERIFY2(lines.at(1).startsWith(before), qPrintable(lines.join(QLatin1Char('|'))));
-        QCOMPARE(lines.at(0).contains(QStringLiteral(" : ")), !english);
+        QCOMPARE(lines.at(0).contains(QStringLiteral("\u00a0: ")), !english);
     }
     f_->french();
 }
@@ -495,7 +495,7 @@ void TestEnglish::aboutNamesVersionLicenceAndLibraries()
         QVERIFY(text.contains(QStringLiteral("GPL-3.0-or-later")));
         QVERIFY(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
         QVERIFY(QRegularExpression(QStringLiteral("nlohmann-json \\d+\\.\\d+\\.\\d+")).match(text).hasMatch());
-        QCOMPARE(about->windowTitle(), english ? QString("About graniva") : QString("A propos de graniva"));
+        QCOMPARE(about->windowTitle(), english ? QString("About graniva") : QString("\u00c0 propos de graniva"));
         QCOMPARE(text.contains(QStringLiteral("Libraries")), english);
     }
     f_->french();

@@ -9,7 +9,18 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "EnglishWords.h"
 #include "WindowHelpers.h"
+#include "ui/i18n/FrenchCatalogue.h"
+#include "ui/window/StageProgress.h"
+#include "ui/window/StatusText.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
 #include "ui/results/dialog.h"
@@ -26,6 +37,12 @@ private slots:
     void dialogAndQuestionsFollowTheLanguage();
     void missingMenuItemIsSkipped();
     void ctrlCTriggersHelpContents();
+    void qtDialogsSpeakTheLanguage_data();
+    void qtDialogsSpeakTheLanguage();
+    void statusTextsAreInOneLanguage_data();
+    void statusTextsAreInOneLanguage();
+    void progressTextsFitTheDefaultWindow();
+    void englishTextsHaveEnglishTypography();
 
 private:
     std::unique_ptr<Fixture> fx_;
@@ -236,7 +253,8 @@ void TestLanguage::dialogAndQuestionsFollowTheLanguage()
 
     f_->french();
     QCOMPARE(dialogTexts(), french);
-    QCOMPARE(askToPrint(), QStringList({"Loading aborted", "Impression", "Lancer le traitement du projet ?", "Lancer", "Abandonner"}));
+    QCOMPARE(askToPrint(), QStringList({"Chargement annulé", "Impression", "Lancer le traitement du projet\u00a0?", "Lancer",
+                                        "Abandonner"}));
 }
 
 void TestLanguage::missingMenuItemIsSkipped()
@@ -277,6 +295,150 @@ void TestLanguage::ctrlCTriggersHelpContents()
     }
     QVERIFY(probe(*f_).action(WindowAction::SaveAs)->shortcut().isEmpty());
     f_->french();
+}
+
+namespace {
+
+// Words of our French texts that English never uses.
+const QStringList kFrenchWords = {QStringLiteral("Erreur"), QStringLiteral("chargement"), QStringLiteral("chargé"),
+                                  QStringLiteral("annulé"), QStringLiteral("annulée"), QStringLiteral("Impression"),
+                                  QStringLiteral("terminée"), QStringLiteral("projet"), QStringLiteral("dossier"),
+                                  QStringLiteral("avant"), QStringLiteral("après"), QStringLiteral("pluies"),
+                                  QStringLiteral("impossible"), QStringLiteral("fichier"), QStringLiteral("introuvable"),
+                                  QStringLiteral("lecture"), QStringLiteral("filtrage"), QStringLiteral("terminé"),
+                                  QStringLiteral("attente"), QStringLiteral("Aucun"), QStringLiteral("manque")};
+
+bool holdsFrench(const QString& text)
+{
+    for (const QString& w : kFrenchWords)
+        if (text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(w), QRegularExpression::CaseInsensitiveOption)))
+            return true;
+    return text.contains(QChar(0x00AB)) || text.contains(QChar(0x00A0));
+}
+
+} // namespace
+
+void TestLanguage::qtDialogsSpeakTheLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn");
+    QTest::newRow("French") << false << "&Ouvrir" << "Annuler" << "Voir dans\u00a0:";
+    QTest::newRow("English") << true << "&Open" << "Cancel" << "Look in:";
+}
+
+// Qt's own file dialog, as the window opens it, in the language of the window.
+void TestLanguage::qtDialogsSpeakTheLanguage()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, open);
+    QFETCH(QString, cancel);
+    QFETCH(QString, lookIn);
+    english ? f_->english() : f_->french();
+    QFileDialog dialog(f_.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QDialogButtonBox* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), open);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), lookIn);
+    f_->french();
+}
+
+void TestLanguage::statusTextsAreInOneLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("French") << false;
+    QTest::newRow("English") << true;
+}
+
+// Every status-bar text and the reasons they quote read in the language in force: no French
+// word in English, no English word in French, French spacing in French only.
+void TestLanguage::statusTextsAreInOneLanguage()
+{
+    QFETCH(bool, english);
+    english ? f_->english() : f_->french();
+    QStringList shown{texts::loadingAborted(), texts::loaded(QStringLiteral("terrain/p.prj")), texts::runDirMissing(),
+                      texts::noProject(), texts::printing(), texts::printingAborted(), texts::printingCompleted(),
+                      loadingErrorText("terrain/p.prj", "cannot open 'terrain/p.prj': No such file or directory"),
+                      loadingErrorText("./a.ppm", "'./a.ppm' is truncated (it ends before its last pixel)")};
+    const StageProgress* stages = f_->findChild<StageProgress*>();
+    QVERIFY(stages);
+    for (int w = 1; w <= 2; ++w)
+        shown << stages->describe(w) << stages->shortDescription(w);
+    for (const QString& text : shown) {
+        if (english) {
+            QVERIFY2(!holdsFrench(text), qPrintable(text));
+            QVERIFY2(!text.contains(QRegularExpression(QStringLiteral(" [:;!?]"))), qPrintable(text));
+        } else {
+            QCOMPARE(QString::fromStdString(fixture::firstEnglishWord(text.toStdString())), QString());
+            QVERIFY2(fixture::frenchSpacingKept(text.toStdString()), qPrintable(text));
+        }
+    }
+    f_->french();
+}
+
+// At the window's starting size each bar of the status bar shows its whole text, in both
+// languages, whatever stage it says.
+void TestLanguage::progressTextsFitTheDefaultWindow()
+{
+    Fixture fx;
+    fx.writeDefaultProject();
+    FakeDialogs fake;
+    auto f = makeWindow(fake);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    StageProgress* stages = f->findChild<StageProgress*>();
+    for (const bool english : {false, true}) {
+        english ? f->english() : f->french();
+        for (const analysis::chain::Stage stage : {analysis::chain::Stage::Reading, analysis::chain::Stage::Filtering,
+                                                   analysis::chain::Stage::Labelling, analysis::chain::Stage::Measuring,
+                                                   analysis::chain::Stage::Writing}) {
+            for (int w = 1; w <= 2; ++w)
+                stages->stageReached(w, stage);
+            QApplication::processEvents();
+            for (int w = 1; w <= 2; ++w) {
+                const QProgressBar* bar = stages->bar(w);
+                const QString text = bar->text();
+                QVERIFY2(bar->isVisible() && bar->fontMetrics().horizontalAdvance(text) + 8 <= bar->width(),
+                         qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(bar->width())));
+                QVERIFY2(bar->geometry().right() < f->width(), qPrintable(text));
+                QVERIFY(bar->toolTip().startsWith(text.left(text.indexOf(QLatin1Char(':')) - 1)));
+            }
+        }
+    }
+    waitWorkers(*f);
+}
+
+// The English catalogue writes no space before : ; ! ? nor between a number and %; French
+// typography gives every French text its no-break spaces.
+void TestLanguage::englishTextsHaveEnglishTypography()
+{
+    QFile ts(QStringLiteral(GRANIVA_SOURCE_DIR "/ui/i18n/translations/graniva_en.ts"));
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    const QString catalogue = QString::fromUtf8(ts.readAll());
+    const QRegularExpression entry(QStringLiteral("<source>(.*?)</source>\\s*<translation>(.*?)</translation>"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    int entries = 0;
+    for (auto m = entry.globalMatch(catalogue); m.hasNext();) {
+        const auto e = m.next();
+        const auto text = [](QString t) {
+            return t.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&apos;"), QStringLiteral("'")).replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        };
+        const QString source = text(e.captured(1)), english = text(e.captured(2));
+        ++entries;
+        QVERIFY2(!english.contains(QRegularExpression(QStringLiteral(" [:;!?](\\s|$)"))), qPrintable(english));
+        QVERIFY2(!english.contains(QRegularExpression(QStringLiteral("([0-9]|%[0-9]) %"))), qPrintable(english));
+        // In French a space before : ; ! ? is a no-break one (signs glued to a word, as in a
+        // time or a name, are no punctuation).
+        QVERIFY2(!frenchTypography(source).contains(QRegularExpression(QStringLiteral(" [:;!?%](\\s|$|[^0-9])"))),
+                 qPrintable(source));
+    }
+    QVERIFY(entries > 150);
 }
 
 QTEST_MAIN(TestLanguage)

@@ -39,7 +39,7 @@ void TestLarge::fortyMegapixelProject()
     fake.fileAnswer = QStringLiteral("VX_project/big.prj");
     f->fileOpen();
 
-    QCOMPARE(f->statusBar()->currentMessage(), QString("VX_project/big.prj loaded "));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("VX_project/big.prj loaded "));
     QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/big.pgm\n./VX_project/big.pgm\n"));
     for (QLabel* label : {win.preview(0), win.preview(1)}) {
         const QImage preview = label->pixmap().toImage();

@@ -9,12 +9,15 @@
 #include <cstdlib>
 
 #include "Fixture.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/display/PreviewImage.h"
 #include "ui/window/StatusText.h"
 
 class TestLoading : public QObject {
     Q_OBJECT
 private slots:
+    // The failure lines below are the English interface's.
+    void initTestCase() { QVERIFY(uilang::useEnglish(true)); }
     void previewSizeCoversTheBox_data();
     void previewSizeCoversTheBox();
     void previewMatchesTheToolkitsSmoothScaling_data();

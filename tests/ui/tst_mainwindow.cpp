@@ -253,13 +253,13 @@ void TestMainWindow::procederGathersAndDeletes()
     QCOMPARE(win.statistics(),
              shownBlock(firstBlock(40, 5120, 40, 812) + "\n" + kSeparator + "\n" + secondBlock(30, 4096, 36, 700)));
     QCOMPARE(boldLines(win.statisticsArea()),
-             QStringList({"Projet : ./VX_project/proj1.prj", "Avant erosion par la pluie: ",
+             QStringList({"Projet\u00a0: ./VX_project/proj1.prj", "Avant erosion par la pluie: ",
                           QStringLiteral("Après erosion par la pluie: "), QStringLiteral("Paramètres:")}));
     HistoPop* histo = win.resultDialog()->histogramPage;
     // 30/40 = 75, 4096/5120 = 80, 700/812 = 86.2 truncated.
     QCOMPARE(histo->getTxtZone()->toPlainText(), shownBlock(evolutionText("75", "80", "86")));
     QCOMPARE(boldLines(histo->getTxtZone()),
-             QStringList({"Projet : ./VX_project/proj1.prj", QStringLiteral("Constats sur évolution des populations de grains:"),
+             QStringList({"Projet\u00a0: ./VX_project/proj1.prj", QStringLiteral("Constats sur évolution des populations de grains:"),
                           QStringLiteral("Paramètres:")}));
 
     MyDialog* evo = win.resultDialog()->evolutionPage;
@@ -368,13 +368,13 @@ void TestMainWindow::reportCases_data()
         << none << QByteArray("cannot open 'gone.ppm': No such file or directory\n")
         << QByteArray("3\n50\n3\n20\n")
         << QStringLiteral("Avant erosion par la pluie: \n"
-                          "Image illisible : cannot open 'gone.ppm': No such file or directory\n") +
+                          "Image illisible : impossible d'ouvrir « gone.ppm » : fichier ou dossier introuvable\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("error file wins over a stale report")
-        << QByteArray("9\n9\n9\n9\n") << QByteArray("not a picture: 'x.ppm'\n")
+        << QByteArray("9\n9\n9\n9\n") << QByteArray("'x.ppm' is empty\n")
         << QByteArray("3\n50\n3\n20\n")
-        << QStringLiteral("Avant erosion par la pluie: \nImage illisible : not a picture: 'x.ppm'\n") +
+        << QStringLiteral("Avant erosion par la pluie: \nImage illisible : « x.ppm » est vide\n") +
                kSeparator + "\n" + secondBlock(3, 50, 3, 20)
         << evolutionText(noBefore, noBefore, noBefore);
     QTest::newRow("no region before rain")
@@ -449,7 +449,7 @@ void TestMainWindow::openThreeLineProjectAndGatherAgain()
                        "./VX_project/b1.ppm\n./VX_project/b2.ppm\n./VX_project/ignored.ppm\n");
     fake.fileAnswer = fx.path("VX_project/three.prj") + "\n";
     f->fileOpen();
-    QCOMPARE(status(*f), fx.path("VX_project/three.prj") + " loaded ");
+    QCOMPARE(status(*f), shownStatus(fx.path("VX_project/three.prj") + " loaded "));
     QCOMPARE(win.picturePath(0), QString("./VX_project/b1.ppm"));
     QCOMPARE(win.picturePath(1), QString("./VX_project/b2.ppm"));
     QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText("./VX_project/b1.ppm\n./VX_project/b2.ppm\n"));
@@ -516,7 +516,7 @@ void TestMainWindow::missingRunDirectory()
     FakeDialogs fake;
     auto f = makeWindow(fake);
     const WindowProbe win(*f);
-    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    QCOMPARE(status(*f), texts::runDirMissing());
     waitWorkers(*f);
     QVERIFY(!QDir("res").exists());
     QCOMPARE(win.tokensFree(1), 1);
@@ -527,7 +527,7 @@ void TestMainWindow::missingRunDirectory()
 
     fake.fileAnswer = fx.path("VX_project/proj1.prj");
     f->fileOpen();
-    QCOMPARE(status(*f), QString(texts::kRunDirMissing));
+    QCOMPARE(status(*f), texts::runDirMissing());
     waitWorkers(*f);
     QVERIFY(!QDir("res").exists());
 }

@@ -233,7 +233,7 @@ void TestOpen::openOutcomes()
 
     QCOMPARE(fake.fileCalls, 1);
     if (succeeds) {
-        QCOMPARE(status(*f), answer + " loaded ");
+        QCOMPARE(status(*f), shownStatus(answer + " loaded "));
         QCOMPARE(win.picturePath(0), QString::fromStdString(analysis::io::escapeInvalidUtf8(picture1.toStdString())));
         QCOMPARE(win.picturePath(1), QString::fromStdString(analysis::io::escapeInvalidUtf8(picture2.toStdString())));
         QCOMPARE(Fixture::readText("res/cur_proj"), Fixture::platformText(picture1 + "\n" + picture2 + "\n"));
@@ -261,7 +261,7 @@ void TestOpen::openOutcomes()
         QCOMPARE(win.statistics(), gathered + "\n" + kPreviousProjectMark + "\n" + blocksFor(picture1, picture2, answer));
         QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     } else {
-        QCOMPARE(status(*f), failure);
+        QCOMPARE(status(*f), shownStatus(failure));
         QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
         QCOMPARE(win.picturePath(1), QString("./VX_project/after.ppm"));
         QCOMPARE(win.previewPixmap(0).cacheKey(), keys[0]);
@@ -317,7 +317,7 @@ void TestOpen::startUpFailure()
     FakeDialogs fake;
     auto f = makeWindow(fake);
     const WindowProbe win(*f);
-    QCOMPARE(status(*f), expected);
+    QCOMPARE(status(*f), shownStatus(expected));
     QVERIFY2(!statusTimesOut(*f), "the start-up failure must stay until the next message");
     QVERIFY(win.previewPixmap(0).isNull() && win.previewPixmap(1).isNull());
     QVERIFY(win.picturePath(0).isNull() && win.picturePath(1).isNull());
@@ -328,7 +328,7 @@ void TestOpen::startUpFailure()
 
     // Nothing to process: no figure is gathered, shown or deleted.
     f->traitementProcederAction_activated();
-    QCOMPARE(status(*f), QString(texts::kNoProject));
+    QCOMPARE(status(*f), texts::noProject());
     QVERIFY(win.statistics().isEmpty());
     QVERIFY(!win.resultsShown());
     QVERIFY(!win.processed());
@@ -338,13 +338,13 @@ void TestOpen::startUpFailure()
     f->filePrint();
     QCOMPARE(fake.warningCalls, 1);
     QCOMPARE(fake.printCalls, 0);
-    QCOMPARE(status(*f), QString(texts::kNoProject));
+    QCOMPARE(status(*f), texts::noProject());
 
     // A project opened afterwards works as ever.
     Fixture::writeText("VX_project/good.prj", "./VX_project/new1.ppm\n./VX_project/new2.ppm\n");
     fake.fileAnswer = QStringLiteral("VX_project/good.prj");
     f->fileOpen();
-    QCOMPARE(status(*f), QString("VX_project/good.prj loaded "));
+    QCOMPARE(status(*f), shownStatus("VX_project/good.prj loaded "));
     f->traitementProcederAction_activated();
     QCOMPARE(win.statistics(), blocksFor("./VX_project/new1.ppm", "./VX_project/new2.ppm", "VX_project/good.prj"));
 }
@@ -360,8 +360,8 @@ void TestOpen::longNameFitsTheStatusBar()
     fake.fileAnswer = QStringLiteral("VX_project/long.prj");
     f->fileOpen();
     const QString line = status(*f);
-    QVERIFY2(line.startsWith(QStringLiteral("Error when loading VX_project/long.prj: ")) &&
-                 line.endsWith(QStringLiteral("pluie.jpg')")) && line.count(QChar(0x2026)) >= 2,
+    QVERIFY2(line.startsWith(texts::errorLoading(QStringLiteral("VX_project/"), QString()).section(QStringLiteral("VX_"), 0, 0) + QStringLiteral("VX_project/")) &&
+                 line.endsWith(QStringLiteral("pluie.jpg\u00a0\u00bb)")) && line.count(QChar(0x2026)) >= 2,
              qPrintable(line));
     QVERIFY2(f->statusBar()->fontMetrics().horizontalAdvance(line) <= f->width() - 40, qPrintable(line));
 }
@@ -384,7 +384,7 @@ void TestOpen::curProjThatCannotBeReplacedChangesNothing()
     fake.fileAnswer = QStringLiteral("VX_project/p.prj");
     f->fileOpen();
 
-    QVERIFY2(status(*f).startsWith(QStringLiteral("Error when loading ./res/cur_proj: ")), qPrintable(status(*f)));
+    QVERIFY2(status(*f).startsWith(texts::errorLoading(QStringLiteral("./res/cur_proj"), QString())), qPrintable(status(*f)));
     QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
     QCOMPARE(win.previewPixmap(0).cacheKey(), key);
     QVERIFY(!win.workersRunning());

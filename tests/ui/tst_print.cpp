@@ -204,10 +204,10 @@ void TestPrint::pageTextsFollowTheLanguage()
                                   "Before rain", "Grains detected: 1002", "Largest grain: 5981 px",
                                   "Radius of the largest region: 43 px", "Mean region area: 128 px", "After rain",
                                   "no result", "no picture"}
-                    : QStringList{"Detection par chapeau haut de forme.", "Projet : VX_project/proj1.prj",
-                                  "Date : 2026-05-04 10:30", "Avant pluies", QString::fromUtf8("Grains détectés : 1002"),
-                                  "Plus gros grain : 5981 px", QString::fromUtf8("Rayon de la plus grosse région : 43 px"),
-                                  QString::fromUtf8("Surface moyenne des régions : 128 px"),
+                    : QStringList{"Detection par chapeau haut de forme.", "Projet\u00a0: VX_project/proj1.prj",
+                                  "Date\u00a0: 2026-05-04 10:30", "Avant pluies", QString::fromUtf8("Grains détectés\u00a0: 1002"),
+                                  "Plus gros grain\u00a0: 5981 px", QString::fromUtf8("Rayon de la plus grosse région\u00a0: 43 px"),
+                                  QString::fromUtf8("Surface moyenne des régions\u00a0: 128 px"),
                                   QString::fromUtf8("Après pluies"), QString::fromUtf8("pas de résultat"), "pas d'image"};
         for (const QString& e : expected)
             QVERIFY2(texts.contains(e), qPrintable(e + " not in: " + texts.join(" | ")));
@@ -228,7 +228,7 @@ void TestPrint::abandonPrintsNothing()
     win.trigger(WindowAction::Print);
     QCOMPARE(fake.warningCalls, 1);
     QCOMPARE(fake.lastCaption, QString("Impression"));
-    QCOMPARE(fake.lastText, QString("Lancer le traitement du projet ?"));
+    QCOMPARE(fake.lastText, QString("Lancer le traitement du projet\u00a0?"));
     QCOMPARE(fake.lastButtons, QStringList({"Lancer", "Abandonner"}));
     QCOMPARE(fake.lastDefault, 0);
     QCOMPARE(fake.lastEscape, 1);
@@ -258,7 +258,7 @@ void TestPrint::questionAndPrintDialogBranches()
     QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     QCOMPARE(fake.printCalls, 1);
     QVERIFY(fake.sawFullPage && fake.sawLandscape && fake.sawColour);
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing aborted"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing aborted"));
 
     // Processed: no question.
     f->filePrint();
@@ -293,7 +293,7 @@ void TestPrint::paintingCannotBegin()
     fake.pdfPath = fx.path("no/such/folder/page.pdf");
     f->filePrint();
     QCOMPARE(fake.warningCalls, 0);
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing aborted"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing aborted"));
     QVERIFY(!QFile::exists(fake.pdfPath));
 }
 
@@ -307,7 +307,7 @@ void TestPrint::pdfEndToEnd()
     fake.printAccept = true;
     fake.pdfPath = fx.path("page.pdf");
     f->filePrint();
-    QCOMPARE(f->statusBar()->currentMessage(), QString("Printing completed"));
+    QCOMPARE(f->statusBar()->currentMessage(), shownStatus("Printing completed"));
 
     QFile pdf(fake.pdfPath);
     QVERIFY(pdf.open(QIODevice::ReadOnly));

@@ -199,13 +199,14 @@ void TestRuns::writeErrorReachesTheStatusBar()
     const WindowProbe win(*f);
     settle(*f);
     const QString shown = status(*f);
-    QVERIFY2(shown.startsWith(QStringLiteral("Résultats non écrits (avant pluies) : ")) &&
+    QVERIFY2(shown.startsWith(QStringLiteral("Résultats non écrits (avant pluies)\u00a0: ")) &&
                  shown.contains(QStringLiteral("sousf2.ppm")),
              qPrintable(shown));
 
     f->traitementProcederAction_activated();
     const QString stats = win.statistics();
-    const QString reason = shown.mid(shown.indexOf(QStringLiteral(" : ")) + 3);
+    // The statistics area's plain text has ordinary spaces where the line has no-break ones.
+    const QString reason = shown.mid(shown.indexOf(QStringLiteral("\u00a0: ")) + 3).replace(QChar(0xA0), QLatin1Char(' '));
     QVERIFY2(stats.contains(QStringLiteral("Résultats non écrits : ") + reason), qPrintable(stats));
     QVERIFY2(!stats.contains(QStringLiteral("introuvable")), qPrintable(stats));
     QCOMPARE(win.lastResults()->pictures[1].report, reportOf("./VX_project/after.ppm", 2));

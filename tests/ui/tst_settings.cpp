@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "analysis/results/ReportText.h"
 #include "analysis/results/ResultJson.h"
 #include "ui/results/HistoPop.h"
+#include "ui/settings/SettingSpinBox.h"
 #include "ui/settings/SettingsDialog.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/results/dialog.h"
@@ -35,6 +37,8 @@ private slots:
     void dialogEditsAreChecked_data();
     void dialogEditsAreChecked();
     void dialogOffersWhatTheChainAccepts();
+    void elementIsKeptAsTyped_data();
+    void elementIsKeptAsTyped();
     void sameSettingsMirrorPictureOne();
     void storedValuesFallBack_data();
     void storedValuesFallBack();
@@ -169,7 +173,7 @@ void TestSettings::dialogEditsAreChecked_data()
     QTest::addColumn<double>("expectedScale"); // 0: pixels
 
     QTest::newRow("odd element, no scale") << 11 << QString() << 11 << true << 0.0;
-    QTest::newRow("even element goes up") << 12 << QString() << 13 << true << 0.0;
+    QTest::newRow("even element kept and refused") << 12 << QString() << 12 << false << 0.0;
     QTest::newRow("comma decimal mark") << 13 << QStringLiteral("0,25") << 13 << true << 0.25;
     QTest::newRow("point decimal mark") << 13 << QStringLiteral("1.5") << 13 << true << 1.5;
     QTest::newRow("zero scale refused") << 13 << QStringLiteral("0") << 13 << false << 0.0;
@@ -190,7 +194,7 @@ void TestSettings::dialogEditsAreChecked()
     d.scale->setText(scale);
     QCOMPARE(d.pictures[0].element->value(), expectedElement);
     QCOMPARE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled(), okEnabled);
-    QCOMPARE(d.scaleValid(), okEnabled);
+    QCOMPARE(d.scaleValid() && d.elementsValid(), okEnabled);
     if (okEnabled) {
         const UiSettings s = d.settings();
         QCOMPARE(s.params.pictures[0].element, expectedElement);
@@ -225,11 +229,72 @@ void TestSettings::dialogOffersWhatTheChainAccepts()
         QVERIFY2(!analysis::chain::invalidValue(setting, box->maximum() + step).empty(), key.constData());
     }
     // Every box at its top: the chain takes the whole table.
-    for (QSpinBox* box : {d.pictures[0].threshold, d.pictures[0].element, d.pictures[0].levelOffset,
-                          d.pictures[1].threshold, d.pictures[1].element, d.pictures[1].levelOffset, d.minGrain})
+    for (QSpinBox* box : std::initializer_list<QSpinBox*>{d.pictures[0].threshold, d.pictures[0].element,
+                                                          d.pictures[0].levelOffset, d.pictures[1].threshold,
+                                                          d.pictures[1].element, d.pictures[1].levelOffset, d.minGrain})
         box->setValue(box->maximum());
     for (const analysis::chain::ChainParams& p : d.settings().params.pictures)
         QCOMPARE(QString::fromStdString(analysis::chain::invalidChainParams(p)), QString());
+}
+
+void TestSettings::elementIsKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value"); // what settings() takes: the last accepted size
+    QTest::addColumn<QString>("note"); // a word of the refusal, empty: none
+
+    // Each of these passes an even number on the way (2, 4, 50, 10, 25 then 254).
+    QTest::newRow("21") << "21" << "21" << 21 << QString();
+    QTest::newRow("41") << "41" << "41" << 41 << QString();
+    QTest::newRow("501 above the range") << "501" << "501" << 5 << "501";
+    QTest::newRow("101") << "101" << "101" << 101 << QString();
+    QTest::newRow("255, the top") << "255" << "255" << 255 << QString();
+    QTest::newRow("22 even") << "22" << "22" << 13 << "22";
+    QTest::newRow("0 below the range") << "0" << "0" << 13 << "0";
+    QTest::newRow("letters refused") << "1x7" << "17" << 17 << QString();
+}
+
+// Typed digit by digit, as the user does: nothing steps or clamps the number on the way, and a
+// size the chain refuses stays in the box, told about, with OK disabled until it is mended.
+void TestSettings::elementIsKeptAsTyped()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    QFETCH(QString, note);
+
+    FakeDialogs fake;
+    SettingsDialog d(UiSettings{}, fake);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    SettingSpinBox* box = d.pictures[0].element;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, keys);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(d.settings().params.pictures[0].element, value);
+    QLabel* refusal = d.pictures[0].elementNote;
+    QCOMPARE(refusal->isVisible(), !note.isEmpty());
+    QCOMPARE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled(), note.isEmpty());
+    if (note.isEmpty())
+        return;
+    QVERIFY2(refusal->text().contains(note), qPrintable(refusal->text()));
+    // Neither leaving the box nor Enter puts another number in its place, and Enter does not
+    // accept the dialog.
+    d.pictures[0].threshold->setFocus();
+    QCOMPARE(box->text(), shown);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), shown);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.result(), 0);
+    // Mended, the note goes and OK comes back.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("15"));
+    QVERIFY(!refusal->isVisible());
+    QVERIFY(d.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    QCOMPARE(d.settings().params.pictures[0].element, 15);
 }
 
 void TestSettings::sameSettingsMirrorPictureOne()

@@ -21,13 +21,6 @@ QString bAxisTitle(const analysis::results::PairResult& pair)
 // The percentiles marked on the curves.
 constexpr int kMarks[] = {16, 50, 84};
 
-std::size_t percentileIndex(int percent)
-{
-    return static_cast<std::size_t>(
-        std::find(analysis::measure::kPercentiles.begin(), analysis::measure::kPercentiles.end(), percent) -
-        analysis::measure::kPercentiles.begin());
-}
-
 } // namespace
 
 double unitFactor(const analysis::results::PairResult& pair)
@@ -176,7 +169,7 @@ chart::Chart cumulativeCurves(const analysis::results::PairResult& pair)
         }
         c.series.push_back(std::move(s));
         for (const int percent : kMarks) {
-            const double d = (*picture.distribution.bAxis)[percentileIndex(percent)] * factor;
+            const double d = *picture.distribution.bAxisAt(percent) * factor;
             c.markers.push_back({QStringLiteral("D%1 %2").arg(percent).arg(d, 0, 'f', d < 10 ? 2 : 1),
                                  QPointF(d, percent), pictureColour(i), i == 0});
         }

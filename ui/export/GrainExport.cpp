@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStatusBar>
 
+#include "ui/i18n/UiLanguage.h"
 #include "analysis/export/ExportFiles.h"
 #include "analysis/io/TextOut.h"
 #include "analysis/results/PairRun.h"
@@ -50,7 +51,7 @@ void GrainExport::exportChosen(bool projectLoaded, const std::array<std::string,
     const std::string why = write(folder, paths, params);
     if (!why.empty()) {
         const QString text =
-            tr("Grains non exportés : %1").arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
+            tr("Grains non exportés : %1").arg(uilang::reasonText(why));
         bar_->showMessage(text);
         dialogs_.warning(window_, tr("Exporter"), text, {tr("OK")}, 0, 0);
         return;

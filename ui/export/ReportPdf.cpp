@@ -10,12 +10,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <functional>
-#include <optional>
-
 #include "analysis/io/TextOut.h"
 #include "ui/charts/DistributionCharts.h"
 #include "ui/export/ResultExport.h"
+#include "ui/results/FigureTable.h"
 
 namespace {
 
@@ -89,89 +87,14 @@ private:
     double y_ = 0;
 };
 
-QString ratioText(const analysis::results::Ratio& r)
-{
-    return r.percent ? Texts::tr("%1 %").arg(*r.percent) : QStringLiteral("\u2014");
-}
-
-QString countEvolution(const analysis::results::PairResult& pair)
-{
-    const auto& [before, after] = pair.pictures;
-    if (!before.ok() || !after.ok())
-        return QStringLiteral("\u2014");
-    const std::optional<long long> percent =
-        analysis::results::evolutionPercent(after.distribution.count, before.distribution.count);
-    return percent ? Texts::tr("%1 %").arg(*percent) : QStringLiteral("\u2014");
-}
-
-using Figure = std::function<std::optional<double>(const analysis::results::PictureResult&)>;
-
-QStringList figureRow(const analysis::results::PairResult& pair, const QString& title, const Figure& figure,
-                      bool integer, const QString& evolution)
-{
-    QStringList row{title};
-    for (const analysis::results::PictureResult& p : pair.pictures) {
-        const std::optional<double> v = p.ok() ? figure(p) : std::nullopt;
-        if (!p.ok())
-            row << Texts::tr("pas de résultat");
-        else if (!v)
-            row << QStringLiteral("\u2014");
-        else
-            row << (integer ? QString::number(static_cast<long long>(*v))
-                            : QString::fromStdString(analysis::io::fixed3(*v)));
-    }
-    row << evolution;
-    return row;
-}
-
-// The 95 % interval of the b-axis percentile kIntervalPercentiles[k], "low – high".
-QStringList intervalRow(const analysis::results::PairResult& pair, std::size_t k)
-{
-    QStringList row{Texts::tr("D%1 axe b, intervalle à 95 % (%2)")
-                        .arg(analysis::measure::kIntervalPercentiles[k])
-                        .arg(distcharts::unitName(pair))};
-    for (const analysis::results::PictureResult& p : pair.pictures) {
-        if (!p.ok())
-            row << Texts::tr("pas de résultat");
-        else if (!p.intervals)
-            row << QStringLiteral("\u2014");
-        else
-            row << distcharts::intervalText(p.intervals->bAxis[k], distcharts::unitFactor(pair));
-    }
-    row << QStringLiteral("\u2014");
-    return row;
-}
-
+// The header row, then the rows of the figure table the Distribution page shows.
 std::vector<QStringList> figuresTable(const analysis::results::PairResult& pair)
 {
-    const double factor = distcharts::unitFactor(pair);
-    const QString unit = distcharts::unitName(pair);
-    const analysis::results::Evolution& e = pair.evolution;
-    const std::size_t median = 3; // D50 among D10, D16, D25, D50, ...
-    return {
-        {QString(), Texts::tr("Avant pluies"), Texts::tr("Après pluies"), Texts::tr("Evolution (%)")},
-        figureRow(pair, Texts::tr("Grains détectés (toutes les régions)"),
-                  [](const auto& p) { return std::optional<double>(p.report.regions); }, true, ratioText(e.population)),
-        figureRow(pair, Texts::tr("Plus gros grain (pixels)"), [](const auto& p) { return std::optional<double>(p.report.biggest); },
-                  true, ratioText(e.biggest)),
-        figureRow(pair, Texts::tr("Rayon de la plus grosse région (pixels)"),
-                  [](const auto& p) { return std::optional<double>(p.report.radius); }, true, QStringLiteral("\u2014")),
-        figureRow(pair, Texts::tr("Surface moyenne des régions (pixels)"),
-                  [](const auto& p) { return std::optional<double>(p.report.mean); }, true, ratioText(e.mean)),
-        figureRow(pair, Texts::tr("Grains comptés (au moins %1 px)").arg(pair.pictures[0].distribution.minGrainPx),
-                  [](const auto& p) { return std::optional<double>(p.distribution.count); }, true, countEvolution(pair)),
-        figureRow(pair, Texts::tr("D50 axe b (%1)").arg(unit),
-                  [factor, median](const auto& p) {
-                      return p.distribution.bAxis ? std::optional<double>((*p.distribution.bAxis)[median] * factor)
-                                                  : std::nullopt;
-                  },
-                  false, ratioText(e.d50BAxis)),
-        intervalRow(pair, 0),
-        intervalRow(pair, 1),
-        intervalRow(pair, 2),
-        figureRow(pair, Texts::tr("Classement \u221a(D84 / D16)"), [](const auto& p) { return p.distribution.sorting; }, false,
-                  QStringLiteral("\u2014")),
-    };
+    const FigureTable figures = figureTable(pair);
+    std::vector<QStringList> rows{{QString(), figures.columns[0], figures.columns[1], figures.columns[2]}};
+    for (const FigureRow& row : figures.rows)
+        rows.push_back({row.title, row.cells[0], row.cells[1], row.cells[2]});
+    return rows;
 }
 
 void firstPage(PageCursor& page, const ExportInput& in)
@@ -191,9 +114,7 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.skip(4);
     page.table(figuresTable(*in.pair));
     page.skip(4);
-    page.text(Texts::tr("Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions "
-                        "trouvées ; grains comptés : ceux que la distribution retient."),
-              8);
+    page.text(figureTableReading(), 8);
 }
 
 void picturesPage(PageCursor& page, QPainter& painter, const ExportInput& in)

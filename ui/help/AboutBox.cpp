@@ -27,7 +27,7 @@ QString AboutBox::version()
 
 void AboutBox::retranslate()
 {
-    setWindowTitle(tr("A propos de graniva"));
+    setWindowTitle(tr("À propos de graniva"));
     const QString json = QStringLiteral("%1.%2.%3")
                              .arg(NLOHMANN_JSON_VERSION_MAJOR)
                              .arg(NLOHMANN_JSON_VERSION_MINOR)

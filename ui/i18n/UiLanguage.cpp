@@ -6,14 +6,53 @@
 #include <QPointer>
 #include <QTranslator>
 
+#include "analysis/io/ReasonText.h"
+#include "analysis/io/TextOut.h"
+#include "ui/i18n/FrenchCatalogue.h"
+
 namespace uilang {
 
 namespace {
 
-QPointer<QTranslator>& installed()
+struct Installed {
+    QPointer<QTranslator> english;
+    QPointer<FrenchCatalogue> french;
+};
+
+Installed& installed()
 {
-    static QPointer<QTranslator> translator;
-    return translator;
+    static Installed catalogues;
+    return catalogues;
+}
+
+template <typename T>
+void remove(QPointer<T>& translator)
+{
+    if (!translator)
+        return;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+bool installEnglish(QCoreApplication* app)
+{
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral(":/i18n/graniva_en.qm"))) {
+        delete translator;
+        return false;
+    }
+    remove(installed().french);
+    installed().english = translator;
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void installFrench(QCoreApplication* app)
+{
+    remove(installed().english);
+    auto* french = new FrenchCatalogue(app);
+    installed().french = french;
+    QCoreApplication::installTranslator(french);
 }
 
 } // namespace
@@ -23,20 +62,14 @@ bool useEnglish(bool wanted)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return !wanted;
-    QPointer<QTranslator>& current = installed();
-    if (wanted == !current.isNull())
+    Installed& now = installed();
+    if (wanted ? !now.english.isNull() : !now.french.isNull())
         return true;
     if (wanted) {
-        auto* translator = new QTranslator(app);
-        if (!translator->load(QStringLiteral(":/i18n/graniva_en.qm"))) {
-            delete translator;
+        if (!installEnglish(app))
             return false;
-        }
-        current = translator;
-        QCoreApplication::installTranslator(translator);
     } else {
-        QCoreApplication::removeTranslator(current);
-        delete current;
+        installFrench(app);
     }
     // The application posts the change to each widget; deliver it now so that the whole
     // interface reads in one language when the menu entry returns.
@@ -46,12 +79,17 @@ bool useEnglish(bool wanted)
 
 bool english()
 {
-    return !installed().isNull();
+    return !installed().english.isNull();
 }
 
 analysis::results::Language reportLanguage()
 {
     return english() ? analysis::results::Language::English : analysis::results::Language::French;
+}
+
+QString reasonText(const std::string& reason)
+{
+    return QString::fromStdString(analysis::io::reasonText(analysis::io::escapeInvalidUtf8(reason), reportLanguage()));
 }
 
 } // namespace uilang

@@ -18,11 +18,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/i18n/UiLanguage.h"
 #include "analysis/chain/ChainParamsLimits.h"
 #include "analysis/rundir/RunFiles.h"
 #include "analysis/io/TextOut.h"
 #include "ui/base/ModalDialogs.h"
 #include "ui/base/CorePath.h"
+#include "ui/settings/SettingSpinBox.h"
 
 namespace {
 
@@ -165,8 +167,10 @@ void SettingsDialog::connectWidgets()
     connect(sameForBoth, &QCheckBox::toggled, this, &SettingsDialog::followSame);
     connect(scale, &QLineEdit::textChanged, this, &SettingsDialog::checkScale);
     const PictureBoxes& first = pictures[0];
-    for (QSpinBox* box : {first.threshold, first.element, first.levelOffset})
+    for (QSpinBox* box : {first.threshold, static_cast<QSpinBox*>(first.element), first.levelOffset})
         connect(box, &QSpinBox::valueChanged, this, &SettingsDialog::followSame);
+    for (const PictureBoxes& b : pictures)
+        connect(b.element, &SettingSpinBox::typedChanged, this, [this, &b] { checkElement(b); });
     connect(first.dilate, &QCheckBox::toggled, this, &SettingsDialog::followSame);
     connect(first.detector, &QComboBox::currentIndexChanged, this, &SettingsDialog::followSame);
 }
@@ -182,12 +186,13 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     b.detector->addItem(tr("Chapeau haut de forme (détails clairs)"));
     b.detector->addItem(tr("Photographie (grains entiers, tailles estimées)"));
     b.threshold = spinBox(b.group, ("threshold" + n).constData(), analysis::chain::kTopHatThresholdRange);
-    b.element = spinBox(b.group, ("element" + n).constData(), analysis::chain::kElementRange, 2);
-    // The element is a square with a centre: an even size moves up to the next odd one.
-    connect(b.element, &QSpinBox::valueChanged, b.element, [box = b.element](int v) {
-        if (v % 2 == 0)
-            box->setValue(v + 1);
-    });
+    b.element = new SettingSpinBox(analysis::chain::kElement, b.group);
+    b.element->setObjectName(QStringLiteral("element%1").arg(picture));
+    b.elementNote = new QLabel(b.group);
+    b.elementNote->setObjectName(QStringLiteral("elementNote%1").arg(picture));
+    b.elementNote->setWordWrap(true);
+    b.elementNote->setStyleSheet(QStringLiteral("color: #b00000"));
+    b.elementNote->hide();
     b.levelOffset = spinBox(b.group, ("levelOffset" + n).constData(), analysis::chain::kLevelOffsetRange);
     // A 3 x 3 minimum filter on the level mask: its bright grains lose their edge pixels.
     b.dilate = new QCheckBox(tr("Amincir le masque de niveau (minimum 3 x 3)"), b.group);
@@ -196,6 +201,7 @@ SettingsDialog::PictureBoxes SettingsDialog::buildPicture(int picture)
     form->addRow(tr("Méthode de détection"), b.detector);
     form->addRow(tr("Seuil du chapeau haut de forme"), b.threshold);
     form->addRow(tr("Taille de l'élément (impaire)"), b.element);
+    form->addRow(b.elementNote);
     form->addRow(tr("Décalage du niveau"), b.levelOffset);
     form->addRow(b.dilate);
     // The top-hat's settings say nothing to the photo detector.
@@ -287,12 +293,46 @@ void SettingsDialog::followSame()
     second.dilate->setChecked(first.dilate->isChecked());
 }
 
-void SettingsDialog::checkScale()
+bool SettingsDialog::elementsValid() const
 {
-    const bool valid = scaleValid();
+    return std::all_of(pictures.begin(), pictures.end(),
+                       [](const PictureBoxes& b) { return b.element->typed() == SettingSpinBox::Typed::Fine; });
+}
+
+void SettingsDialog::enableAccepting()
+{
+    const bool valid = scaleValid() && elementsValid();
     buttons->button(QDialogButtonBox::Ok)->setEnabled(valid);
     saveParamsFile->setEnabled(valid);
-    scale->setStyleSheet(valid ? QString() : QStringLiteral("color: #b00000"));
+}
+
+void SettingsDialog::checkScale()
+{
+    scale->setStyleSheet(scaleValid() ? QString() : QStringLiteral("color: #b00000"));
+    enableAccepting();
+}
+
+void SettingsDialog::checkElement(const PictureBoxes& b)
+{
+    const analysis::chain::IntRange range = b.element->setting().range;
+    const QString typed = QString::number(b.element->typedNumber().value_or(0));
+    QString why;
+    switch (b.element->typed()) {
+    case SettingSpinBox::Typed::Fine:
+        break;
+    case SettingSpinBox::Typed::Empty:
+        why = tr("Indiquez la taille de l'élément : un nombre impair de %1 à %2.").arg(range.lo).arg(range.hi);
+        break;
+    case SettingSpinBox::Typed::OutOfRange:
+        why = tr("%1 refusé : la taille de l'élément est un nombre impair de %2 à %3.").arg(typed).arg(range.lo).arg(range.hi);
+        break;
+    case SettingSpinBox::Typed::NotOdd:
+        why = tr("%1 est pair : la taille de l'élément doit être impaire (un carré avec un centre).").arg(typed);
+        break;
+    }
+    b.elementNote->setText(why);
+    b.elementNote->setVisible(!why.isEmpty());
+    enableAccepting();
 }
 
 void SettingsDialog::saveAsParamsFile()
@@ -305,6 +345,6 @@ void SettingsDialog::saveAsParamsFile()
     if (!analysis::rundir::writeFileAtomic(corePath(path), analysis::results::paramsJson(settings().params), &why))
         dialogs_.warning(this, tr("Paramètres"),
                          tr("Le fichier de paramètres n'a pas été enregistré : %1")
-                             .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why))),
+                             .arg(uilang::reasonText(why)),
                          {tr("OK")}, 0, 0);
 }

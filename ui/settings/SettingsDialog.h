@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class SettingSpinBox;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     UiSettings settings() const;
     // An empty scale (pixels) or a positive number ("," or "." as decimal mark).
     bool scaleValid() const;
+    // Both element sizes as typed are accepted by the chain.
+    bool elementsValid() const;
     // A GeoTIFF of the project states its pixel size: a note under the scale says so, and its
     // button puts that size in the scale. Nothing is applied until the user chooses it.
     void offerGeoTiffScale(double mmPerPx, const QString& fileName);
@@ -40,7 +43,8 @@ public:
         QGroupBox* group;
         QComboBox* detector;
         QSpinBox* threshold;
-        QSpinBox* element;
+        SettingSpinBox* element;
+        QLabel* elementNote; // says why a typed element size is refused
         QSpinBox* levelOffset;
         QCheckBox* dilate;
     };
@@ -72,6 +76,8 @@ private:
     void connectWidgets();
     void followSame();
     void checkScale();
+    void checkElement(const PictureBoxes& boxes);
+    void enableAccepting();
 
     ModalDialogs& dialogs_;
     std::array<std::vector<morpho::PolygonPoint>, 2> rois_;

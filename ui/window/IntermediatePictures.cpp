@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include "ui/i18n/UiLanguage.h"
 #include "analysis/io/TextOut.h"
 #include "analysis/results/PairRun.h"
 #include "analysis/results/StageFiles.h"
@@ -92,9 +93,9 @@ void IntermediatePictures::done()
     const std::string& why = jobData_.error;
     if (!why.empty()) {
         const QString text = tr("Images intermédiaires non enregistrées : %1")
-                                 .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
+                                 .arg(uilang::reasonText(why));
         bar->showMessage(text);
-        window_.modalDialogs->warning(&window_, tr("Intermedaire"), text, {tr("OK")}, 0, 0);
+        window_.modalDialogs->warning(&window_, tr("Images intermédiaires"), text, {tr("OK")}, 0, 0);
         return;
     }
     bar->showMessage(tr("Images intermédiaires enregistrées dans %1").arg(jobData_.folder), 5000);

@@ -73,13 +73,13 @@ void PagePrinter::print()
     QPrinter printer(QPrinter::PrinterResolution);
     QStatusBar* bar = window_.statusBar();
     if (!setUp(printer)) {
-        bar->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
+        bar->showMessage(texts::printingAborted(), 2000);
         return;
     }
-    bar->showMessage(QString::fromLatin1(texts::kPrinting));
+    bar->showMessage(texts::printing());
     if (!paintPage(printer)) {
-        bar->showMessage(QString::fromLatin1(texts::kPrintingAborted), 2000);
+        bar->showMessage(texts::printingAborted(), 2000);
         return;
     }
-    bar->showMessage(QString::fromLatin1(texts::kPrintingCompleted), 2000);
+    bar->showMessage(texts::printingCompleted(), 2000);
 }

@@ -88,7 +88,7 @@ bool ProjectSession::runDirectoryMissing()
 {
     if (QFileInfo(QFile::decodeName(window_.runFolder().dir().c_str())).isDir())
         return false;
-    window_.statusBar()->showMessage(QString::fromLatin1(texts::kRunDirMissing), 5000);
+    window_.statusBar()->showMessage(texts::runDirMissing(), 5000);
     return true;
 }
 
@@ -111,9 +111,9 @@ void ProjectSession::openAtStart()
 void ProjectSession::openChosen()
 {
     QString chosen = window_.modalDialogs->getOpenFileName(&window_, QString(), QString(),
-                                                           QString::fromLatin1(texts::kProjectFilter));
+                                                           texts::projectFilter());
     if (chosen.isEmpty()) {
-        window_.statusBar()->showMessage(QString::fromLatin1(texts::kLoadingAborted), 5000);
+        window_.statusBar()->showMessage(texts::loadingAborted(), 5000);
         return;
     }
     chosen.remove(QLatin1Char('\n'));
@@ -121,7 +121,7 @@ void ProjectSession::openChosen()
     if (!openProject(corePath(chosen), 5000))
         return;
 
-    window_.statusBar()->showMessage(chosen + QString::fromLatin1(texts::kLoaded), 5000);
+    window_.statusBar()->showMessage(texts::loaded(chosen), 5000);
     runDirectoryMissing();
     startWorkers();
 }

@@ -94,7 +94,7 @@ bool ResultSaver::saveResults(const QString& folder)
     const std::string why = writeBundle(folder);
     if (!why.empty()) {
         const QString text = tr("Résultats non enregistrés : %1")
-                                 .arg(QString::fromStdString(analysis::io::escapeInvalidUtf8(why)));
+                                 .arg(uilang::reasonText(why));
         window_.statusBar()->showMessage(text);
         window_.modalDialogs->warning(&window_, tr("Enregistrer"), text, {tr("OK")}, 0, 0);
         return false;

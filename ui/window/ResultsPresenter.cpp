@@ -245,7 +245,7 @@ void ResultsPresenter::proceed()
         return;
     // Whatever lies in ./res/ then belongs to no project on screen.
     if (!session_.projectLoaded()) {
-        window_.statusBar()->showMessage(QString::fromLatin1(texts::kNoProject), 5000);
+        window_.statusBar()->showMessage(texts::noProject(), 5000);
         return;
     }
     WaitCursor wait;

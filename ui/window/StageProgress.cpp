@@ -7,6 +7,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "ui/workers/Tokens.h"
 
 namespace {
@@ -30,6 +32,18 @@ QString stageText(analysis::chain::Stage stage)
     return {};
 }
 
+QString shortStageText(analysis::chain::Stage stage)
+{
+    switch (stage) {
+    case analysis::chain::Stage::Reading: return StageProgress::tr("lecture");
+    case analysis::chain::Stage::Filtering: return StageProgress::tr("filtrage");
+    case analysis::chain::Stage::Labelling: return StageProgress::tr("étiquetage");
+    case analysis::chain::Stage::Measuring: return StageProgress::tr("mesure");
+    case analysis::chain::Stage::Writing: return StageProgress::tr("écriture");
+    }
+    return {};
+}
+
 StageProgress::StageProgress(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("stageProgress"));
@@ -40,11 +54,32 @@ StageProgress::StageProgress(QWidget* parent) : QWidget(parent)
         bar->setObjectName(QStringLiteral("stageBar%1").arg(w));
         bar->setRange(0, kSteps);
         bar->setTextVisible(true);
-        bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QStringLiteral("Après pluies : filtrage (chapeau haut de forme)")) / 2 + 40);
         bar->hide();
         row->addWidget(bar);
         state(w).bar = bar;
     }
+    fitTexts();
+}
+
+void StageProgress::fitTexts()
+{
+    // Each bar as wide as its longest text in the language in force: none is cut.
+    for (int w = 1; w <= 2; ++w) {
+        QProgressBar* bar = state(w).bar;
+        int widest = bar->fontMetrics().horizontalAdvance(barText(w, tr("en attente")));
+        for (const QString& what : {tr("terminé"), shortStageText(analysis::chain::Stage::Reading),
+                                    shortStageText(analysis::chain::Stage::Filtering),
+                                    shortStageText(analysis::chain::Stage::Labelling),
+                                    shortStageText(analysis::chain::Stage::Measuring),
+                                    shortStageText(analysis::chain::Stage::Writing)})
+            widest = std::max(widest, bar->fontMetrics().horizontalAdvance(barText(w, what)));
+        bar->setMinimumWidth(widest + kTextMargin);
+    }
+}
+
+QString StageProgress::barText(int worker, const QString& what)
+{
+    return tr("%1 : %2").arg(pictureText(worker), what);
 }
 
 StageProgress::State& StageProgress::state(int worker)
@@ -124,14 +159,20 @@ QProgressBar* StageProgress::bar(int worker) const
 QString StageProgress::describe(int worker) const
 {
     const State& s = state(worker);
-    const QString what = s.running ? stageText(s.stage) : s.steps == kSteps ? tr("terminé") : tr("en attente");
-    return pictureText(worker) + QStringLiteral(" : ") + what;
+    return barText(worker, s.running ? stageText(s.stage) : s.steps == kSteps ? tr("terminé") : tr("en attente"));
+}
+
+QString StageProgress::shortDescription(int worker) const
+{
+    const State& s = state(worker);
+    return barText(worker, s.running ? shortStageText(s.stage) : s.steps == kSteps ? tr("terminé") : tr("en attente"));
 }
 
 void StageProgress::writeText(int worker)
 {
     State& s = state(worker);
-    s.bar->setFormat(describe(worker));
+    // The bar says the stage in a word; its tooltip says it whole.
+    s.bar->setFormat(shortDescription(worker));
     s.bar->setToolTip(describe(worker));
 }
 
@@ -146,9 +187,11 @@ void StageProgress::show(int worker)
 
 void StageProgress::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        fitTexts();
         for (int w = 1; w <= 2; ++w)
             writeText(w);
+    }
     QWidget::changeEvent(event);
 }
 

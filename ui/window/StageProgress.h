@@ -13,8 +13,10 @@
 
 class QProgressBar;
 
-// A stage's name, as the status bar and the progress dialog write it.
+// A stage's name, as the progress dialog and the bars' tooltips write it.
 QString stageText(analysis::chain::Stage stage);
+// The same in a word, as the bars write it.
+QString shortStageText(analysis::chain::Stage stage);
 
 class StageProgress : public QWidget {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
     bool running(int worker) const;
     // "Avant pluies : étiquetage des régions", or the worker's last state.
     QString describe(int worker) const;
+    // "Avant pluies : étiquetage", what the bar shows.
+    QString shortDescription(int worker) const;
+    // Room a bar leaves around its text.
+    static constexpr int kTextMargin = 24;
     QProgressBar* bar(int worker) const;
 
     static constexpr int kSteps = analysis::chain::kStageCount + 1;
@@ -59,6 +65,8 @@ private:
     const State& state(int worker) const;
     void show(int worker);
     void writeText(int worker);
+    void fitTexts();
+    static QString barText(int worker, const QString& what);
 
     std::array<State, 2> states_;
 };

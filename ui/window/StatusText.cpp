@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "analysis/io/TextOut.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/window/Texts.h"
 
 namespace {
@@ -43,10 +44,8 @@ std::string quotedPathsShortened(const std::string& reason, std::size_t pathChar
 
 QString failureLine(const std::string& file, const std::string& reason, std::size_t pathChars)
 {
-    return QString::fromLatin1(texts::kErrorLoading) +
-           QString::fromStdString(analysis::io::printableLine(file, pathChars)) + QStringLiteral(": ") +
-           QString::fromStdString(
-               analysis::io::printableLine(quotedPathsShortened(withoutFileName(reason, file), pathChars)));
+    const std::string why = analysis::io::printableLine(quotedPathsShortened(withoutFileName(reason, file), pathChars));
+    return texts::errorLoading(QString::fromStdString(analysis::io::printableLine(file, pathChars)), uilang::reasonText(why));
 }
 
 } // namespace

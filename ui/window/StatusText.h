@@ -13,7 +13,8 @@ inline constexpr std::size_t kStatusPathChars = 48;
 // How short a file name may get so that the line fits the status bar.
 inline constexpr std::size_t kStatusPathMinChars = 20;
 
-// "Error when loading <file>: <reason>". Both are bytes as the core gives them: bytes that are
+// "Error when loading <file>: <reason>" (in French "Erreur au chargement de <file> : <reason>",
+// the reason said in French too). Both are bytes as the core gives them: bytes that are
 // not UTF-8 and control characters are written as \xAB, a long file name is elided in the
 // middle, and the reason says "the file" where it quoted the name again ("cannot open 'x': "
 // is left out).

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QStatusBar>
 
+#include "ui/i18n/UiLanguage.h"
 #include "analysis/io/TextOut.h"
 #include "analysis/rundir/RunFiles.h"
 #include "ui/window/Form1.h"
@@ -112,5 +113,5 @@ void WorkerRuns::reportWriteError(int worker)
         return;
     const QString picture = worker == 1 ? tr("avant pluies") : tr("après pluies");
     window_.statusBar()->showMessage(
-        tr("Résultats non écrits (%1) : %2").arg(picture, QString::fromStdString(analysis::io::escapeInvalidUtf8(why))));
+        tr("Résultats non écrits (%1) : %2").arg(picture, uilang::reasonText(why)));
 }

@@ -4,12 +4,12 @@
 <context>
     <name>AboutBox</name>
     <message>
-        <source>A propos de graniva</source>
-        <translation>About graniva</translation>
-    </message>
-    <message>
         <source>&lt;h3&gt;graniva %1&lt;/h3&gt;&lt;p&gt;Compte et mesure les grains de deux photographies d&apos;un même sol, avant et après la pluie.&lt;/p&gt;&lt;p&gt;Licence : GNU General Public License, version 3 ou toute version ultérieure (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;Bibliothèques : Qt %2 (celle qui fait tourner le programme), nlohmann-json %3.&lt;/p&gt;</source>
         <translation>&lt;h3&gt;graniva %1&lt;/h3&gt;&lt;p&gt;Counts and measures the grains in two photographs of the same ground, before and after rain.&lt;/p&gt;&lt;p&gt;Licence: GNU General Public License, version 3 or any later version (GPL-3.0-or-later).&lt;/p&gt;&lt;p&gt;Libraries: Qt %2 (the one running the program), nlohmann-json %3.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>À propos de graniva</source>
+        <translation>About graniva</translation>
     </message>
 </context>
 <context>
@@ -83,37 +83,6 @@
     </message>
 </context>
 <context>
-    <name>GrainExport</name>
-    <message>
-        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
-        <translation>No project loaded: open a project first</translation>
-    </message>
-    <message>
-        <source>Exporter les grains dans</source>
-        <translation>Export the grains into</translation>
-    </message>
-    <message>
-        <source>Export abandonné</source>
-        <translation>Export aborted</translation>
-    </message>
-    <message>
-        <source>Grains non exportés : %1</source>
-        <translation>Grains not exported: %1</translation>
-    </message>
-    <message>
-        <source>Exporter</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Grains exportés dans %1 (contours GeoJSON, superposition PNG, étiquettes TIFF)</source>
-        <translation>Grains exported into %1 (GeoJSON outlines, overlay PNG, label TIFF)</translation>
-    </message>
-</context>
-<context>
     <name>DistributionPage</name>
     <message>
         <source>Nombre de grains par classe de taille (axe b)</source>
@@ -123,21 +92,12 @@
         <source>Courbes granulométriques cumulées (axe b, en nombre)</source>
         <translation>Cumulative grain-size curves (b-axis, by number)</translation>
     </message>
+</context>
+<context>
+    <name>FigureTable</name>
     <message>
-        <source>Grains écartés (moins de %1 px)</source>
-        <translation>Grains left out (under %1 px)</translation>
-    </message>
-    <message>
-        <source>D%1 axe b (%2)</source>
-        <translation>D%1 b-axis (%2)</translation>
-    </message>
-    <message>
-        <source>D50 diamètre équivalent (%1)</source>
-        <translation>D50 equivalent diameter (%1)</translation>
-    </message>
-    <message>
-        <source>Classement √(D%1 / D%2)</source>
-        <translation>Sorting √(D%1 / D%2)</translation>
+        <source>%1 %</source>
+        <translation>%1%</translation>
     </message>
     <message>
         <source>pas de résultat</source>
@@ -148,32 +108,60 @@
         <translation>no grain</translation>
     </message>
     <message>
-        <source>D%1 axe b, intervalle à 95 % (%2)</source>
-        <translation>D%1 b-axis, 95 % interval (%2)</translation>
-    </message>
-    <message>
-        <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
-        <translation>D50 equivalent diameter, 95 % interval (%1)</translation>
-    </message>
-    <message>
         <source>Intervalle de confiance à 95 % par bootstrap : %1 rééchantillonnages (tirages avec remise) des grains comptés, graine fixe : mêmes chiffres à chaque analyse</source>
-        <translation>95 % bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
+        <translation>95% bootstrap confidence interval: %1 resamples (drawn with replacement) of the counted grains, fixed seed: the same figures at every analysis</translation>
     </message>
     <message>
-        <source>Evolution : après / avant pluies en %, 100 % = inchangé. Elle porte sur les grains comptés ici ; celle de la page Histogramme, sur toutes les régions détectées.</source>
-        <translation>Evolution: after / before rain in percent, 100% = unchanged. Here it counts the grains counted above; on the Histogram page, every detected region.</translation>
+        <source>Grains détectés (toutes les régions)</source>
+        <translation>Grains detected (all regions)</translation>
+    </message>
+    <message>
+        <source>Plus gros grain (pixels)</source>
+        <translation>Largest grain (pixels)</translation>
+    </message>
+    <message>
+        <source>Rayon de la plus grosse région (pixels)</source>
+        <translation>Radius of the largest region (pixels)</translation>
+    </message>
+    <message>
+        <source>Surface moyenne des régions (pixels)</source>
+        <translation>Mean area of the regions (pixels)</translation>
     </message>
     <message>
         <source>Grains comptés (au moins %1 px)</source>
         <translation>Grains counted (at least %1 px)</translation>
     </message>
     <message>
+        <source>Grains écartés (moins de %1 px)</source>
+        <translation>Grains left out (under %1 px)</translation>
+    </message>
+    <message>
+        <source>D%1 axe b (%2)</source>
+        <translation>D%1 b-axis (%2)</translation>
+    </message>
+    <message>
+        <source>D%1 axe b, intervalle à 95 % (%2)</source>
+        <translation>D%1 b-axis, 95% interval (%2)</translation>
+    </message>
+    <message>
+        <source>D50 diamètre équivalent (%1)</source>
+        <translation>D50 equivalent diameter (%1)</translation>
+    </message>
+    <message>
+        <source>D50 diamètre équivalent, intervalle à 95 % (%1)</source>
+        <translation>D50 equivalent diameter, 95% interval (%1)</translation>
+    </message>
+    <message>
+        <source>Classement √(D%1 / D%2)</source>
+        <translation>Sorting √(D%1 / D%2)</translation>
+    </message>
+    <message>
         <source>Evolution</source>
         <translation>Evolution</translation>
     </message>
     <message>
-        <source>%1 %</source>
-        <translation>%1%</translation>
+        <source>Evolution : après / avant pluies en %, 100 % = inchangé. Grains détectés : toutes les régions détectées ; grains comptés et tailles : ceux que la distribution retient.</source>
+        <translation>Evolution: after / before rain in %, 100% = unchanged. Grains detected: every detected region; grains counted and sizes: those the distribution keeps.</translation>
     </message>
 </context>
 <context>
@@ -289,10 +277,6 @@
         <translation>Intermediate pictures not saved: %1</translation>
     </message>
     <message>
-        <source>Intermedaire</source>
-        <translation>Intermedaire</translation>
-    </message>
-    <message>
         <source>Images intermédiaires enregistrées dans %1</source>
         <translation>Intermediate pictures saved in %1</translation>
     </message>
@@ -323,6 +307,41 @@
     <message>
         <source>Images intermédiaires en cours d&apos;écriture dans %1</source>
         <translation>Writing the intermediate pictures into %1</translation>
+    </message>
+    <message>
+        <source>Images intermédiaires</source>
+        <translation>Intermediate pictures</translation>
+    </message>
+</context>
+<context>
+    <name>GrainExport</name>
+    <message>
+        <source>Aucun projet ouvert : ouvrez d&apos;abord un projet</source>
+        <translation>No project loaded: open a project first</translation>
+    </message>
+    <message>
+        <source>Exporter les grains dans</source>
+        <translation>Export the grains into</translation>
+    </message>
+    <message>
+        <source>Export abandonné</source>
+        <translation>Export aborted</translation>
+    </message>
+    <message>
+        <source>Grains non exportés : %1</source>
+        <translation>Grains not exported: %1</translation>
+    </message>
+    <message>
+        <source>Exporter</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Grains exportés dans %1 (contours GeoJSON, superposition PNG, étiquettes TIFF)</source>
+        <translation>Grains exported into %1 (GeoJSON outlines, overlay PNG, label TIFF)</translation>
     </message>
 </context>
 <context>
@@ -406,7 +425,7 @@
     </message>
     <message>
         <source>Zoom %1 %</source>
-        <translation>Zoom %1 %</translation>
+        <translation>Zoom %1%</translation>
     </message>
     <message>
         <source>x %1, y %2</source>
@@ -558,42 +577,6 @@
 <context>
     <name>ReportPdf</name>
     <message>
-        <source>pas de résultat</source>
-        <translation>no result</translation>
-    </message>
-    <message>
-        <source>Avant pluies</source>
-        <translation>Before rain</translation>
-    </message>
-    <message>
-        <source>Après pluies</source>
-        <translation>After rain</translation>
-    </message>
-    <message>
-        <source>Evolution (%)</source>
-        <translation>Evolution (%)</translation>
-    </message>
-    <message>
-        <source>Plus gros grain (pixels)</source>
-        <translation>Largest grain (pixels)</translation>
-    </message>
-    <message>
-        <source>Rayon de la plus grosse région (pixels)</source>
-        <translation>Radius of the largest region (pixels)</translation>
-    </message>
-    <message>
-        <source>Surface moyenne des régions (pixels)</source>
-        <translation>Mean region area (pixels)</translation>
-    </message>
-    <message>
-        <source>D50 axe b (%1)</source>
-        <translation>D50 b-axis (%1)</translation>
-    </message>
-    <message>
-        <source>Classement √(D84 / D16)</source>
-        <translation>Sorting √(D84 / D16)</translation>
-    </message>
-    <message>
         <source>Rapport d&apos;analyse des grains</source>
         <translation>Grain analysis report</translation>
     </message>
@@ -644,26 +627,6 @@
     <message>
         <source>Distribution des tailles</source>
         <translation>Size distribution</translation>
-    </message>
-    <message>
-        <source>D%1 axe b, intervalle à 95 % (%2)</source>
-        <translation>D%1 b-axis, 95 % interval (%2)</translation>
-    </message>
-    <message>
-        <source>%1 %</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <source>Grains détectés (toutes les régions)</source>
-        <translation>Grains detected (all regions)</translation>
-    </message>
-    <message>
-        <source>Grains comptés (au moins %1 px)</source>
-        <translation>Grains counted (at least %1 px)</translation>
-    </message>
-    <message>
-        <source>Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions trouvées ; grains comptés : ceux que la distribution retient.</source>
-        <translation>Evolution: after / before rain, in percent; 100% = unchanged. Grains detected: every region found; grains counted: those the distribution keeps.</translation>
     </message>
 </context>
 <context>
@@ -784,6 +747,18 @@
         <source>Le GeoTIFF %1 indique %2 mm par pixel.</source>
         <translation>The GeoTIFF %1 states %2 mm per pixel.</translation>
     </message>
+    <message>
+        <source>Indiquez la taille de l&apos;élément : un nombre impair de %1 à %2.</source>
+        <translation>Give the element size: an odd number from %1 to %2.</translation>
+    </message>
+    <message>
+        <source>%1 refusé : la taille de l&apos;élément est un nombre impair de %2 à %3.</source>
+        <translation>%1 refused: the element size is an odd number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>%1 est pair : la taille de l&apos;élément doit être impaire (un carré avec un centre).</source>
+        <translation>%1 is even: the element size must be odd (a square with a centre).</translation>
+    </message>
 </context>
 <context>
     <name>StageProgress</name>
@@ -822,6 +797,69 @@
     <message>
         <source>en attente</source>
         <translation>waiting</translation>
+    </message>
+    <message>
+        <source>lecture</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>filtrage</source>
+        <translation>filtering</translation>
+    </message>
+    <message>
+        <source>étiquetage</source>
+        <translation>labelling</translation>
+    </message>
+    <message>
+        <source>mesure</source>
+        <translation>measuring</translation>
+    </message>
+    <message>
+        <source>écriture</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>Chargement annulé</source>
+        <translation>Loading aborted</translation>
+    </message>
+    <message>
+        <source>Projet %1 chargé</source>
+        <translation>%1 loaded </translation>
+    </message>
+    <message>
+        <source>Le dossier d&apos;exécution %1 manque : aucun résultat ne peut être écrit (créez-le et rouvrez le projet)</source>
+        <translation>Run directory %1 is missing: no result can be written (create it and reopen the project)</translation>
+    </message>
+    <message>
+        <source>Fichier de projet (*.prj)</source>
+        <translation>Project file (*.prj)</translation>
+    </message>
+    <message>
+        <source>Aucun projet chargé : ouvrez d&apos;abord un projet</source>
+        <translation>No project loaded: open a project first</translation>
+    </message>
+    <message>
+        <source>Impression…</source>
+        <translation>Printing...</translation>
+    </message>
+    <message>
+        <source>Impression annulée</source>
+        <translation>Printing aborted</translation>
+    </message>
+    <message>
+        <source>Impression terminée</source>
+        <translation>Printing completed</translation>
+    </message>
+    <message>
+        <source>Impossible de charger %1 : %2</source>
+        <translation>Error when loading %1: %2</translation>
     </message>
 </context>
 <context>
