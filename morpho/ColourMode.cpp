@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "morpho/HueFeatures.h"
+
 namespace morpho {
 
 namespace {
@@ -18,24 +20,6 @@ std::size_t cellOf(std::uint32_t p)
 {
     return static_cast<std::size_t>((channel(p, 16) >> kCellShift) << 6 | (channel(p, 8) >> kCellShift) << 3 |
                                     channel(p, 0) >> kCellShift);
-}
-
-// Light falling unevenly (shade, shadow, the curve of a stone) scales a colour's brightness and
-// keeps its hue: brightness differences weigh this much of hue differences.
-constexpr double kLightWeight = 0.5;
-constexpr double kDarkest = 16; // below, the hue is noise
-
-// Brightness, and the two opponent hue axes as shares of the brightness.
-struct Hue {
-    double light, a, b;
-};
-
-Hue hueOf(std::uint32_t p)
-{
-    const double r = channel(p, 16), g = channel(p, 8), b = channel(p, 0);
-    const double light = (r + g + b) / 3;
-    const double scale = std::max(light, kDarkest);
-    return {light, (r - b) / scale, (r + b - 2 * g) / (2 * scale)};
 }
 
 } // namespace
@@ -65,10 +49,8 @@ GreyImage colourDistance(const ImgCouleur& picture, std::uint32_t colour)
     GreyImage out(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
     const Hue ground = hueOf(colour);
     for (std::size_t k = 0; k < picture.pixelCount(); ++k) {
-        const Hue p = hueOf(picture.data[k]);
-        const double da = (p.a - ground.a) * ground.light, db = (p.b - ground.b) * ground.light;
-        const double dl = (p.light - ground.light) * kLightWeight;
-        out.data[k] = static_cast<unsigned char>(std::min(255L, std::lround(std::sqrt(da * da + db * db + dl * dl))));
+        const double d2 = hueDistance2(hueOf(picture.data[k]), ground, ground.light);
+        out.data[k] = static_cast<unsigned char>(std::min(255L, std::lround(std::sqrt(d2))));
     }
     return out;
 }

@@ -22,6 +22,10 @@ struct GroundModel {
 
 // From the smoothed working picture, its gaps and the typical grain width there: the ground's
 // colour is the commonest off the gaps (their specks enclosed in the ground count as ground).
+// On a matrix, where stones may cover more of the picture than the matrix (a gravel bar seen
+// from above), the colour is that of the colour class (brightness and hue, the darkest class,
+// shadow, left out) most of whose pixels form one connected piece, unless the commonest colour
+// belongs to that class already.
 GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, double width, std::vector<StageStep>* steps);
 
 // 255 where the picture has the matrix's colour.

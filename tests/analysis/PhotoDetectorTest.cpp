@@ -265,6 +265,61 @@ TEST(PhotoDetector, FindsDarkAndLightStonesInSand)
     EXPECT_EQ(large, static_cast<int>(scene.discs.size()));
 }
 
+// Grey stones covering more of the picture than the smooth brown sand around them, as a gravel
+// bar seen from above: a row of touching stones runs from edge to edge, the others lie apart.
+Scene drawDenseStonesOnSand()
+{
+    const int size = 304, cell = 38;
+    Scene s{ImgCouleur(size, size), {}};
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    for (std::size_t k = 0; k < s.picture.pixelCount(); ++k) {
+        const int v = noise(random);
+        s.picture.data[k] = rgb(165 + v, 145 + v, 128 + v);
+    }
+    for (int gy = 0; gy < 8; ++gy)
+        for (int gx = 0; gx < 8; ++gx)
+            s.discs.push_back({cell / 2 + gx * cell, cell / 2 + gy * cell, gy == 4 ? 20 : 17, rgb(135, 138, 146)});
+    for (const Disc& d : s.discs)
+        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+            for (int x = std::max(0, d.cx - d.r); x <= std::min(size - 1, d.cx + d.r); ++x)
+                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
+                    const int v = noise(random) - 12 * ((x - d.cx) + (y - d.cy)) / (2 * d.r);
+                    const std::uint32_t c = d.colour;
+                    s.picture.data[y * size + x] = rgb(static_cast<int>(c >> 16 & 0xFF) + v, static_cast<int>(c >> 8 & 0xFF) + v,
+                                                       static_cast<int>(c & 0xFF) + v);
+                }
+    return s;
+}
+
+// The stones are found, each apart from the rest, and the sand, though rarer than the stones'
+// grey, is no grain.
+TEST(PhotoDetector, FindsStonesThatCoverMoreThanTheSand)
+{
+    const Scene scene = drawDenseStonesOnSand();
+    const GreyImage mask = analysis::chain::photoGrainMask(scene.picture, {});
+    const std::vector<int> regions = regionOfEachDisc(mask, scene.discs);
+    std::set<int> apart;
+    for (std::size_t k = 0; k < scene.discs.size(); ++k) {
+        EXPECT_GE(regions[k], 0) << k;
+        if (scene.discs[k].r == 17)
+            apart.insert(regions[k]);
+    }
+    EXPECT_EQ(apart.size(), 56u);
+    std::size_t sandInGrains = 0, sand = 0;
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x) {
+            const bool inStone = std::any_of(scene.discs.begin(), scene.discs.end(), [&](const Disc& d) {
+                return (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= (d.r + 2) * (d.r + 2);
+            });
+            if (inStone)
+                continue;
+            ++sand;
+            sandInGrains += mask.data[y * mask.width + x] != 0;
+        }
+    EXPECT_LT(static_cast<double>(sandInGrains), 0.05 * static_cast<double>(sand));
+}
+
 // Two working regions side by side brought back by whole and fractional factors (and a full size
 // a little past the working picture's cover): one 4-connected region each, 4-apart, border clear.
 TEST(PhotoDetector, FullResolutionMaskKeepsOneRegionPerLabelAtAnyFactor)
