@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What lies between the grains of a photograph: thin dark gaps (packed gravel, grains touching)
-// or a continuous matrix (stones lying in sand or soil). The matrix shows as one colour that,
-// forms a single connected area spanning the picture from edge to edge; grains of one colour
-// do not, the dark gaps between them are far from their colour.
+// or a continuous matrix (stones lying in sand or soil). Of the picture's two colour classes,
+// dark and light, the ground is the one that encloses the more; it is a matrix unless the gaps'
+// detector sees much of it as gaps.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,11 @@ struct GroundModel {
     int level = 0;            // colour distance up to which a pixel is matrix
 };
 
-// From the smoothed working picture, its gaps and the typical grain width there: the ground's
-// colour is the commonest off the gaps (their specks enclosed in the ground count as ground).
-// On a matrix, where stones may cover more of the picture than the matrix (a gravel bar seen
-// from above), the colour is that of the colour class (brightness and hue, the darkest class,
-// shadow, left out) most of whose pixels form one connected piece, unless the commonest colour
-// belongs to that class already.
+// From the smoothed working picture, its gaps and the typical grain width there. On a matrix,
+// its colour is that of the colour class (brightness and hue; the darkest class, shadow, left
+// out) most of whose pixels form one connected piece: the commonest colour off the gaps when it
+// belongs to that class, else the class's mean. Stones may cover more of the picture than the
+// matrix does (a gravel bar seen from above).
 GroundModel groundModel(const ImgCouleur& work, const GreyImage& gaps, double width, std::vector<StageStep>* steps);
 
 // 255 where the picture has the matrix's colour.

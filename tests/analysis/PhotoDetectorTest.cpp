@@ -202,8 +202,10 @@ Scene drawSandScene()
     return s;
 }
 
-// Packed pale grains of nearly one colour in a grid of 40-pixel cells, parted by 3-pixel dark gaps.
-ImgCouleur drawPackedGrains()
+// Packed pale grains of nearly one colour in a grid of 40-pixel cells, parted by 3-pixel dark gaps;
+// with `touchingRow`, the grains of one row touch without a gap, so their colour runs from edge
+// to edge as a matrix's would.
+ImgCouleur drawPackedGrains(bool touchingRow = false)
 {
     const int size = 320, cell = 40, gap = 3;
     ImgCouleur picture(size, size);
@@ -211,15 +213,33 @@ ImgCouleur drawPackedGrains()
     std::uniform_int_distribution<int> noise(-10, 10);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const bool inGap = x % cell < gap || y % cell < gap;
+            const bool inGap = (x % cell < gap && !(touchingRow && y / cell == 3)) || y % cell < gap;
             const int v = noise(random) + (x / cell + y / cell) % 3 * 6;
             picture.data[y * size + x] = inGap ? rgb(35 + v / 2, 30 + v / 2, 28) : rgb(200 + v, 192 + v, 180 + v);
         }
     return picture;
 }
 
-// What the ground is: a matrix only where one colour outside the gaps spans the picture (the
-// detector keeps the matrix as a step then).
+// Dense stones on sand, moved below so that the matrix test can use them.
+Scene drawDenseStonesOnSand();
+
+// The picture under light that falls off to a share of itself across it, and tinted warm.
+ImgCouleur unevenlyLit(const ImgCouleur& picture, double darkestShare)
+{
+    ImgCouleur out(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const double light = darkestShare + (1 - darkestShare) * x / (picture.width - 1);
+            const std::uint32_t c = picture.data[y * picture.width + x];
+            out.data[y * picture.width + x] = rgb(std::min(255, static_cast<int>((c >> 16 & 0xFF) * light * 1.1)),
+                                                  static_cast<int>((c >> 8 & 0xFF) * light),
+                                                  static_cast<int>((c & 0xFF) * light * 0.8));
+        }
+    return out;
+}
+
+// What the ground is: a matrix (sand) or the dark gaps, whatever the light, a colour cast, or
+// which covers more (the detector keeps the matrix as a step on a matrix).
 TEST(PhotoDetector, TellsAMatrixFromGaps)
 {
     struct Case {
@@ -229,7 +249,11 @@ TEST(PhotoDetector, TellsAMatrixFromGaps)
     };
     const Case cases[] = {
         {"stones in sand", drawSandScene().picture, true},
+        {"stones in sand, lit unevenly", unevenlyLit(drawSandScene().picture, 0.5), true},
+        {"stones covering more than the sand", drawDenseStonesOnSand().picture, true},
         {"packed grains of one colour", drawPackedGrains(), false},
+        {"packed grains, a row of them touching", drawPackedGrains(true), false},
+        {"packed grains lit unevenly", unevenlyLit(drawPackedGrains(true), 0.45), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
