@@ -70,6 +70,8 @@ GreyImage withRepeatedEdge(const GreyImage& grey, int margin)
     return out;
 }
 
+GreyImage maximumFilter(const GreyImage& grey, int side) { return maximum(grey, side); }
+
 GreyImage blackTopHat(const GreyImage& grey, int side)
 {
     GreyImage hat = minimum(maximum(grey, side), side);

@@ -16,6 +16,9 @@ GreyImage withRepeatedEdge(const GreyImage& grey, int margin);
 // Closing minus picture with a square of odd `side`: the dark structures narrower than it.
 GreyImage blackTopHat(const GreyImage& grey, int side);
 
+// The maximum over a square of odd `side` around each pixel.
+GreyImage maximumFilter(const GreyImage& grey, int side);
+
 // Opening with a square of odd `side`: the bright structures narrower than it go.
 GreyImage opening(const GreyImage& grey, int side);
 

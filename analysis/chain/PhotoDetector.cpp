@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo detector: the typical grain width from the picture's granulometry sets every size.
-// The picture is reduced so that a typical grain spans about kWorkWidth pixels; there, the dark
+// The picture is reduced so that a typical grain spans about kWorkWidth pixels and its light made
+// even over a few grain widths (sun and shade, vignetting); there, the dark
 // gaps between grains are found by a black top-hat a little wider than a gap and Otsu's
 // threshold; when the ground between grains turns out to be a matrix of one colour (sand), the
 // matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of
@@ -19,6 +20,7 @@
 #include "analysis/chain/PhotoRegions.h"
 #include "analysis/chain/PhotoScale.h"
 #include "morpho/Downsample.h"
+#include "morpho/LightFlattening.h"
 
 namespace analysis::chain {
 
@@ -28,6 +30,9 @@ namespace {
 // for grains a quarter as wide to keep a few pixels.
 constexpr double kWorkWidth = 40;
 constexpr double kTextureRadius = 0.03; // smoothing: texture finer than this share goes
+// Light is made even over this many grain widths: wider than a grain with its gaps, narrower
+// than the fall of light across a photograph.
+constexpr double kLightScale = 4;
 
 } // namespace
 
@@ -39,6 +44,7 @@ struct WorkPicture {
     ImgCouleur picture;
     double factor = 1;
     double width = 0; // the typical grain width there
+    GreyImage light;  // the light it was evened by
 };
 
 WorkPicture workPicture(const ImgCouleur& picture, double grainWidth)
@@ -51,6 +57,8 @@ WorkPicture workPicture(const ImgCouleur& picture, double grainWidth)
     const int radius = static_cast<int>(std::lround(kTextureRadius * w.width));
     w.picture = w.factor > 1 ? morpho::boxMean(morpho::reduce(picture, w.factor), radius)
                              : morpho::boxMean(picture, radius);
+    w.light = morpho::lightEnvelope(w.picture, static_cast<int>(std::lround(kLightScale * w.width)));
+    morpho::flattenLight(w.picture, w.light);
     return w;
 }
 
@@ -77,6 +85,7 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
     if (picture.pixelCount() == 0)
         return GreyImage(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 0);
     WorkPicture work = workPicture(picture, typicalGrainWidth(picture, hints));
+    keepStep(steps, "light", work.light);
     const GreyImage grey = morpho::greyOf(work.picture);
     keepStep(steps, "reduced", grey);
     GreyImage gaps = photoGaps(grey, work.width, steps);

@@ -205,19 +205,58 @@ Scene drawSandScene()
 // Packed pale grains of nearly one colour in a grid of 40-pixel cells, parted by 3-pixel dark gaps;
 // with `touchingRow`, the grains of one row touch without a gap, so their colour runs from edge
 // to edge as a matrix's would.
-ImgCouleur drawPackedGrains(bool touchingRow = false)
+ImgCouleur drawPackedGrains(bool touchingRow = false, int width = 320)
 {
-    const int size = 320, cell = 40, gap = 3;
-    ImgCouleur picture(size, size);
+    const int height = 320, cell = 40, gap = 3;
+    ImgCouleur picture(width, height);
     std::mt19937 random(5);
     std::uniform_int_distribution<int> noise(-10, 10);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const bool inGap = (x % cell < gap && !(touchingRow && y / cell == 3)) || y % cell < gap;
             const int v = noise(random) + (x / cell + y / cell) % 3 * 6;
-            picture.data[y * size + x] = inGap ? rgb(35 + v / 2, 30 + v / 2, 28) : rgb(200 + v, 192 + v, 180 + v);
+            picture.data[y * width + x] = inGap ? rgb(35 + v / 2, 30 + v / 2, 28) : rgb(200 + v, 192 + v, 180 + v);
         }
     return picture;
+}
+
+// The picture with its left part in a shadow that lets a share of the light through, its edge
+// softened over a few pixels.
+ImgCouleur halfInShadow(const ImgCouleur& picture, double share, int edge)
+{
+    ImgCouleur out(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const double t = std::clamp((x - edge + 3) / 6.0, 0.0, 1.0);
+            const double light = share + (1 - share) * t;
+            const std::uint32_t c = picture.data[y * picture.width + x];
+            out.data[y * picture.width + x] = rgb(static_cast<int>((c >> 16 & 0xFF) * light), static_cast<int>((c >> 8 & 0xFF) * light),
+                                                  static_cast<int>((c & 0xFF) * light));
+        }
+    return out;
+}
+
+// Packed grains, the left half in a deep shadow: each grain is found whole on both sides, but
+// along the shadow's edge (the light is read over a few grain widths) and the picture's.
+TEST(PhotoDetector, FindsGrainsInShadowAsInTheLight)
+{
+    const ImgCouleur picture = halfInShadow(drawPackedGrains(false, 960), 0.2, 481);
+    const GreyImage mask = analysis::chain::photoGrainMask(picture, {});
+    std::vector<Disc> centres;
+    for (int gy = 1; gy < 7; ++gy)
+        for (int gx = 1; gx < 23; ++gx)
+            if (gx < 8 || gx > 15)
+                centres.push_back({21 + gx * 40, 21 + gy * 40, 0, 0});
+    const std::vector<int> regions = regionOfEachDisc(mask, centres);
+    const std::set<int> distinct(regions.begin(), regions.end());
+    EXPECT_EQ(distinct.count(-1), 0u);
+    EXPECT_EQ(distinct.size(), centres.size());
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+        if (regions[k] < 0)
+            continue;
+        EXPECT_GE(found.components[static_cast<std::size_t>(regions[k])].area, 900u) << k; // a grain is 37 x 37
+    }
 }
 
 // Dense stones on sand, moved below so that the matrix test can use them.
