@@ -4,12 +4,16 @@
 // the grains are the 4-connected regions of 1) and its photograph `<name>.jpg` (or .png, .tif),
 // the one-to-one matches at IoU >= 0.5, the count and D16/D50/D84 of the b-axis in mm over the
 // grains of at least 20 pixels, with each detector's processor time.
-//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]...
+//   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]... [--light]
 // The folder defaults to ../shared/real from the repository root; --save writes each
 // detector's mask and the photo detector's steps there as PGM. --synth adds the photo-like
 // synthetic scene of that seed, as `graniva-cli synth --scene photo --size 1600x1200 --seed N`
 // draws it, scored against its truth labels (sizes in pixels): a scene no constant was fitted to.
+// --light adds each photograph under other light against the same reference: darker (x 0.55), a
+// tone curve (gamma 1.6), light falling off across it to 0.45, a warm cast, its left half in a
+// shadow of 0.45, and sensor noise (sigma 12).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +21,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/chain/DetectionChain.h"
@@ -45,13 +51,18 @@ struct Settings {
     // the figures should barely move, and an enlarged 2000 x 1500 photo is a 12 MP one.
     int resize = 1;
     std::vector<unsigned> synthSeeds;
+    bool otherLight = false;
 };
+
+// The same photograph under other light, to see how much the figures depend on it.
+enum class Light { AsTaken, Darker, ToneCurve, FallingOff, Warm, HalfInShadow, Noisy };
 
 struct Photo {
     std::string name;
     fs::path picture, reference; // empty for a synthetic scene
     double mmPerPx = 0;
     unsigned seed = 0;
+    Light light = Light::AsTaken;
 };
 
 struct Row {
@@ -65,7 +76,7 @@ struct Row {
 
 [[noreturn]] void usage(const char* why)
 {
-    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]...\n",
+    std::fprintf(stderr, "photo_accuracy: %s\nusage: photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]... [--light]\n",
                  why);
     std::exit(2);
 }
@@ -87,6 +98,8 @@ Settings parse(int argc, char** argv)
                 s.resize = 1;
         } else if (arg == "--synth" && k + 1 < argc) {
             s.synthSeeds.push_back(static_cast<unsigned>(std::atoi(argv[++k])));
+        } else if (arg == "--light") {
+            s.otherLight = true;
         } else if (arg == "--save" && k + 1 < argc) {
             s.saveDir = argv[++k];
         } else if (!arg.empty() && arg[0] != '-') {
@@ -170,6 +183,46 @@ GreyImage truthMask(const synth::Result& scene)
     return mask;
 }
 
+// How much light falls at (x, y) of a w x h picture, and the change of each channel, for a variant.
+double lightAt(Light light, int x, int w)
+{
+    switch (light) {
+    case Light::Darker:
+        return 0.55;
+    case Light::FallingOff:
+        return 0.45 + 0.55 * x / std::max(1, w - 1);
+    case Light::HalfInShadow: // soft-edged, as a shadow cast from a metre away
+        return 0.45 + 0.55 * std::clamp((x - w / 2 + 12) / 24.0, 0.0, 1.0);
+    default:
+        return 1;
+    }
+}
+
+ImgCouleur underLight(ImgCouleur picture, Light light)
+{
+    if (light == Light::AsTaken)
+        return picture;
+    std::mt19937 random(1);
+    std::normal_distribution<double> noise(0, 12);
+    const std::array<double, 3> cast = light == Light::Warm ? std::array<double, 3>{1.1, 1.0, 0.8} : std::array<double, 3>{1, 1, 1};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint32_t& c = picture.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)];
+            const double l = lightAt(light, x, picture.width);
+            std::uint32_t out = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                double v = (c >> (16 - 8 * ch) & 0xFFu) * l * cast[static_cast<std::size_t>(ch)];
+                if (light == Light::ToneCurve)
+                    v = 255 * std::pow(v / 255, 1.6);
+                if (light == Light::Noisy)
+                    v += noise(random);
+                out |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << (16 - 8 * ch);
+            }
+            c = out;
+        }
+    return picture;
+}
+
 ImgCouleur pictureOf(const Photo& photo)
 {
     if (photo.picture.empty())
@@ -178,7 +231,7 @@ ImgCouleur pictureOf(const Photo& photo)
     std::string error;
     if (!decodePicture(photo.picture.string().c_str(), picture, &error))
         usage(error.c_str());
-    return picture;
+    return underLight(std::move(picture), photo.light);
 }
 
 GreyImage referenceOf(const Photo& photo)
@@ -303,8 +356,21 @@ int main(int argc, char** argv)
     if (!fs::is_directory(s.folder))
         usage(("no folder " + s.folder.string()).c_str());
     std::vector<Photo> photos = photosIn(s);
+    if (s.otherLight) {
+        const std::vector<Photo> real = photos;
+        const std::pair<Light, const char*> lights[] = {{Light::Darker, "darker"},        {Light::ToneCurve, "tone-curve"},
+                                                        {Light::FallingOff, "light-falling-off"}, {Light::Warm, "warm-cast"},
+                                                        {Light::HalfInShadow, "half-in-shadow"},  {Light::Noisy, "noisy"}};
+        for (const Photo& p : real)
+            for (const auto& [light, name] : lights) {
+                Photo variant = p;
+                variant.name = p.name + " " + name;
+                variant.light = light;
+                photos.push_back(variant);
+            }
+    }
     for (const unsigned seed : s.synthSeeds)
-        photos.push_back({"synth_seed" + std::to_string(seed), {}, {}, 1.0, seed});
+        photos.push_back({"synth_seed" + std::to_string(seed), {}, {}, 1.0, seed, Light::AsTaken});
     if (photos.empty())
         usage("no photograph with a reference");
     printHeading();
