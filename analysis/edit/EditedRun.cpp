@@ -4,6 +4,7 @@
 #include "analysis/chain/GrainDetector.h"
 #include "analysis/edit/PictureIdentity.h"
 #include "analysis/edit/RegionRepaint.h"
+#include "analysis/measure/Bootstrap.h"
 
 namespace analysis::edit {
 
@@ -47,6 +48,22 @@ void putEdits(GrainEditor&& editor, int firstNewId, chain::ChainResult& run, mea
     run.labels = editor.takeLabels();
     repaintRegions(run.regions, run.labels, firstNewId);
     run.edits = std::move(note);
+}
+
+void putEditedGrains(results::PictureResult& picture, std::vector<measure::Grain> grains, const measure::EditNote& note)
+{
+    chain::ChainResult figures;
+    figures.params = picture.params;
+    setGrainFigures(figures, std::move(grains));
+    picture.report = figures.report();
+    picture.smallest = figures.stat.getSmaller();
+    picture.histogram = figures.population;
+    picture.grains = std::move(figures.grains);
+    picture.distribution = std::move(figures.distribution);
+    picture.intervals = measure::percentileIntervals(picture.grains, picture.distribution);
+    picture.edits.reset();
+    if (note.operations() > 0)
+        picture.edits = note;
 }
 
 } // namespace analysis::edit

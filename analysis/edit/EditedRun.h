@@ -13,6 +13,7 @@
 #include "analysis/edit/EditOps.h"
 #include "analysis/edit/GrainEditor.h"
 #include "analysis/measure/EditNote.h"
+#include "analysis/results/Results.h"
 
 namespace analysis::edit {
 
@@ -30,5 +31,9 @@ void setGrainFigures(chain::ChainResult& run, std::vector<measure::Grain> grains
 // Puts the editor's grains and label picture into `run` (which the editor was made from, its
 // first new id `firstNewId`) and repaints its region picture, if it has one.
 void putEdits(GrainEditor&& editor, int firstNewId, chain::ChainResult& run, measure::EditNote note);
+
+// A picture's figures from its edited grain table: the report, the histogram, the distribution
+// and its intervals, marked with `note` (unmarked when it counts no operation).
+void putEditedGrains(results::PictureResult& picture, std::vector<measure::Grain> grains, const measure::EditNote& note);
 
 } // namespace analysis::edit

@@ -12,7 +12,8 @@ std::uint32_t editedGrainColour(int id)
     return colour == kBackgroundGrey ? colour ^ 1u : colour;
 }
 
-void repaintRegions(std::uint32_t* regions, const LabelImage& labels, int firstNewId, const PixelBox& box)
+void repaintRegions(std::uint32_t* regions, const std::uint32_t* original, const LabelImage& labels, int firstNewId,
+                    const PixelBox& box)
 {
     const auto w = static_cast<std::size_t>(labels.width);
     for (int y = box.y0; y < box.y1; ++y)
@@ -23,6 +24,8 @@ void repaintRegions(std::uint32_t* regions, const LabelImage& labels, int firstN
                 regions[i] = (regions[i] & 0xFF000000u) | kBackgroundGrey;
             else if (id >= static_cast<std::uint32_t>(firstNewId))
                 regions[i] = (regions[i] & 0xFF000000u) | editedGrainColour(static_cast<int>(id));
+            else if (original)
+                regions[i] = original[i];
         }
 }
 
@@ -30,7 +33,7 @@ void repaintRegions(ImgCouleur& regions, const LabelImage& labels, int firstNewI
 {
     if (!regions.data || regions.width != labels.width || regions.height != labels.height)
         return;
-    repaintRegions(regions.data, labels, firstNewId, {0, 0, labels.width, labels.height});
+    repaintRegions(regions.data, nullptr, labels, firstNewId, {0, 0, labels.width, labels.height});
 }
 
 } // namespace analysis::edit

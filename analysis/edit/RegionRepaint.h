@@ -16,8 +16,11 @@ namespace analysis::edit {
 std::uint32_t editedGrainColour(int id);
 
 // Repaints `box` of `regions` (0xRRGGBB pixels, the labels' size) from `labels`: ground grey on
-// 0, editedGrainColour on ids from `firstNewId` on, the pixel left as it is otherwise.
-void repaintRegions(std::uint32_t* regions, const LabelImage& labels, int firstNewId, const PixelBox& box);
+// 0, editedGrainColour on ids from `firstNewId` on, and on the detector's grains their pixel of
+// `original` (the region picture before any edit, so an undone edit gets its colours back), or
+// the pixel left as it is without one.
+void repaintRegions(std::uint32_t* regions, const std::uint32_t* original, const LabelImage& labels, int firstNewId,
+                    const PixelBox& box);
 void repaintRegions(ImgCouleur& regions, const LabelImage& labels, int firstNewId);
 
 } // namespace analysis::edit

@@ -194,6 +194,11 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.text(Texts::tr("Evolution : après / avant pluies, en % ; 100 % = inchangé. Grains détectés : toutes les régions "
                         "trouvées ; grains comptés : ceux que la distribution retient."),
               8);
+    for (int k = 0; k < 2; ++k)
+        if (const auto& edits = in.pair->pictures[static_cast<std::size_t>(k)].edits)
+            page.text((k == 0 ? Texts::tr("Avant pluies") : Texts::tr("Après pluies")) + QStringLiteral(" : ") +
+                          fromUtf8(analysis::results::editedLine(*edits, in.language)),
+                      8, true);
 }
 
 void picturesPage(PageCursor& page, QPainter& painter, const ExportInput& in)
