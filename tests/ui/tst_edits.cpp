@@ -17,6 +17,7 @@
 #include "analysis/edit/EditedRun.h"
 #include "analysis/edit/GrainEditor.h"
 #include "analysis/edit/GrainRemeasure.h"
+#include "analysis/edit/PictureIdentity.h"
 #include "analysis/results/GrainsCsv.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/dialog.h"
@@ -221,6 +222,21 @@ void TestEdits::editFileLoadsAndAForeignOneIsRefused()
     QCOMPARE(win.lastResults()->pictures[0].edits->file, std::string("e1.json"));
     QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier); // its operations undo one by one
     QCOMPARE(win.lastResults()->pictures[0].grains.size(), detected.pictures[0].grains.size() - 1);
+    QVERIFY(win.lastResults()->pictures[0].edits->file.empty()); // no longer what the file holds
+
+    // A file whose hash is not the picture's: refused, and what was in force (one deletion, the
+    // other undone) stays so.
+    QByteArray foreign = Fixture::readText(QStringLiteral("e1.json"));
+    const QByteArray hash = QByteArray::fromStdString(analysis::edit::hashText(analysis::edit::identityOf(run.grey).hash));
+    foreign.replace(hash, QByteArray("0123456789abcdef"));
+    Fixture::writeText(QStringLiteral("foreign.json"), foreign);
+    fake.fileAnswer = QStringLiteral("foreign.json");
+    v->loadEditsAction()->trigger();
+    QVERIFY2(v->editStatus()->text().contains(QStringLiteral("made on another picture")), qPrintable(v->editStatus()->text()));
+    QCOMPARE(win.lastResults()->pictures[0].grains.size(), detected.pictures[0].grains.size() - 1);
+    QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(table(win.lastResults()->pictures[0]), analysis::results::grainsCsv(editor.grains(), std::nullopt));
+    fake.fileAnswer = QStringLiteral("e1.json");
 
     // The same file on the picture after rain: refused, nothing changes there.
     PictureViewer* after = form->resultDialog->openEvolutionViewer(3);

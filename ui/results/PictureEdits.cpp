@@ -44,14 +44,15 @@ std::string PictureEdits::load(const analysis::edit::EditFile& file, const std::
     trial.params = source_.params;
     trial.grey = source_.grey;
     trial.grains = source_.grains;
-    while (editor_.undo()) {
-    }
+    std::size_t undone = 0;
+    while (editor_.undo())
+        ++undone;
     trial.labels = editor_.labels();
     std::string error;
     const bool replayed = analysis::edit::replayEdits(file, name, trial, error);
     if (!replayed) {
-        while (editor_.redo()) {
-        }
+        for (; undone > 0; --undone)
+            editor_.redo();
         return error;
     }
     analysis::edit::GrainEditor fresh(editor_.labels(), source_.grains, analysis::edit::editAreaOf(source_.params));
@@ -59,12 +60,15 @@ std::string PictureEdits::load(const analysis::edit::EditFile& file, const std::
         fresh.apply(op);
     editor_ = std::move(fresh);
     loadedFrom_ = name;
+    loadedOps_ = file.operations;
     return {};
 }
 
 analysis::measure::EditNote PictureEdits::note() const
 {
-    return analysis::edit::editNoteOf(editor_.operations(), loadedFrom_);
+    // The file is named only while what is in force is what it holds.
+    const std::vector<analysis::edit::EditOp> ops = editor_.operations();
+    return analysis::edit::editNoteOf(ops, ops == loadedOps_ ? loadedFrom_ : std::string());
 }
 
 std::string PictureEdits::editFileText() const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/edit/EditFile.h"
@@ -46,4 +47,5 @@ private:
     int firstNewId_;
     QImage original_; // RGB32
     std::string loadedFrom_;
+    std::vector<analysis::edit::EditOp> loadedOps_;
 };
