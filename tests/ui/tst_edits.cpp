@@ -85,19 +85,32 @@ PictureViewer* openRegionsViewer(Form1& form)
     return v;
 }
 
+// The window on the sample project in a fixture, its results gathered (Proceder).
+struct Processed {
+    Fixture fixture;
+    FakeDialogs fake;
+    std::unique_ptr<Form1> form;
+    analysis::results::PairResult detected;
+
+    Processed()
+    {
+        copySampleProject();
+        form = makeWindow(fake);
+        waitWorkers(*form);
+        form->traitementProcederAction_activated();
+        detected = *probe(*form).lastResults();
+    }
+};
+
 } // namespace
 
 void TestEdits::editsFollowedEverywhereAndReplayedByTheCli()
 {
-    Fixture fixture;
-    copySampleProject();
-    FakeDialogs fake;
-    auto form = makeWindow(fake);
+    Processed processed;
+    FakeDialogs& fake = processed.fake;
+    Form1* form = processed.form.get();
     const WindowProbe win(*form);
-    waitWorkers(*form);
-    form->traitementProcederAction_activated();
-    QVERIFY(win.lastResults().has_value());
-    const analysis::results::PairResult detected = *win.lastResults();
+    const analysis::results::PairResult& detected = processed.detected;
     const analysis::chain::ChainResult run = sampleRun();
     QCOMPARE(run.grains.size(), detected.pictures[0].grains.size());
 
@@ -193,14 +206,11 @@ void TestEdits::editsFollowedEverywhereAndReplayedByTheCli()
 
 void TestEdits::editFileLoadsAndAForeignOneIsRefused()
 {
-    Fixture fixture;
-    copySampleProject();
-    FakeDialogs fake;
-    auto form = makeWindow(fake);
+    Processed processed;
+    FakeDialogs& fake = processed.fake;
+    Form1* form = processed.form.get();
     const WindowProbe win(*form);
-    waitWorkers(*form);
-    form->traitementProcederAction_activated();
-    const analysis::results::PairResult detected = *win.lastResults();
+    const analysis::results::PairResult& detected = processed.detected;
     const analysis::chain::ChainResult run = sampleRun();
 
     // An edit file made by the tool's core for picture 1: two deletions.

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/viewer/ViewDrawing.h"
+
 namespace {
 
 const QColor kSketch(255, 64, 64);
@@ -44,9 +46,7 @@ void EditDrawing::start(Shape shape)
     if (shape_ != Shape::None)
         endDrawing();
     shape_ = shape;
-    view_->setDragMode(QGraphicsView::NoDrag);
-    view_->viewport()->setCursor(Qt::CrossCursor);
-    view_->setFocus();
+    startDrawingOn(view_);
     emit drawingChanged(shape_);
 }
 
@@ -157,8 +157,7 @@ void EditDrawing::endDrawing()
     dragging_ = false;
     delete sketch_;
     sketch_ = nullptr;
-    view_->setDragMode(QGraphicsView::ScrollHandDrag);
-    view_->viewport()->unsetCursor();
+    endDrawingOn(view_);
     emit drawingChanged(shape_);
 }
 
