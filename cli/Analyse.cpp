@@ -11,6 +11,7 @@
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/EditsOption.h"
 #include "cli/ExportOption.h"
 #include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
@@ -27,6 +28,7 @@ struct AnalyseOptions {
     analysis::results::Language language = analysis::results::Language::French;
     ParamsOptions params;
     ExportOption exports;
+    EditsOption edits;
     std::vector<std::string> positional;
 };
 
@@ -35,7 +37,8 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
     AnalyseOptions o;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (o.params.take(args, i) || o.exports.take(args, i))
+        if (o.params.take(args, i) || o.exports.take(args, i) || o.edits.take(args, i, "--edits1", 1) ||
+            o.edits.take(args, i, "--edits2", 2))
             continue;
         if (a == "--json") {
             o.json = true;
@@ -65,6 +68,7 @@ AnalyseOptions parseOptions(const std::vector<std::string>& args)
     if (o.positional.empty() || o.positional.size() > 2)
         throw UsageError{"analyse takes a project file or two pictures"};
     o.exports.check();
+    o.edits.load();
     return o;
 }
 
@@ -142,9 +146,11 @@ int analyseCommand(const std::vector<std::string>& args)
     const analysis::results::AnalysisParams params = o.params.resolve();
     const analysis::rundir::ProjectPictures input = picturesOf(o.positional);
 
-    std::array<analysis::chain::ChainResult, 2> runs =
-        analysis::results::runPair(input, params, {!o.stagesDir.empty(), o.seed, true, o.exports.wanted()});
+    std::array<analysis::chain::ChainResult, 2> runs = analysis::results::runPair(
+        input, params, {!o.stagesDir.empty(), o.seed, true, o.exports.wanted() || o.edits.any()});
     const bool read = runs[0].ok && runs[1].ok;
+    for (int k = 0; k < 2; ++k)
+        o.edits.apply(k + 1, runs[static_cast<std::size_t>(k)]);
     // The runs keep their rasters and statistics for the files; their grains move to the pair.
     const analysis::results::PairResult pair = analysis::results::pairResultOf(runs, params);
     // Said on standard error too, in the message language, whatever the report's language.

@@ -6,10 +6,12 @@
 #include "analysis/io/Paths.h"
 #include "analysis/io/TextOut.h"
 #include "analysis/results/GrainsCsv.h"
+#include "analysis/results/ReportText.h"
 #include "analysis/results/Results.h"
 #include "analysis/results/ResultJson.h"
 #include "analysis/results/StageFiles.h"
 #include "cli/Arguments.h"
+#include "cli/EditsOption.h"
 #include "cli/ExportOption.h"
 #include "cli/GeoTiffNote.h"
 #include "cli/ParamsOptions.h"
@@ -23,6 +25,7 @@ struct MeasureOptions {
     std::string stagesDir, grainsDir;
     ParamsOptions params;
     ExportOption exports;
+    EditsOption edits;
     std::string picture;
 };
 
@@ -32,7 +35,7 @@ MeasureOptions parseOptions(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (o.params.take(args, i) || o.exports.take(args, i))
+        if (o.params.take(args, i) || o.exports.take(args, i) || o.edits.take(args, i, "--edits", 1))
             continue;
         if (a == "--json")
             o.json = true;
@@ -48,6 +51,7 @@ MeasureOptions parseOptions(const std::vector<std::string>& args)
     if (positional.size() != 1)
         throw UsageError{"measure takes one picture"};
     o.exports.check();
+    o.edits.load();
     o.picture = positional[0];
     return o;
 }
@@ -75,6 +79,8 @@ std::string figuresText(const analysis::results::PictureResult& r, const std::op
         out += "b-axis D16 / D50 / D84: " + percentilesText(*d.bAxis, scale) + "\n";
     if (d.equivDiameter)
         out += "equivalent diameter D16 / D50 / D84: " + percentilesText(*d.equivDiameter, scale) + "\n";
+    if (r.edits)
+        out += analysis::results::editedLine(*r.edits, analysis::results::Language::English) + "\n";
     return out;
 }
 
@@ -109,9 +115,10 @@ int measureCommand(const std::vector<std::string>& args)
     analysis::chain::ChainOptions chainOptions;
     chainOptions.keepStages = !o.stagesDir.empty();
     chainOptions.paintRegions = !o.stagesDir.empty();
-    chainOptions.keepLabels = o.exports.wanted();
+    chainOptions.keepLabels = o.exports.wanted() || o.edits.any();
     analysis::chain::ChainResult run = analysis::chain::runFile(o.picture, params.pictures[0], chainOptions);
     const bool read = run.ok;
+    o.edits.apply(1, run);
     // Takes the run's grains; its rasters stay for the stage files.
     const analysis::results::PictureResult figures = analysis::results::pictureResult(std::move(run));
     const bool written = writeOutputs(o, run, figures, params.scaleMmPerPx);

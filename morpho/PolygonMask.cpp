@@ -33,21 +33,30 @@ long firstColumnFrom(double x, unsigned width)
 
 } // namespace
 
+void polygonRowRuns(const std::vector<PolygonPoint>& polygon, unsigned y, unsigned width, std::vector<ColumnRun>& runs)
+{
+    runs.clear();
+    if (polygon.size() < 3)
+        return;
+    thread_local std::vector<double> xs;
+    crossingsOfRow(polygon, y + 0.5, xs);
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+        const long from = firstColumnFrom(xs[k], width);
+        const long to = firstColumnFrom(xs[k + 1], width);
+        if (to > from)
+            runs.push_back({from, to});
+    }
+}
+
 GreyImage polygonMask(const std::vector<PolygonPoint>& polygon, unsigned width, unsigned height)
 {
     GreyImage mask(width, height, 0);
-    if (polygon.size() < 3)
-        return mask;
-    std::vector<double> xs;
-    for (unsigned y = 0; y < height; ++y) {
-        crossingsOfRow(polygon, y + 0.5, xs);
+    std::vector<ColumnRun> runs;
+    for (unsigned y = 0; y < height && polygon.size() >= 3; ++y) {
+        polygonRowRuns(polygon, y, width, runs);
         unsigned char* row = mask.data + static_cast<std::size_t>(y) * width;
-        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-            const long from = firstColumnFrom(xs[k], width);
-            const long to = firstColumnFrom(xs[k + 1], width);
-            if (to > from)
-                std::fill(row + from, row + to, 255);
-        }
+        for (const ColumnRun& run : runs)
+            std::fill(row + run.from, row + run.to, 255);
     }
     return mask;
 }

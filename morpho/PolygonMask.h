@@ -16,6 +16,13 @@ struct PolygonPoint {
     bool operator==(const PolygonPoint&) const = default;
 };
 
+// The pixels of row y inside the polygon, as runs [from, to) of columns within 0 .. width, left to
+// right; none for a polygon of fewer than three points.
+struct ColumnRun {
+    long from = 0, to = 0;
+};
+void polygonRowRuns(const std::vector<PolygonPoint>& polygon, unsigned y, unsigned width, std::vector<ColumnRun>& runs);
+
 // 255 inside, 0 outside; a polygon of fewer than three points covers nothing.
 GreyImage polygonMask(const std::vector<PolygonPoint>& polygon, unsigned width, unsigned height);
 

@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: --seconds needs a whole number" >&2; exit 2 ;; esac
 case "$seed" in ''|*[!0-9]*) echo "fuzz.sh: --seed needs a whole number" >&2; exit 2 ;; esac
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_pgm fuzz_ppm fuzz_decoder fuzz_tiff fuzz_project fuzz_report fuzz_params fuzz_roi)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_pgm fuzz_ppm fuzz_decoder fuzz_tiff fuzz_project fuzz_report fuzz_params fuzz_roi fuzz_edits)
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset fuzz -B "$build" >/dev/null

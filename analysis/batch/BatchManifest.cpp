@@ -50,26 +50,35 @@ bool readCsvManifest(const std::string& path, std::vector<PairEntry>& pairs, std
         error = "'" + path + "' " + why;
         return false;
     }
-    if (records.empty() || records[0].fields != io::csv::Record{"name", "before", "after"}) {
-        error = "'" + path + "' does not start with the header name,before,after";
+    const io::csv::Record plain{"name", "before", "after"}, withEdits{"name", "before", "after", "edits1", "edits2"};
+    if (records.empty() || (records[0].fields != plain && records[0].fields != withEdits)) {
+        error = "'" + path + "' does not start with the header name,before,after (or name,before,after,edits1,edits2)";
         return false;
     }
+    const io::csv::Record& header = records[0].fields;
     const std::string prefix = folderPrefix(path);
+    const auto resolved = [&](const std::string& cell) { return isAbsolute(cell) ? cell : prefix + cell; };
     for (std::size_t r = 1; r < records.size(); ++r) {
         const io::csv::ParsedRecord& rec = records[r];
-        if (rec.fields.size() != 3) {
+        if (rec.fields.size() != header.size()) {
+            std::string names;
+            for (const std::string& h : header)
+                names += (names.empty() ? "" : ",") + h;
             error = "'" + path + "' line " + std::to_string(rec.line) + ": " + std::to_string(rec.fields.size()) +
-                    " fields instead of 3 (name,before,after)";
+                    " fields instead of " + std::to_string(header.size()) + " (" + names + ")";
             return false;
         }
-        PairEntry e{rec.fields[0], rec.fields[1], rec.fields[2], {}};
+        PairEntry e{rec.fields[0], rec.fields[1], rec.fields[2], {}, {}};
+        for (std::size_t k = 0; k < 2 && header.size() == withEdits.size(); ++k)
+            if (!rec.fields[3 + k].empty())
+                e.edits[k] = resolved(rec.fields[3 + k]);
         const std::string cells[2] = {e.before, e.after};
         for (std::size_t k = 0; k < 2; ++k) {
             if (cells[k].empty())
                 e.pictures.errors[k] = std::string("no picture named in column '") + (k ? "after" : "before") +
                                        "' on line " + std::to_string(rec.line) + " of '" + path + "'";
             else
-                e.pictures.paths[k] = isAbsolute(cells[k]) ? cells[k] : prefix + cells[k];
+                e.pictures.paths[k] = resolved(cells[k]);
         }
         pairs.push_back(std::move(e));
     }

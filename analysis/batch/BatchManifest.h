@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pairs of a batch: a CSV manifest (header name,before,after; paths relative to the
-// manifest's folder) or a folder whose .prj files are the pairs, in byte order of their names.
+// The pairs of a batch: a CSV manifest (header name,before,after, or name,before,after,edits1,edits2
+// with each picture's edit file, which may be empty; paths relative to the manifest's folder) or
+// a folder whose .prj files are the pairs, in byte order of their names.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct PairEntry {
     std::string name;
     std::string before, after;           // as the manifest gives them
     rundir::ProjectPictures pictures;  // the paths to open, or why a picture has none
+    std::array<std::string, 2> edits{}; // each picture's edit file to open, or none
 };
 
 // False, with a message naming the manifest, when it cannot be read or is malformed: a wrong

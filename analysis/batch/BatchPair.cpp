@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/edit/EditFile.h"
+#include "analysis/edit/EditReplay.h"
+#include "analysis/edit/PictureIdentity.h"
 #include "analysis/io/JsonMember.h"
 #include "analysis/io/Paths.h"
 #include "analysis/results/GrainsCsv.h"
@@ -80,6 +83,39 @@ bool sameScale(const Json& recorded, const std::optional<double>& scale)
     return recorded.is_number() && recorded.get<double>() == *scale;
 }
 
+// The edits recorded for a picture are those of its edit cell, as the file now is.
+bool sameEdits(const Json& recorded, const std::string& editFile)
+{
+    if (editFile.empty())
+        return recorded.is_null();
+    std::string bytes, why;
+    if (!recorded.is_object() || !fileio::readAll(editFile.c_str(), bytes, why))
+        return false;
+    const std::string hash =
+        edit::hashText(edit::fnv1a64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    return member(recorded, "file") == io::escapeInvalidUtf8(editFile) && member(recorded, "file_fnv1a64") == hash;
+}
+
+// Each run that read its picture gets its edit file replayed; a file that cannot be read or
+// does not fit leaves that picture without figures, with the reason.
+void applyEdits(const PairEntry& pair, std::array<chain::ChainResult, 2>& runs)
+{
+    for (std::size_t k = 0; k < 2; ++k) {
+        chain::ChainResult& run = runs[k];
+        if (pair.edits[k].empty() || !run.ok)
+            continue;
+        edit::EditFile file;
+        std::string error;
+        if (!edit::readEditFile(pair.edits[k], file, error) || !edit::replayEdits(file, pair.edits[k], run, error)) {
+            chain::ChainResult refused;
+            refused.path = run.path;
+            refused.params = run.params;
+            refused.error = error;
+            run = std::move(refused);
+        }
+    }
+}
+
 } // namespace
 
 std::string pairFolder(const std::string& outDir, const PairEntry& pair)
@@ -104,7 +140,8 @@ bool resultComplete(const std::string& outDir, const PairEntry& pair, const Sett
         const Json& error = member(p, "error");
         const Json expected = Json::parse(results::pictureParamsJson(settings.params.pictures[k], false));
         if (!path.is_string() || path.get<std::string>() != io::escapeInvalidUtf8(pair.pictures.paths[k]) ||
-            !(error.is_null() || error.is_string()) || member(p, "parameters") != expected)
+            !(error.is_null() || error.is_string()) || member(p, "parameters") != expected ||
+            !sameEdits(member(p, "edits"), pair.edits[k]))
             return false;
         std::error_code ec;
         if (settings.grains && error.is_null() &&
@@ -129,7 +166,9 @@ PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::
     options.paintRegions = false; // a batch writes no pictures
     if (workspaces)
         options.workspaces = {&(*workspaces)[0], &(*workspaces)[1]};
+    options.keepLabels = !pair.edits[0].empty() || !pair.edits[1].empty();
     std::array<chain::ChainResult, 2> runs = results::runPair(pair.pictures, settings.params, options);
+    applyEdits(pair, runs);
     const results::PairResult result = results::pairResultOf(runs, settings.params);
     if (workspaces)
         for (std::size_t k = 0; k < 2; ++k)

@@ -22,7 +22,9 @@ struct Settings {
 std::string pairFolder(const std::string& outDir, const PairEntry& pair);
 
 // True when the pair's result.json is whole and was made from the pair's pictures with these
-// settings (parameters, scale, and the grain tables of its read pictures when asked for). With
+// settings (parameters, scale, and the grain tables of its read pictures when asked for) and
+// with the pair's edit files as they are now (a picture given one, or another one, or whose file
+// changed since, is to be done again, whether its edits were applied or refused). With
 // `text`, its content is left there.
 bool resultComplete(const std::string& outDir, const PairEntry& pair, const Settings& settings,
                     std::string* text = nullptr);
@@ -32,7 +34,8 @@ struct PairOutcome {
     std::string error; // otherwise why: the pictures' errors, or the file that could not be written
 };
 
-// Analyses the pair as `analyse` does (both pictures at once, in two threads) and writes its
+// Analyses the pair as `analyse` does (both pictures at once, in two threads), replays each
+// picture's edit file (one refused leaves that picture without figures, with the reason), and writes its
 // folder: the old result.json and any temporary file left by a killed run go first, then the
 // grain tables (or none), then result.json. The workspaces, when given, lend their buffers.
 PairOutcome runPair(const PairEntry& pair, const Settings& settings, const std::string& outDir,

@@ -80,6 +80,16 @@ void announce(const ChainOptions& options, Stage stage)
         options.progress(stage);
 }
 
+// The four figures, and for grains corrected by hand a line after them that says so (readers
+// take the first four numbers).
+std::string reportFileText(const ChainResult& result)
+{
+    std::string text = rundir::formatReport(result.report());
+    if (result.edits)
+        text += "edited by hand: " + measure::editCounts(*result.edits) + rundir::kLineEnd;
+    return text;
+}
+
 // Parameters outside the accepted ranges are the caller's mistake, not the picture's: they are
 // refused before anything is read or allocated.
 void checkParams(const ChainParams& params)
@@ -229,7 +239,7 @@ bool writeResults(const ChainResult& result, const rundir::WorkerFiles& files, s
         return rundir::writeErrorFile(files.error, result.error, error);
     }
     const bool ok =
-        rundir::writeReport(files.report, result.report(), error) &&
+        rundir::writeFileAtomic(files.report, reportFileText(result), error) &&
         writeAtomicWith(
             files.grey, [&](const char* tmp, std::string& why) { return result.grey.save(tmp, "PGM", &why); },
             error) &&

@@ -7,12 +7,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
 
 #include "analysis/chain/ChainParams.h"
 #include "analysis/measure/Distribution.h"
+#include "analysis/measure/EditNote.h"
 #include "analysis/measure/Grains.h"
 #include "analysis/rundir/RunFiles.h"
 #include "image/Image.h"
@@ -60,6 +62,7 @@ struct ChainResult {
     measure::Distribution distribution;   // of `grains`
     ChainParams params;                    // what the chain ran with
     std::unique_ptr<Stages> stages;
+    std::optional<measure::EditNote> edits; // set once the grains were corrected by hand
 
     rundir::Report report() const;
 };
@@ -106,7 +109,7 @@ Population populationOf(const Stat& stat);
 GreyImage populationPictureOf(const Population& population);
 
 // Writes the four result files of a read picture into `files` atomically and removes a stale
-// error file. For an unread picture, removes the four result files and writes the error file.
+// error file (a report of grains corrected by hand has a fifth line that says so). For an unread picture, removes the four result files and writes the error file.
 // False, with a reason, when a file cannot be written.
 bool writeResults(const ChainResult& result, const rundir::WorkerFiles& files, std::string* error = nullptr);
 

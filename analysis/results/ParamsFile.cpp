@@ -209,10 +209,14 @@ std::string pictureParamsJson(const chain::ChainParams& p, bool spaced)
     return out + "}";
 }
 
-bool parseParams(const std::string& json, AnalysisParams& params, std::string& error)
+namespace {
+
+// `read` of the parsed text into `value`; false with the reason, `value` untouched, otherwise.
+template <typename T, typename Read>
+bool parsed(const std::string& json, T& value, std::string& error, Read read)
 {
     try {
-        params = paramsOf(Json::parse(json));
+        value = read(Json::parse(json));
         return true;
     } catch (const ParamsError& e) {
         error = e.message;
@@ -220,6 +224,18 @@ bool parseParams(const std::string& json, AnalysisParams& params, std::string& e
         error = std::string("not valid JSON: ") + e.what();
     }
     return false;
+}
+
+} // namespace
+
+bool parseParams(const std::string& json, AnalysisParams& params, std::string& error)
+{
+    return parsed(json, params, error, paramsOf);
+}
+
+bool parsePictureParams(const std::string& json, int picture, chain::ChainParams& params, std::string& error)
+{
+    return parsed(json, params, error, [picture](const Json& object) { return pictureParams(object, picture); });
 }
 
 bool readParamsFile(const std::string& path, AnalysisParams& params, std::string& error)

@@ -23,6 +23,9 @@ struct AnalysisParams {
 // outside its range (the message gives the range, see ChainParamsLimits.h), or a scale outside
 // its physical range.
 bool parseParams(const std::string& json, AnalysisParams& params, std::string& error);
+// One picture's object of a parameter file (what pictureParamsJson writes), a missing key taking
+// picture `picture`'s default; false with a message naming the key, as parseParams.
+bool parsePictureParams(const std::string& json, int picture, chain::ChainParams& params, std::string& error);
 // Reads and parses a file; the message names the file.
 bool readParamsFile(const std::string& path, AnalysisParams& params, std::string& error);
 

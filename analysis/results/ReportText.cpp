@@ -123,7 +123,21 @@ std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, L
     lines.push_back({w.biggest + std::to_string(r.biggest)});
     lines.push_back({w.radius + std::to_string(r.radius)});
     lines.push_back({w.mean + std::to_string(r.mean)});
+    if (result.edits)
+        lines.push_back({editedLine(*result.edits, language)});
     return lines;
+}
+
+std::string editedLine(const measure::EditNote& note, Language language)
+{
+    const bool english = language == Language::English;
+    std::string out = english ? "Grains corrected by hand: delete " : "Grains corrigés à la main : supprimer ";
+    out += std::to_string(note.deletes) + (english ? ", merge " : ", fusionner ") + std::to_string(note.merges) +
+           (english ? ", split " : ", couper ") + std::to_string(note.splits) + (english ? ", add " : ", ajouter ") +
+           std::to_string(note.adds);
+    if (!note.file.empty())
+        out += (english ? " (file " : " (fichier ") + io::escapeInvalidUtf8(note.file) + ")";
+    return out;
 }
 
 std::vector<ReportLine> evolutionLines(const Evolution& e, Language language)

@@ -19,8 +19,10 @@ struct ReportLine {
     bool bold = false;
 };
 
-// picture: 1 (before rain) or 2 (after rain).
+// picture: 1 (before rain) or 2 (after rain). The figures of grains corrected by hand are
+// followed by a line that says so (editedLine); the lines before it never change.
 std::vector<ReportLine> pictureLines(const PictureResult& result, int picture, Language language);
+std::string editedLine(const measure::EditNote& note, Language language);
 std::vector<ReportLine> evolutionLines(const Evolution& evolution, Language language);
 // The evolution block as the window shows it: each figure in percent, the population line
 // saying it counts every detected region, and a line saying that 100 % means unchanged. The

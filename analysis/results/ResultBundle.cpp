@@ -123,6 +123,19 @@ std::vector<std::string> bundleFileNames()
             kCurvesPdf,      kReportPdf};
 }
 
+std::string editsJsonName(int picture)
+{
+    return picture == 2 ? "edits2.json" : "edits1.json";
+}
+
+std::vector<std::string> bundleFileNamesWithEdits()
+{
+    std::vector<std::string> names = bundleFileNames();
+    names.push_back(editsJsonName(1));
+    names.push_back(editsJsonName(2));
+    return names;
+}
+
 AnalysisParams paramsOfPair(const PairResult& pair)
 {
     AnalysisParams params;

@@ -30,6 +30,10 @@ struct BundleFile {
 
 // Every file name of a bundle, in the order they are written.
 std::vector<std::string> bundleFileNames();
+// Picture 1 or 2's edit file: a bundle holds it only when that picture was corrected by hand.
+std::string editsJsonName(int picture);
+// bundleFileNames and both edit files: every name a bundle may hold.
+std::vector<std::string> bundleFileNamesWithEdits();
 
 // The parameters a pair was found with: each picture's own and the pair's scale.
 AnalysisParams paramsOfPair(const PairResult& pair);

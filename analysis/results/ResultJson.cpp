@@ -99,6 +99,20 @@ std::string ratioJson(const Ratio& r)
     return r.percent ? std::to_string(*r.percent) : "null";
 }
 
+// The edit file and its operations by kind.
+std::string editsJson(const measure::EditNote& note)
+{
+    std::string out = "{\"file\":";
+    out += note.file.empty() ? std::string("null") : io::jsonString(note.file);
+    out += ",\"file_fnv1a64\":";
+    out += note.fileHash.empty() ? std::string("null") : io::jsonString(note.fileHash);
+    out += ",\"delete\":" + std::to_string(note.deletes);
+    out += ",\"merge\":" + std::to_string(note.merges);
+    out += ",\"split\":" + std::to_string(note.splits);
+    out += ",\"add\":" + std::to_string(note.adds);
+    return out + "}";
+}
+
 } // namespace
 
 std::string pictureJson(const PictureResult& r, const std::optional<double>& scale)
@@ -121,6 +135,8 @@ std::string pictureJson(const PictureResult& r, const std::optional<double>& sca
            ",\"percentile_intervals\":" + percentileIntervalsJson(r.intervals, scale);
     if (r.geotiffMmPerPx) // only for a GeoTIFF that states it, so other pictures' JSON is as it was
         out += ",\"geotiff_mm_per_px\":" + io::shortest(*r.geotiffMmPerPx);
+    if (r.edits) // only for grains corrected by hand, so other pictures' JSON is as it was
+        out += ",\"edits\":" + editsJson(*r.edits);
     return out + "}";
 }
 

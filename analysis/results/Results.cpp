@@ -21,6 +21,7 @@ PictureResult pictureResult(chain::ChainResult&& run)
     r.distribution = std::move(run.distribution);
     r.intervals = measure::percentileIntervals(r.grains, r.distribution);
     r.params = run.params;
+    r.edits = run.edits;
     const GeoPixelSize geo = geoTiffPixelSize(run.path.c_str());
     if (geo.kind == GeoPixelSize::Kind::Millimetres)
         r.geotiffMmPerPx = geo.mmPerPixel;

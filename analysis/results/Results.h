@@ -13,6 +13,7 @@
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/measure/Bootstrap.h"
 #include "analysis/measure/Distribution.h"
+#include "analysis/measure/EditNote.h"
 #include "analysis/measure/Grains.h"
 #include "analysis/rundir/RunFiles.h"
 
@@ -43,6 +44,8 @@ struct PictureResult {
     chain::ChainParams params;
     // The pixel size a GeoTIFF states, when it is in metres: offered as the scale, never applied.
     std::optional<double> geotiffMmPerPx;
+    // Set when the grains were corrected by hand: every report of these figures says so.
+    std::optional<measure::EditNote> edits;
 
     bool ok() const { return !problem; }
 };

@@ -56,27 +56,14 @@ void tiledPicture(const std::string& path, unsigned n, unsigned seed)
     ASSERT_TRUE(big.savePPM(path.c_str()));
 }
 
-struct CliRun {
-    process::Ended ended;
-    std::string out, err;
-};
+using CliRun = process::Output;
 
 // graniva-cli with `args`, in `cwd`.
 CliRun cli(const std::vector<std::string>& args, const std::string& cwd)
 {
-    static int n = 0;
-    const std::string base = (fs::temp_directory_path() / ("graniva-batch-cli-" + std::to_string(::getpid()) + "-" +
-                                                           std::to_string(n++)))
-                                 .string();
     std::vector<std::string> argv{kCli};
     argv.insert(argv.end(), args.begin(), args.end());
-    CliRun r;
-    r.ended = process::run(argv, cwd, base + ".out", base + ".err");
-    r.out = readBytes(base + ".out");
-    r.err = readBytes(base + ".err");
-    fs::remove(base + ".out");
-    fs::remove(base + ".err");
-    return r;
+    return process::runCaptured(argv, cwd);
 }
 
 std::vector<analysis::io::csv::Record> summaryRows(const std::string& path)

@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "TempDir.h"
 
 namespace process {
 
@@ -59,6 +62,27 @@ inline Ended run(const std::vector<std::string>& argv, const std::string& cwd, c
                  const std::string& errFile)
 {
     return wait(start(argv, cwd, outFile, errFile));
+}
+
+struct Output {
+    Ended ended;
+    std::string out, err;
+};
+
+// `argv` run in `cwd`, with what it wrote on its standard output and standard error.
+inline Output runCaptured(const std::vector<std::string>& argv, const std::string& cwd)
+{
+    static int n = 0;
+    const std::string base = (std::filesystem::temp_directory_path() /
+                              ("graniva-cli-run-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+                                 .string();
+    Output r;
+    r.ended = run(argv, cwd, base + ".out", base + ".err");
+    r.out = readBytes(base + ".out");
+    r.err = readBytes(base + ".err");
+    std::filesystem::remove(base + ".out");
+    std::filesystem::remove(base + ".err");
+    return r;
 }
 
 } // namespace process

@@ -12,7 +12,7 @@ namespace {
 QSet<QString> bundleNames()
 {
     QSet<QString> names;
-    for (const std::string& name : analysis::results::bundleFileNames())
+    for (const std::string& name : analysis::results::bundleFileNamesWithEdits())
         names.insert(QString::fromStdString(name));
     return names;
 }
@@ -93,7 +93,7 @@ QString swapIn(const QString& fresh, const QString& folder)
 bool holdsBundle(const QString& folder)
 {
     const QDir dir(folder);
-    for (const std::string& name : analysis::results::bundleFileNames())
+    for (const std::string& name : analysis::results::bundleFileNamesWithEdits())
         if (QFileInfo::exists(dir.filePath(QString::fromStdString(name))))
             return true;
     return false;

@@ -12,7 +12,7 @@
 
 #include "analysis/results/ResultBundle.h"
 
-// Whether `folder` holds a file (or anything) under one of a bundle's names.
+// Whether `folder` holds a file (or anything) under one of a bundle's names (its edit files included).
 bool holdsBundle(const QString& folder);
 
 // Makes `files` the bundle in `folder` (created with its parents when missing). Empty on

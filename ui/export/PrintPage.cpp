@@ -35,13 +35,17 @@ QString pictureName(int picture)
     return picture == 0 ? Texts::tr("Avant pluies") : Texts::tr("Après pluies");
 }
 
-QStringList figureLines(const std::optional<analysis::rundir::Report>& r)
+QStringList figureLines(const PrintContent& c, int picture)
 {
+    const std::optional<analysis::rundir::Report>& r = c.figures[static_cast<std::size_t>(picture)];
     if (!r)
         return {Texts::tr("pas de résultat")};
-    return {Texts::tr("Grains détectés : %1").arg(r->regions), Texts::tr("Plus gros grain : %1 px").arg(r->biggest),
-            Texts::tr("Rayon de la plus grosse région : %1 px").arg(r->radius),
-            Texts::tr("Surface moyenne des régions : %1 px").arg(r->mean)};
+    QStringList lines{Texts::tr("Grains détectés : %1").arg(r->regions), Texts::tr("Plus gros grain : %1 px").arg(r->biggest),
+                      Texts::tr("Rayon de la plus grosse région : %1 px").arg(r->radius),
+                      Texts::tr("Surface moyenne des régions : %1 px").arg(r->mean)};
+    if (c.edited[static_cast<std::size_t>(picture)])
+        lines << Texts::tr("Grains corrigés à la main");
+    return lines;
 }
 
 PrintText placed(const QString& text, QPointF topLeft, const QFontMetricsF& fm, bool bold = false)
@@ -55,7 +59,7 @@ double figuresWidth(const PrintContent& c, const QFontMetricsF& fm, const QFontM
     double w = 0;
     for (int i = 0; i < 2; ++i) {
         w = std::max(w, bold.horizontalAdvance(pictureName(i)));
-        for (const QString& line : figureLines(c.figures[static_cast<std::size_t>(i)]))
+        for (const QString& line : figureLines(c, i))
             w = std::max(w, fm.horizontalAdvance(line));
     }
     return std::min(w, page / 3);
@@ -117,7 +121,7 @@ PrintLayout layOutResultPage(const PrintContent& c, const QSizeF& page, const QP
         const double x = margin + 2 * (columnW + gap);
         double lineY = y + fm.height() * 1.2;
         l.texts.push_back(placed(bold.elidedText(pictureName(row), Qt::ElideRight, figuresW), QPointF(x, lineY), bold, true));
-        for (const QString& line : figureLines(c.figures[static_cast<std::size_t>(row)])) {
+        for (const QString& line : figureLines(c, row)) {
             lineY += fm.height() * 1.3;
             l.texts.push_back(placed(fm.elidedText(line, Qt::ElideRight, figuresW), QPointF(x, lineY), fm));
         }

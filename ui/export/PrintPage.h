@@ -30,6 +30,8 @@ struct PrintContent {
     QDateTime when;
     // The four figures of picture 0 (before rain) and 1 (after rain); none: no result.
     std::array<std::optional<analysis::rundir::Report>, 2> figures;
+    // Whose grains were corrected by hand: its figures are followed by a line that says so.
+    std::array<bool, 2> edited{};
 };
 
 struct PrintText {

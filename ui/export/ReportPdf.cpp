@@ -115,6 +115,11 @@ void firstPage(PageCursor& page, const ExportInput& in)
     page.table(figuresTable(*in.pair));
     page.skip(4);
     page.text(figureTableReading(), 8);
+    for (int k = 0; k < 2; ++k)
+        if (const auto& edits = in.pair->pictures[static_cast<std::size_t>(k)].edits)
+            page.text(Texts::tr("%1 : %2").arg(k == 0 ? Texts::tr("Avant pluies") : Texts::tr("Après pluies"),
+                                             fromUtf8(analysis::results::editedLine(*edits, in.language))),
+                      8, true);
 }
 
 void picturesPage(PageCursor& page, QPainter& painter, const ExportInput& in)

@@ -59,7 +59,12 @@ QByteArray chartPdf(const chart::Chart& c)
 
 ExportedFiles exportFiles(const ExportInput& in)
 {
-    const analysis::results::PairResult& pair = *in.pair;
+    // The reports name the edit files by their names in the bundle.
+    analysis::results::PairResult pair = *in.pair;
+    for (int k = 0; k < 2; ++k)
+        if (auto& edits = pair.pictures[static_cast<std::size_t>(k)].edits;
+            edits && !in.editFiles[static_cast<std::size_t>(k)].empty())
+            edits->file = analysis::results::editsJsonName(k + 1);
     ExportedFiles out{analysis::results::bundleTextFiles(pair, in.language), {}};
     // Drawn files are checked as they come: an encoder's failure must not pass for a file, and
     // nothing more is drawn after one.
@@ -86,6 +91,11 @@ ExportedFiles exportFiles(const ExportInput& in)
     add(analysis::results::kHistogramPdf, [&] { return chartPdf(histogram); });
     add(analysis::results::kCurvesPng, [&] { return chartPng(curves, chartSize); });
     add(analysis::results::kCurvesPdf, [&] { return chartPdf(curves); });
-    add(analysis::results::kReportPdf, [&] { return reportPdf(in); });
+    ExportInput named = in;
+    named.pair = &pair;
+    add(analysis::results::kReportPdf, [&] { return reportPdf(named); });
+    for (int k = 0; k < 2 && out.error.empty(); ++k)
+        if (!in.editFiles[static_cast<std::size_t>(k)].empty())
+            out.files.push_back({analysis::results::editsJsonName(k + 1), in.editFiles[static_cast<std::size_t>(k)]});
     return out;
 }

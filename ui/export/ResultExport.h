@@ -25,6 +25,9 @@ struct ExportInput {
     std::array<QString, 2> picturePaths;
     QDateTime when;
     analysis::results::Language language = analysis::results::Language::French;
+    // Each picture's edit file, when it was corrected by hand (empty otherwise): saved as
+    // edits1.json / edits2.json, which the reports then name.
+    std::array<std::string, 2> editFiles;
 };
 
 // Empty when the picture cannot be encoded (a PNG file is never empty).
@@ -33,8 +36,8 @@ QByteArray pngBytes(const QImage& image);
 QByteArray chartPng(const chart::Chart& chart, QSize size);
 QByteArray chartPdf(const chart::Chart& chart);
 
-// Every file of the bundle, in the order of analysis::results::bundleFileNames (those without content
-// left out: a picture that was not read); or, when a picture or chart cannot be encoded, why.
+// Every file of the bundle, in the order of analysis::results::bundleFileNamesWithEdits (those
+// without content left out: a picture that was not read, a picture not corrected by hand); or, when a picture or chart cannot be encoded, why.
 struct ExportedFiles {
     std::vector<analysis::results::BundleFile> files;
     std::string error;

@@ -113,6 +113,11 @@ void DistributionPage::setResults(const analysis::results::PairResult& pair)
         if (!n.isEmpty())
             notes << n;
     }
+    for (int i = 0; i < 2; ++i)
+        if (const auto& edits = pair.pictures[static_cast<std::size_t>(i)].edits)
+            notes << (i == 0 ? tr("Avant pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.")
+                             : tr("Après pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte."))
+                         .arg(edits->operations());
     note->setText(notes.join(QLatin1Char('\n')));
     note->setVisible(!notes.isEmpty());
     reading->setText(evolutionText());

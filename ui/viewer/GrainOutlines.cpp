@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/viewer/GrainOutlines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -140,4 +141,33 @@ std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<anal
             return i;
         }
     return std::nullopt;
+}
+
+std::optional<std::size_t> labelledGrainAt(const LabelImage& labels, const std::vector<analysis::measure::Grain>& grains,
+                                           QPoint at, GrainPixels* pixels)
+{
+    if (at.x() < 0 || at.y() < 0 || at.x() >= labels.width || at.y() >= labels.height)
+        return std::nullopt;
+    const auto w = static_cast<std::size_t>(labels.width);
+    const int id = static_cast<int>(labels.data[static_cast<std::size_t>(at.y()) * w + static_cast<std::size_t>(at.x())]);
+    const auto it = std::lower_bound(grains.begin(), grains.end(), id,
+                                     [](const analysis::measure::Grain& g, int v) { return g.id < v; });
+    if (id == 0 || it == grains.end() || it->id != id)
+        return std::nullopt;
+    if (pixels) {
+        const QRect box(static_cast<int>(it->bboxX), static_cast<int>(it->bboxY), static_cast<int>(it->bboxW),
+                        static_cast<int>(it->bboxH));
+        pixels->bounds = box;
+        pixels->area = it->area;
+        pixels->sumX = it->centroidX * static_cast<double>(it->area);
+        pixels->sumY = it->centroidY * static_cast<double>(it->area);
+        pixels->mask = QImage(box.size(), QImage::Format_Alpha8);
+        for (int y = 0; y < box.height(); ++y) {
+            const std::uint32_t* row = labels.data + static_cast<std::size_t>(box.y() + y) * w + static_cast<std::size_t>(box.x());
+            uchar* o = pixels->mask.scanLine(y);
+            for (int x = 0; x < box.width(); ++x)
+                o[x] = row[x] == static_cast<std::uint32_t>(id) ? 255 : 0;
+        }
+    }
+    return static_cast<std::size_t>(it - grains.begin());
 }

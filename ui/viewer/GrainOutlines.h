@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/measure/Grains.h"
+#include "image/Image.h"
 
 // `regions` is RGB32 throughout. True where it shows a grain.
 bool isGrainPixel(const QImage& regions, int x, int y);
@@ -42,3 +43,8 @@ GrainPixels grainPixelsAt(const QImage& regions, QPoint at, const QRect& limit);
 // the analysis did not keep).
 std::optional<std::size_t> grainAt(const QImage& regions, const std::vector<analysis::measure::Grain>& grains,
                                    QPoint at, GrainPixels* pixels = nullptr);
+
+// The same from a label picture whose ids are those of `grains` (in id order): the grain whose id
+// lies under `at`, all its parts.
+std::optional<std::size_t> labelledGrainAt(const LabelImage& labels, const std::vector<analysis::measure::Grain>& grains,
+                                           QPoint at, GrainPixels* pixels = nullptr);

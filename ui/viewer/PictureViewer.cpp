@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -26,6 +27,7 @@
 #include <string>
 
 #include "analysis/results/GrainsCsv.h"
+#include "ui/viewer/EditDrawing.h"
 #include "ui/viewer/GrainOutlines.h"
 #include "ui/viewer/PicturePyramid.h"
 #include "ui/viewer/RoiDrawing.h"
@@ -83,14 +85,17 @@ void PictureViewer::buildWidgets()
     tools->addWidget(makeOverlayControls());
     tools->addStretch(1);
     QWidget* roiControls = makeRoiControls();
+    QWidget* editControls = makeEditControls();
     makeReadouts();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(roiControls);
+    layout->addWidget(editControls);
     layout->addWidget(view_, 1);
     layout->addWidget(pixelLabel_);
     layout->addWidget(grainHint_);
+    layout->addWidget(editStatus_);
     layout->addWidget(table_);
     retranslate();
 }
@@ -217,6 +222,142 @@ QWidget* PictureViewer::makeRoiControls()
     return roiControls_;
 }
 
+// The corrections by hand: a row of buttons whose actions carry the keys; shown for results the
+// owner lets edit.
+QWidget* PictureViewer::makeEditControls()
+{
+    editDrawing_ = new EditDrawing(view_);
+    editControls_ = new QWidget(this);
+    editControls_->setObjectName(QStringLiteral("viewerEdit"));
+    auto* row = new QHBoxLayout(editControls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    deleteGrains_ = new QAction(this);
+    mergeGrains_ = new QAction(this);
+    splitGrain_ = new QAction(this);
+    addGrain_ = new QAction(this);
+    undoEdit_ = new QAction(this);
+    redoEdit_ = new QAction(this);
+    loadEdits_ = new QAction(this);
+    deleteGrains_->setShortcut(QKeySequence(Qt::Key_Delete));
+    mergeGrains_->setShortcut(QKeySequence(Qt::Key_M));
+    splitGrain_->setShortcut(QKeySequence(Qt::Key_S));
+    addGrain_->setShortcut(QKeySequence(Qt::Key_A));
+    undoEdit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoEdit_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    for (QAction* action : {deleteGrains_, mergeGrains_, splitGrain_, addGrain_, undoEdit_, redoEdit_, loadEdits_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        auto* button = new QToolButton(editControls_);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        row->addWidget(button);
+        addAction(action);
+    }
+    editHint_ = new QLabel(editControls_);
+    editHint_->setObjectName(QStringLiteral("viewerEditHint"));
+    row->addWidget(editHint_, 1);
+    editStatus_ = new QLabel(this);
+    editStatus_->setObjectName(QStringLiteral("viewerEditStatus"));
+    editStatus_->setWordWrap(true);
+    editStatus_->hide();
+    editControls_->hide();
+
+    connect(deleteGrains_, &QAction::triggered, this, [this] { requestOnSelection(analysis::edit::EditKind::Delete); });
+    connect(mergeGrains_, &QAction::triggered, this, [this] { requestOnSelection(analysis::edit::EditKind::Merge); });
+    connect(splitGrain_, &QAction::triggered, this, [this] { editDrawing_->start(EditDrawing::Shape::Cut); });
+    connect(addGrain_, &QAction::triggered, this, [this] { editDrawing_->start(EditDrawing::Shape::Outline); });
+    connect(undoEdit_, &QAction::triggered, this, &PictureViewer::undoRequested);
+    connect(redoEdit_, &QAction::triggered, this, &PictureViewer::redoRequested);
+    connect(loadEdits_, &QAction::triggered, this, &PictureViewer::loadEditsRequested);
+    connect(editDrawing_, &EditDrawing::drawingChanged, this, &PictureViewer::showEditHint);
+    connect(editDrawing_, &EditDrawing::cutDrawn, this,
+            [this](analysis::edit::PixelPoint from, analysis::edit::PixelPoint to) {
+                emit editRequested({analysis::edit::EditKind::Split, {from, to}});
+            });
+    connect(editDrawing_, &EditDrawing::outlineDrawn, this,
+            [this](const std::vector<analysis::edit::PixelPoint>& corners) {
+                emit editRequested({analysis::edit::EditKind::Add, corners});
+            });
+    return editControls_;
+}
+
+void PictureViewer::requestOnSelection(analysis::edit::EditKind kind)
+{
+    if (!editable())
+        return;
+    const std::size_t needed = kind == analysis::edit::EditKind::Merge ? 2 : 1;
+    if (selection_.size() < needed) {
+        setEditStatus(kind == analysis::edit::EditKind::Merge
+                          ? tr("Fusionner : sélectionner au moins deux grains (Ctrl+clic).")
+                          : tr("Supprimer : sélectionner d'abord un grain ou plusieurs (clic, Ctrl+clic)."));
+        return;
+    }
+    analysis::edit::EditOp op{kind, {}};
+    for (const Selected& s : selection_)
+        op.points.push_back({s.at.x(), s.at.y()});
+    emit editRequested(op);
+}
+
+void PictureViewer::showEditHint()
+{
+    switch (editDrawing_->drawing()) {
+    case EditDrawing::Shape::Cut:
+        editHint_->setText(tr("Couper : glisser d'un bord du grain à l'autre (ou cliquer les deux bouts) ; Échap annule."));
+        break;
+    case EditDrawing::Shape::Outline:
+        editHint_->setText(tr("Ajouter : cliquer chaque sommet du contour ; double-clic ou Entrée le ferme ; Échap annule."));
+        break;
+    case EditDrawing::Shape::None:
+        editHint_->setText(tr("Clic : choisir un grain, Ctrl+clic : en ajouter."));
+        break;
+    }
+}
+
+void PictureViewer::setEditable(bool on)
+{
+    on = on && result_;
+    editControls_->setVisible(on);
+    editStatus_->setVisible(on && !editStatus_->text().isEmpty());
+    if (!on) {
+        editDrawing_->cancel();
+        editLabels_ = nullptr;
+    }
+    for (QAction* action : {deleteGrains_, mergeGrains_, splitGrain_, addGrain_, undoEdit_, redoEdit_, loadEdits_})
+        action->setEnabled(on);
+    showEditHint();
+}
+
+bool PictureViewer::editable() const
+{
+    return result_ && deleteGrains_->isEnabled();
+}
+
+void PictureViewer::setEditLabels(const LabelImage* labels)
+{
+    editLabels_ = labels;
+}
+
+void PictureViewer::setEditStatus(const QString& text)
+{
+    editStatus_->setText(text);
+    editStatus_->setVisible(editable() && !text.isEmpty());
+}
+
+void PictureViewer::updateResult(const QImage& regions, std::vector<analysis::measure::Grain> grains, QRect changed)
+{
+    if (!result_)
+        return;
+    clearSelection();
+    regions_ = asRgb32(regions);
+    grains_ = std::move(grains);
+    const bool regionsUnder = baseChoice_->currentIndex() == 1;
+    regionsPyramid_ = std::make_shared<PicturePyramid>(regions_);
+    outlinePyramid_ = PicturePyramid::outlinesOf(regions_, kOutline);
+    picture_->setPyramid(regionsUnder ? regionsPyramid_ : greyPyramid_);
+    outlines_->setPyramid(outlinePyramid_);
+    scene_->update(changed.isValid() ? QRectF(changed) : scene_->sceneRect());
+    grainHint_->setText(tr("Cliquer sur un grain pour afficher sa ligne du tableau des grains."));
+}
+
 void PictureViewer::showRoiHint()
 {
     switch (roi_->drawing()) {
@@ -249,6 +390,15 @@ const std::vector<morpho::PolygonPoint>& PictureViewer::roi() const
 
 void PictureViewer::keyPressEvent(QKeyEvent* event)
 {
+    if (editDrawing_->drawing() != EditDrawing::Shape::None) {
+        if (event->key() == Qt::Key_Escape)
+            editDrawing_->cancel();
+        else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            editDrawing_->closeOutline();
+        else
+            QDialog::keyPressEvent(event);
+        return;
+    }
     if (roi_->drawing() == RoiDrawing::Shape::None) {
         QDialog::keyPressEvent(event);
         return;
@@ -293,6 +443,19 @@ void PictureViewer::retranslate()
     roiPolygon_->setToolTip(tr("Tracer la zone d'intérêt en polygone : seuls les grains à l'intérieur sont comptés"));
     roiClear_->setToolTip(tr("Analyser de nouveau toute l'image"));
     showRoiHint();
+    deleteGrains_->setText(tr("Supprimer (Suppr)"));
+    mergeGrains_->setText(tr("Fusionner (M)"));
+    splitGrain_->setText(tr("Couper (S)"));
+    addGrain_->setText(tr("Ajouter (A)"));
+    undoEdit_->setText(tr("Annuler (Ctrl+Z)"));
+    redoEdit_->setText(tr("Rétablir (Ctrl+Maj+Z)"));
+    loadEdits_->setText(tr("Charger des corrections…"));
+    deleteGrains_->setToolTip(tr("Supprimer les grains sélectionnés (une règle, la carte d'échelle…)"));
+    mergeGrains_->setToolTip(tr("Fusionner les grains sélectionnés en un seul"));
+    splitGrain_->setToolTip(tr("Couper un grain en deux le long d'un trait"));
+    addGrain_->setToolTip(tr("Ajouter un grain oublié en traçant son contour"));
+    loadEdits_->setToolTip(tr("Rejouer un fichier de corrections enregistré sur cette image"));
+    showEditHint();
     updateZoomLabel(view_->zoom());
     pixelLabel_->clear(); // the next move of the pointer writes it again
     const auto selected = selected_
@@ -329,10 +492,11 @@ QSize PictureViewer::pictureSize() const
 void PictureViewer::clearSelection()
 {
     selected_.reset();
-    delete selection_;
-    selection_ = nullptr;
-    delete selectionBox_;
-    selectionBox_ = nullptr;
+    for (const Selected& s : selection_) {
+        delete s.tint;
+        delete s.box;
+    }
+    selection_.clear();
     table_->hide();
 }
 
@@ -359,6 +523,8 @@ void PictureViewer::showPicture(const QImage& picture, const QString& title)
     scene_->addItem(picture_);
     scene_->setSceneRect(picture_->boundingRect());
     setRoi({}, false);
+    editDrawing_->setPicture(plain_.size());
+    setEditable(false);
     view_->fit();
 }
 
@@ -396,6 +562,9 @@ void PictureViewer::showResult(const QImage& grey, const QImage& regions, std::v
         baseChoice_->setCurrentIndex(regionsUnder ? 1 : 0);
     }
     setRoi({}, false);
+    editDrawing_->setPicture(grey_.size());
+    setEditable(false);
+    setEditStatus(QString());
     view_->fit();
 }
 
@@ -438,7 +607,11 @@ void PictureViewer::onClick(QPointF scenePos)
 {
     if (!result_)
         return;
-    selectGrainAt(QPoint(static_cast<int>(std::floor(scenePos.x())), static_cast<int>(std::floor(scenePos.y()))));
+    const QPoint pixel(static_cast<int>(std::floor(scenePos.x())), static_cast<int>(std::floor(scenePos.y())));
+    if (editable() && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier))
+        toggleGrainAt(pixel);
+    else
+        selectGrainAt(pixel);
 }
 
 std::optional<int> PictureViewer::selectedGrainId() const
@@ -449,18 +622,73 @@ std::optional<int> PictureViewer::selectedGrainId() const
 std::optional<int> PictureViewer::selectGrainAt(QPoint pixel)
 {
     clearSelection();
+    if (!addToSelection(pixel))
+        return std::nullopt;
+    return selected_;
+}
+
+std::optional<int> PictureViewer::toggleGrainAt(QPoint pixel)
+{
+    GrainPixels pixels;
+    const std::optional<std::size_t> index = findGrain(pixel, pixels);
+    if (!index)
+        return std::nullopt;
+    const int id = grains_[*index].id;
+    const auto it = std::find_if(selection_.begin(), selection_.end(), [id](const Selected& s) { return s.id == id; });
+    if (it == selection_.end()) {
+        select(*index, pixels, pixel);
+        return id;
+    }
+    delete it->tint;
+    delete it->box;
+    selection_.erase(it);
+    if (selection_.empty()) {
+        selected_.reset();
+        table_->hide();
+    } else {
+        const int last = selection_.back().id;
+        for (const analysis::measure::Grain& g : grains_)
+            if (g.id == last)
+                showGrainRow(g);
+    }
+    return std::nullopt;
+}
+
+std::vector<int> PictureViewer::selectedGrainIds() const
+{
+    std::vector<int> ids;
+    for (const Selected& s : selection_)
+        ids.push_back(s.id);
+    return ids;
+}
+
+std::optional<std::size_t> PictureViewer::findGrain(QPoint pixel, GrainPixels& pixels)
+{
     if (!result_)
         return std::nullopt;
-    GrainPixels pixels;
-    const std::optional<std::size_t> index = grainAt(regions_, grains_, pixel, &pixels);
+    const std::optional<std::size_t> index =
+        editLabels_ ? labelledGrainAt(*editLabels_, grains_, pixel, &pixels) : grainAt(regions_, grains_, pixel, &pixels);
     if (!index) {
-        grainHint_->setText(isGrainPixel(regions_, pixel.x(), pixel.y())
+        grainHint_->setText(isGrainPixel(regions_, pixel.x(), pixel.y()) && !editLabels_
                                 ? tr("Cette région n'est pas dans le tableau des grains.")
                                 : tr("Pas de grain à cet endroit."));
         grainHint_->show();
-        return std::nullopt;
     }
-    const analysis::measure::Grain& grain = grains_[*index];
+    return index;
+}
+
+std::optional<std::size_t> PictureViewer::addToSelection(QPoint pixel)
+{
+    GrainPixels pixels;
+    const std::optional<std::size_t> index = findGrain(pixel, pixels);
+    if (index)
+        select(*index, pixels, pixel);
+    return index;
+}
+
+void PictureViewer::select(std::size_t index, const GrainPixels& pixels, QPoint at)
+{
+    const analysis::measure::Grain& grain = grains_[index];
     selected_ = grain.id;
 
     // The grain's own pixels, tinted, and its box.
@@ -473,15 +701,16 @@ std::optional<int> PictureViewer::selectGrainAt(QPoint pixel)
             if (m[x])
                 o[x] = qPremultiply(qRgba(kSelection.red(), kSelection.green(), kSelection.blue(), 110));
     }
-    selection_ = scene_->addPixmap(QPixmap::fromImage(tinted));
-    selection_->setPos(pixels.bounds.topLeft());
-    selection_->setZValue(2);
+    QGraphicsPixmapItem* tint = scene_->addPixmap(QPixmap::fromImage(tinted));
+    tint->setPos(pixels.bounds.topLeft());
+    tint->setZValue(2);
+    tint->setShapeMode(QGraphicsPixmapItem::MaskShape);
     QPen pen(kSelection, 2);
     pen.setCosmetic(true);
-    selectionBox_ = scene_->addRect(QRectF(pixels.bounds), pen);
-    selectionBox_->setZValue(3);
+    QGraphicsRectItem* box = scene_->addRect(QRectF(pixels.bounds), pen);
+    box->setZValue(3);
+    selection_.push_back({grain.id, at, tint, box});
     showGrainRow(grain);
-    return selected_;
 }
 
 void PictureViewer::showGrainRow(const analysis::measure::Grain& grain)

@@ -3,7 +3,8 @@
 // with the pixel under the cursor and its value. For a result picture it also draws the grain
 // outlines over the grey picture (opacity slider) and shows the row of the per-grain table of
 // the grain clicked. On a picture of the project it draws the picture's region of interest,
-// which can be drawn anew (RoiDrawing).
+// which can be drawn anew (RoiDrawing). On a result it may offer the corrections by hand
+// (setEditable): each is asked of its owner by a signal, who answers with updateResult().
 #pragma once
 
 #include <QDialog>
@@ -15,7 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/edit/EditOps.h"
 #include "analysis/measure/Grains.h"
+#include "image/Image.h"
 #include "morpho/PolygonMask.h"
 
 class QAction;
@@ -29,6 +32,8 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTableWidget;
+class EditDrawing;
+struct GrainPixels;
 class PicturePyramid;
 class RoiDrawing;
 class TiledPictureItem;
@@ -82,11 +87,41 @@ public:
     std::optional<int> selectGrainAt(QPoint pixel);
     std::optional<int> selectedGrainId() const;
 
+    // The corrections by hand on the result shown: grains selected (a click, Ctrl+click for
+    // more), Suppr deletes them, M merges them, S then a cut splits, A then an outline adds,
+    // Ctrl+Z and Ctrl+Maj+Z undo and redo. Off for anything but a result.
+    void setEditable(bool editable);
+    bool editable() const;
+    // The label picture that tells grains apart once they are edited (a merged grain may be in
+    // parts); null: the region picture's colours. It must outlive its use.
+    void setEditLabels(const LabelImage* labels);
+    // The result after an edit: its region picture, its grains, the rectangle of pixels that
+    // changed. The selection goes; the zoom stays.
+    void updateResult(const QImage& regions, std::vector<analysis::measure::Grain> grains, QRect changed);
+    // What the last correction did, or why it was refused.
+    void setEditStatus(const QString& text);
+    QLabel* editStatus() const { return editStatus_; }
+    // Adds the grain at `pixel` to the selection, or takes it out when it is in it (Ctrl+click).
+    std::optional<int> toggleGrainAt(QPoint pixel);
+    std::vector<int> selectedGrainIds() const;
+    EditDrawing* editDrawing() const { return editDrawing_; }
+    QAction* deleteAction() const { return deleteGrains_; }
+    QAction* mergeAction() const { return mergeGrains_; }
+    QAction* splitAction() const { return splitGrain_; }
+    QAction* addGrainAction() const { return addGrain_; }
+    QAction* undoAction() const { return undoEdit_; }
+    QAction* redoAction() const { return redoEdit_; }
+    QAction* loadEditsAction() const { return loadEdits_; }
+
     // Bytes the viewer holds besides the pictures it was given.
     qint64 extraBytes() const;
 
 signals:
     void roiChanged(const std::vector<morpho::PolygonPoint>& roi);
+    void editRequested(const analysis::edit::EditOp& op);
+    void undoRequested();
+    void redoRequested();
+    void loadEditsRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -100,11 +135,19 @@ private:
     QHBoxLayout* makeZoomTools();
     QWidget* makeOverlayControls();
     QWidget* makeRoiControls();
+    QWidget* makeEditControls();
+    void showEditHint();
+    void requestOnSelection(analysis::edit::EditKind kind);
     void makeReadouts();
     void showRoiHint();
     void retranslate();
     void setBase(bool regions);
     void clearSelection();
+    // The grain at `pixel` (its index in grains_ and its pixels), or none with the hint saying why.
+    std::optional<std::size_t> findGrain(QPoint pixel, GrainPixels& pixels);
+    // The grain at `pixel` added to the selection, tinted and boxed; its index in grains_.
+    std::optional<std::size_t> addToSelection(QPoint pixel);
+    void select(std::size_t index, const GrainPixels& pixels, QPoint at);
     void showGrainRow(const analysis::measure::Grain& grain);
     void onHover(QPointF scenePos);
     void onClick(QPointF scenePos);
@@ -129,11 +172,29 @@ private:
     QAction* roiPolygon_;
     QAction* roiClear_;
     QLabel* roiHint_;
+    EditDrawing* editDrawing_;
+    QWidget* editControls_;
+    QAction* deleteGrains_;
+    QAction* mergeGrains_;
+    QAction* splitGrain_;
+    QAction* addGrain_;
+    QAction* undoEdit_;
+    QAction* redoEdit_;
+    QAction* loadEdits_;
+    QLabel* editHint_;
+    QLabel* editStatus_;
 
     TiledPictureItem* picture_ = nullptr;
     TiledPictureItem* outlines_ = nullptr;
-    QGraphicsPixmapItem* selection_ = nullptr;
-    QGraphicsRectItem* selectionBox_ = nullptr;
+    // The grains selected, in the order they were: the pixel clicked on each, its tint and box.
+    struct Selected {
+        int id;
+        QPoint at;
+        QGraphicsPixmapItem* tint;
+        QGraphicsRectItem* box;
+    };
+    std::vector<Selected> selection_;
+    const LabelImage* editLabels_ = nullptr;
 
     QImage plain_;          // a plain picture
     QImage grey_, regions_; // a result's two pictures

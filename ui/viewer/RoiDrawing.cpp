@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/viewer/ViewDrawing.h"
+
 namespace {
 
 const QColor kRoiColour(255, 64, 200);
@@ -65,9 +67,7 @@ void RoiDrawing::start(Shape shape)
         endDrawing();
     shape_ = shape;
     // The mouse draws now; panning would take the drags.
-    view_->setDragMode(QGraphicsView::NoDrag);
-    view_->viewport()->setCursor(Qt::CrossCursor);
-    view_->setFocus();
+    startDrawingOn(view_);
     emit drawingChanged(shape_);
 }
 
@@ -184,8 +184,7 @@ void RoiDrawing::endDrawing()
     pressed_ = false;
     delete sketch_;
     sketch_ = nullptr;
-    view_->setDragMode(QGraphicsView::ScrollHandDrag);
-    view_->viewport()->unsetCursor();
+    endDrawingOn(view_);
     emit drawingChanged(shape_);
 }
 

@@ -324,6 +324,7 @@ void Form1::init()
     session_->openAtStart();
     resultDialog = new dialog(this, QCoreApplication::translate("Form1", "Résultat").toLatin1().constData(),
                               false, {});
+    presenter_->connectEditing();
 }
 
 // The slots and the rest of the window's interface hand over to the classes that do the work.

@@ -51,8 +51,10 @@ PrintContent PagePrinter::printContent() const
     content.when = QDateTime::currentDateTime();
     if (window_.lastResults)
         for (std::size_t i = 0; i < 2; ++i)
-            if (window_.lastResults->pictures[i].ok())
+            if (window_.lastResults->pictures[i].ok()) {
                 content.figures[i] = window_.lastResults->pictures[i].report;
+                content.edited[i] = window_.lastResults->pictures[i].edits.has_value();
+            }
     return content;
 }
 

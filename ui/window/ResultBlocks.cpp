@@ -94,6 +94,11 @@ void ResultBlockText::writeEvolutionBlock(QTextEdit* text, const ResultBlock& bl
 {
     writeHeading(text, block.projectFile);
     writeEvolution(text, block.pair.evolution, language);
+    // The evolution of corrected figures says so, for each picture corrected.
+    for (int k = 0; k < 2; ++k)
+        if (const auto& edits = block.pair.pictures[static_cast<std::size_t>(k)].edits)
+            appendLines(text, {{analysis::results::pictureLines({}, k + 1, language).front().text +
+                                analysis::results::editedLine(*edits, language)}});
     writeSettings(text, block.pair, language);
     writeAge(text, block.age);
 }

@@ -10,6 +10,7 @@
 #include "ui/export/BundleFolder.h"
 #include "ui/export/ResultExport.h"
 #include "ui/i18n/UiLanguage.h"
+#include "ui/results/PictureEdits.h"
 #include "ui/results/dialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
@@ -57,6 +58,8 @@ ExportInput ResultSaver::exportInput() const
         input.grey[i] = window_.resultDialog->resultGrey(k);
         input.regions[i] = window_.resultDialog->resultRegions(k);
         input.picturePaths[i] = window_.imagePath[k];
+        if (const PictureEdits* edits = window_.resultDialog->edits(k); edits && edits->edited())
+            input.editFiles[i] = edits->editFileText();
     }
     input.projectFile = QString::fromStdString(analysis::io::escapeInvalidUtf8(session_.projectFile()));
     input.when = QDateTime::currentDateTime();

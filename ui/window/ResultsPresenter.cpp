@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/edit/EditedRun.h"
 #include "analysis/io/TextOut.h"
 #include "analysis/rundir/RunFiles.h"
 #include "image/Image.h"
@@ -25,6 +26,7 @@
 #include "ui/i18n/UiLanguage.h"
 #include "ui/results/HistoPop.h"
 #include "ui/results/MyDialog.h"
+#include "ui/results/PictureEdits.h"
 #include "ui/results/dialog.h"
 #include "ui/window/Form1.h"
 #include "ui/window/ProjectSession.h"
@@ -271,7 +273,7 @@ void ResultsPresenter::proceed()
     keepResults(std::move(before), std::move(after), language);
     scrollStatsTo(firstBlock);
     showResultPictures(2);
-    window_.resultDialog->setResults(*window_.lastResults);
+    window_.resultDialog->setResults(*window_.lastResults); // the corrections of earlier results go
 
     window_.semImg1->release();
     window_.semImg2->release();
@@ -322,4 +324,56 @@ void ResultsPresenter::closeProject()
     if (window_.resultDialog) // none yet while the window opens its first project
         window_.resultDialog->clearResults();
     markShown(BlockAge::PreviousProject);
+}
+
+void ResultsPresenter::connectEditing()
+{
+    dialog* results = window_.resultDialog;
+    results->setModalDialogs([this] { return window_.modalDialogs; });
+    results->setEditSource([this](int picture, std::string& why) { return editSource(picture, why); });
+    QObject::connect(results, &dialog::grainsEdited, results, [this](int picture) { showEdited(picture); });
+}
+
+std::optional<analysis::chain::ChainResult> ResultsPresenter::editSource(int picture, std::string& why) const
+{
+    if (!window_.lastResults || (picture != 0 && picture != 1) ||
+        !window_.lastResults->pictures[static_cast<std::size_t>(picture)].ok()) {
+        why = "no result to correct";
+        return std::nullopt;
+    }
+    const analysis::results::PictureResult& shown = window_.lastResults->pictures[static_cast<std::size_t>(picture)];
+    analysis::chain::ChainOptions options;
+    options.keepLabels = true;
+    options.paintRegions = false;
+    analysis::chain::ChainResult run = analysis::chain::runFile(shown.path, shown.params, options);
+    if (!run.ok) {
+        why = run.error;
+        return std::nullopt;
+    }
+    const auto sameGrain = [](const analysis::measure::Grain& a, const analysis::measure::Grain& b) {
+        return a.id == b.id && a.area == b.area && a.bboxX == b.bboxX && a.bboxY == b.bboxY;
+    };
+    if (!std::equal(run.grains.begin(), run.grains.end(), shown.grains.begin(), shown.grains.end(), sameGrain)) {
+        why = "'" + shown.path + "' no longer gives the grains shown (was it changed?): press Proceder again";
+        return std::nullopt;
+    }
+    return run;
+}
+
+void ResultsPresenter::showEdited(int picture)
+{
+    const PictureEdits* edits = window_.resultDialog->edits(picture);
+    if (!edits || !window_.lastResults || reported_.empty())
+        return;
+    analysis::results::PairResult& pair = *window_.lastResults;
+    analysis::edit::putEditedGrains(pair.pictures[static_cast<std::size_t>(picture)], edits->editor().grains(),
+                                    edits->note());
+    pair = analysis::results::pairResult(std::move(pair.pictures), pair.scaleMmPerPx);
+    // The block of this processing, the last one shown, takes the corrected figures.
+    ResultBlock& block = reported_.back();
+    block.pair = pair;
+    for (analysis::results::PictureResult& p : block.pair.pictures)
+        p.grains = std::vector<analysis::measure::Grain>();
+    rewriteStatistics();
+    window_.resultDialog->showEditedFigures(pair);
 }

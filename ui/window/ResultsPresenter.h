@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/results/ReportText.h"
@@ -33,11 +35,19 @@ public:
     // Another project was opened: the result dialog and its viewer are closed and emptied, and
     // the blocks shown so far are marked as the previous project's.
     void closeProject();
+    // The result dialog's corrections by hand get their pictures here, and their figures come
+    // back to the statistics, the pages and the last results.
+    void connectEditing();
 
 private:
     // Gathers picture 1 or 2 (its worker's token held) into the statistics and the pages.
     analysis::results::PictureResult gatherPicture(int picture, analysis::results::Language language);
     void showResultPictures(int picture);
+    // A fresh run of picture 0 or 1 of the last results with its label picture, for the
+    // corrections; none when the picture no longer gives the grains shown.
+    std::optional<analysis::chain::ChainResult> editSource(int picture, std::string& why) const;
+    // Picture 0 or 1's grains were corrected: every figure shown of this processing follows.
+    void showEdited(int picture);
     // Keeps the pair as the last results, writes its comparison and remembers it for rewriting.
     void keepResults(analysis::results::PictureResult before, analysis::results::PictureResult after,
                      analysis::results::Language language);

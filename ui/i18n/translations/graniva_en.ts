@@ -92,6 +92,14 @@
         <source>Courbes granulométriques cumulées (axe b, en nombre)</source>
         <translation>Cumulative grain-size curves (b-axis, by number)</translation>
     </message>
+    <message>
+        <source>Avant pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.</source>
+        <translation>Before rain: grains corrected by hand (%1 corrections); these figures include them.</translation>
+    </message>
+    <message>
+        <source>Après pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.</source>
+        <translation>After rain: grains corrected by hand (%1 corrections); these figures include them.</translation>
+    </message>
 </context>
 <context>
     <name>FigureTable</name>
@@ -495,6 +503,74 @@
         <source>Analyser de nouveau toute l&apos;image</source>
         <translation>Analyse the whole picture again</translation>
     </message>
+    <message>
+        <source>Fusionner : sélectionner au moins deux grains (Ctrl+clic).</source>
+        <translation>Merge: select two grains or more (Ctrl+click).</translation>
+    </message>
+    <message>
+        <source>Supprimer : sélectionner d&apos;abord un grain ou plusieurs (clic, Ctrl+clic).</source>
+        <translation>Delete: select one grain or more first (click, Ctrl+click).</translation>
+    </message>
+    <message>
+        <source>Couper : glisser d&apos;un bord du grain à l&apos;autre (ou cliquer les deux bouts) ; Échap annule.</source>
+        <translation>Split: drag from one side of the grain to the other (or click both ends); Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Ajouter : cliquer chaque sommet du contour ; double-clic ou Entrée le ferme ; Échap annule.</source>
+        <translation>Add: click each corner of the outline; a double click or Enter closes it; Esc cancels.</translation>
+    </message>
+    <message>
+        <source>Clic : choisir un grain, Ctrl+clic : en ajouter.</source>
+        <translation>Click: choose a grain, Ctrl+click: add more.</translation>
+    </message>
+    <message>
+        <source>Supprimer (Suppr)</source>
+        <translation>Delete (Del)</translation>
+    </message>
+    <message>
+        <source>Fusionner (M)</source>
+        <translation>Merge (M)</translation>
+    </message>
+    <message>
+        <source>Couper (S)</source>
+        <translation>Split (S)</translation>
+    </message>
+    <message>
+        <source>Ajouter (A)</source>
+        <translation>Add (A)</translation>
+    </message>
+    <message>
+        <source>Annuler (Ctrl+Z)</source>
+        <translation>Undo (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>Rétablir (Ctrl+Maj+Z)</source>
+        <translation>Redo (Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>Charger des corrections…</source>
+        <translation>Load corrections…</translation>
+    </message>
+    <message>
+        <source>Supprimer les grains sélectionnés (une règle, la carte d&apos;échelle…)</source>
+        <translation>Delete the selected grains (a ruler, the scale card…)</translation>
+    </message>
+    <message>
+        <source>Fusionner les grains sélectionnés en un seul</source>
+        <translation>Merge the selected grains into one</translation>
+    </message>
+    <message>
+        <source>Couper un grain en deux le long d&apos;un trait</source>
+        <translation>Split a grain in two along a line</translation>
+    </message>
+    <message>
+        <source>Ajouter un grain oublié en traçant son contour</source>
+        <translation>Add a missed grain by drawing its outline</translation>
+    </message>
+    <message>
+        <source>Rejouer un fichier de corrections enregistré sur cette image</source>
+        <translation>Replay a corrections file saved on this picture</translation>
+    </message>
 </context>
 <context>
     <name>Population</name>
@@ -573,6 +649,10 @@
         <source>pas d&apos;image</source>
         <translation>no picture</translation>
     </message>
+    <message>
+        <source>Grains corrigés à la main</source>
+        <translation>Grains corrected by hand</translation>
+    </message>
 </context>
 <context>
     <name>ReportPdf</name>
@@ -627,6 +707,18 @@
     <message>
         <source>Distribution des tailles</source>
         <translation>Size distribution</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Avant pluies</source>
+        <translation>Before rain</translation>
+    </message>
+    <message>
+        <source>Après pluies</source>
+        <translation>After rain</translation>
     </message>
 </context>
 <context>
@@ -894,6 +986,66 @@
     <message>
         <source>Distribution</source>
         <translation>Distribution</translation>
+    </message>
+    <message>
+        <source>suppression</source>
+        <translation>deletion</translation>
+    </message>
+    <message>
+        <source>fusion</source>
+        <translation>merge</translation>
+    </message>
+    <message>
+        <source>coupe</source>
+        <translation>split</translation>
+    </message>
+    <message>
+        <source>ajout</source>
+        <translation>addition</translation>
+    </message>
+    <message>
+        <source>Fait : %1.</source>
+        <translation>Done: %1.</translation>
+    </message>
+    <message>
+        <source>Correction annulée.</source>
+        <translation>Correction undone.</translation>
+    </message>
+    <message>
+        <source>Correction rétablie.</source>
+        <translation>Correction redone.</translation>
+    </message>
+    <message>
+        <source>Corrections chargées de %1.</source>
+        <translation>Corrections loaded from %1.</translation>
+    </message>
+    <message>
+        <source>%1 corrections en vigueur, %2 grains.</source>
+        <translation>%1 corrections in force, %2 grains.</translation>
+    </message>
+    <message>
+        <source>Correction refusée : %1</source>
+        <translation>Correction refused: %1</translation>
+    </message>
+    <message>
+        <source>Rien à annuler.</source>
+        <translation>Nothing to undo.</translation>
+    </message>
+    <message>
+        <source>Rien à rétablir.</source>
+        <translation>Nothing to redo.</translation>
+    </message>
+    <message>
+        <source>Charger des corrections</source>
+        <translation>Load corrections</translation>
+    </message>
+    <message>
+        <source>Corrections (*.json);;Tous les fichiers (*)</source>
+        <translation>Corrections (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Corrections non chargées : %1</source>
+        <translation>Corrections not loaded: %1</translation>
     </message>
 </context>
 </TS>
