@@ -66,7 +66,7 @@ chain::ChainParams paramsAt(const Json& root)
     if (!results::parsePictureParams(it->dump(), 1, params, why))
         throw FileError{"parameters: " + why};
     if (it->contains("detector") && params.detector != *named)
-        throw FileError{"parameters: the detector is not the file's detector"};
+        throw FileError{"parameters: the detector is not the one named in the file"};
     params.detector = *named;
     return params;
 }

@@ -78,8 +78,8 @@ bool replayEdits(const EditFile& file, const std::string& name, chain::ChainResu
         return false;
     }
     if (file.picture.hash != now.hash) {
-        error = who + "made on another picture than '" + run.path + "' (its grey picture's hash is " +
-                hashText(now.hash) + ", the file's " + hashText(file.picture.hash) + ")";
+        error = who + "made on another picture than '" + run.path + "' (hash of its grey picture " +
+                hashText(now.hash) + ", in the edit file " + hashText(file.picture.hash) + ")";
         return false;
     }
     if (const std::string why = settingsDifference(file.params, run.params); !why.empty()) {

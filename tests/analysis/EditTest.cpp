@@ -466,7 +466,7 @@ TEST(EditFile, MalformedFilesAreRefusedNamingWhatIsWrong)
         {R"({"graniva_edits": 1, )" + picture + R"(, "detector": "tophat", "parameters": {"element": 4}})",
          "parameters: pictures[0].element"},
         {R"({"graniva_edits": 1, )" + picture + R"(, "detector": "tophat", "parameters": {"detector": "photo"}})",
-         "not the file's detector"},
+         "not the one named in the file"},
         {head + R"("operations": {}})", "operations: an array"},
         {head + R"("operations": [{"op": "erase", "points": [[1, 1]]}]})", "operations[0].op"},
         {head + R"("operations": [{"op": "merge", "points": [[1, 1]]}]})", "a merge takes 2 or more points"},

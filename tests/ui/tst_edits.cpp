@@ -34,6 +34,12 @@ private slots:
 
 namespace {
 
+// French typography puts no-break spaces before colons and inside « »: compared as plain ones.
+QString plainSpaces(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+}
+
 QByteArray cli(const QStringList& arguments)
 {
     QProcess p;
@@ -242,7 +248,8 @@ void TestEdits::editFileLoadsAndAForeignOneIsRefused()
     Fixture::writeText(QStringLiteral("foreign.json"), foreign);
     fake.fileAnswer = QStringLiteral("foreign.json");
     v->loadEditsAction()->trigger();
-    QVERIFY2(v->editStatus()->text().contains(QStringLiteral("made on another picture")), qPrintable(v->editStatus()->text()));
+    QVERIFY2(plainSpaces(v->editStatus()->text()).contains(QStringLiteral("fait sur une autre image")),
+             qPrintable(v->editStatus()->text()));
     QCOMPARE(win.lastResults()->pictures[0].grains.size(), detected.pictures[0].grains.size() - 1);
     QTest::keyClick(v, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(table(win.lastResults()->pictures[0]), analysis::results::grainsCsv(editor.grains(), std::nullopt));
@@ -252,8 +259,10 @@ void TestEdits::editFileLoadsAndAForeignOneIsRefused()
     PictureViewer* after = form->resultDialog->openEvolutionViewer(3);
     QVERIFY(after);
     after->loadEditsAction()->trigger();
-    QVERIFY2(after->editStatus()->text().contains(QStringLiteral("Corrections non chargées : edit file 'e1.json': made on "
-                                                                 "another picture")),
+    // In French throughout, the core's reason included.
+    QVERIFY2(plainSpaces(after->editStatus()->text())
+                 .contains(QStringLiteral("Corrections non chargées : fichier de corrections « e1.json » : fait sur une "
+                                          "autre image que « ./VX_project/apres.ppm » (empreinte de son image grise")),
              qPrintable(after->editStatus()->text()));
     QCOMPARE(table(win.lastResults()->pictures[1]), table(detected.pictures[1]));
     QVERIFY(!win.lastResults()->pictures[1].edits.has_value());

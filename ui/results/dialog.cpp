@@ -15,6 +15,7 @@
 #include "ui/base/ModalDialogs.h"
 #include "ui/base/WaitCursor.h"
 #include "ui/charts/ChartWidget.h"
+#include "ui/i18n/UiLanguage.h"
 #include "ui/results/PictureEdits.h"
 #include "ui/results/DistributionPage.h"
 #include "ui/results/HistoPop.h"
@@ -214,7 +215,7 @@ void dialog::connectEditing(PictureViewer* v)
     connect(v, &PictureViewer::editRequested, this, [this](const analysis::edit::EditOp& op) {
         const std::string why = applyEdit(viewerPicture_, op);
         if (!why.empty() && viewer_)
-            viewer_->setEditStatus(tr("Correction refusée : %1").arg(coreText(why)));
+            viewer_->setEditStatus(tr("Correction refusée : %1").arg(uilang::reasonText(why)));
     });
     connect(v, &PictureViewer::undoRequested, this, [this] {
         if (!undoEdit(viewerPicture_) && viewer_)
@@ -234,7 +235,7 @@ void dialog::connectEditing(PictureViewer* v)
             return;
         const std::string why = loadEdits(viewerPicture_, corePath(file));
         if (!why.empty() && viewer_)
-            viewer_->setEditStatus(tr("Corrections non chargées : %1").arg(coreText(why)));
+            viewer_->setEditStatus(tr("Corrections non chargées : %1").arg(uilang::reasonText(why)));
     });
 }
 
