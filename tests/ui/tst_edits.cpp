@@ -6,6 +6,9 @@
 // grain table of the window; an edit file loads into the viewer, and one of another picture is
 // refused with nothing changed.
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QtTest>
@@ -208,6 +211,23 @@ void TestEdits::editsFollowedEverywhereAndReplayedByTheCli()
          QStringLiteral("cli"), QStringLiteral("VX_project/proj1.prj")});
     QCOMPARE(Fixture::readText(QStringLiteral("cli/grains1.csv")), QByteArray::fromStdString(table(all)));
     QCOMPARE(Fixture::readText(QStringLiteral("cli/grains2.csv")), QByteArray::fromStdString(table(detected.pictures[1])));
+
+    // Fichier › Exporter writes the corrected grains, as the tool does with the edit file.
+    fake.folderAnswer = QDir::current().absoluteFilePath(QStringLiteral("exported"));
+    form->fileExportAction->trigger();
+    cli({QStringLiteral("analyse"), QStringLiteral("--edits1"), QStringLiteral("out/edits1.json"), QStringLiteral("--export"),
+         QStringLiteral("cli-exported"), QStringLiteral("VX_project/proj1.prj")});
+    for (const char* file : {"1-grains.geojson", "2-grains.geojson"}) {
+        const QByteArray written = Fixture::readText(QStringLiteral("exported/") + QLatin1String(file));
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(written, Fixture::readText(QStringLiteral("cli-exported/") + QLatin1String(file)));
+    }
+    QCOMPARE(QJsonDocument::fromJson(Fixture::readText(QStringLiteral("exported/1-grains.geojson")))
+                 .object()
+                 .value(QStringLiteral("features"))
+                 .toArray()
+                 .size(),
+             static_cast<qsizetype>(all.grains.size()));
 }
 
 void TestEdits::editFileLoadsAndAForeignOneIsRefused()

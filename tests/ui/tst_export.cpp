@@ -12,12 +12,15 @@
 #include "Fixture.h"
 #include "WindowHelpers.h"
 #include "analysis/export/GrainsGeoJson.h"
+#include "analysis/export/OverlayPicture.h"
+#include "image/PictureDecoder.h"
 #include "analysis/results/PairRun.h"
 
 class TestExport : public QObject {
     Q_OBJECT
 private slots:
     void writesBothPicturesFilesFromTheSettingsInForce();
+    void overlayCarriesTheGrainIdsWhenChosen();
     void saysWhyNothingWasExported_data();
     void saysWhyNothingWasExported();
 };
@@ -63,6 +66,39 @@ void TestExport::writesBothPicturesFilesFromTheSettingsInForce()
         QCOMPARE(QImage(prefix + QStringLiteral("overlay.png")).size(), QSize(160, 120));
         QVERIFY(QFileInfo(prefix + QStringLiteral("labels.tif")).size() > 0);
     }
+}
+
+// Fichier › Numéros des grains à l'export: the overlay is the core's with the ids written on it.
+void TestExport::overlayCarriesTheGrainIdsWhenChosen()
+{
+    Fixture fixture;
+    fixture.writeDefaultProject();
+    FakeDialogs fake;
+    auto form = makeWindow(fake);
+    QVERIFY(form->fileExportIdsAction->isCheckable());
+    QVERIFY(!form->fileExportIdsAction->isChecked());
+    analysis::rundir::ProjectPictures input;
+    input.paths = {"VX_project/before.ppm", "VX_project/after.ppm"};
+    analysis::results::PairOptions options;
+    options.keepLabels = true;
+    const auto runs = analysis::results::runPair(input, form->settings.params, options);
+    ImgCouleur photo;
+    std::string error;
+    QVERIFY(decodePicture("VX_project/before.ppm", photo, &error));
+    for (const bool ids : {false, true}) {
+        form->fileExportIdsAction->setChecked(ids);
+        fake.folderAnswer = fixture.path(ids ? QStringLiteral("with") : QStringLiteral("without"));
+        form->fileExportAction->trigger();
+        const ImgCouleur expected = analysis::exports::overlayPicture(photo, runs[0].labels, runs[0].grains, ids);
+        const QImage written = QImage(fake.folderAnswer + QStringLiteral("/1-overlay.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(written.size(), QSize(expected.width, expected.height));
+        int differing = 0;
+        for (int y = 0; y < expected.height; ++y)
+            for (int x = 0; x < expected.width; ++x)
+                differing += (written.pixel(x, y) & 0xFFFFFFu) != expected.data[y * expected.width + x];
+        QCOMPARE(differing, 0);
+    }
+    QVERIFY(QImage(fixture.path(QStringLiteral("with/1-overlay.png"))) != QImage(fixture.path(QStringLiteral("without/1-overlay.png"))));
 }
 
 void TestExport::saysWhyNothingWasExported_data()

@@ -162,7 +162,7 @@ void TestMainWindow::startUp()
     struct M { int id; QMenu* menu; const char* title; QStringList entries; };
     const M menus[] = {
         {1, win.menu(1), "Fichier",
-         {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "fileExportAction", "-", "filePrintAction", "-",
+         {"fileOpenAction", "fileSaveAction", "fileSaveAsAction", "fileExportAction", "fileExportIdsAction", "-", "filePrintAction", "-",
           "fileExitAction"}},
         {2, win.menu(2), "Traitement", {"traitementProcederAction", "traitementIntermdiairesAction", "traitementCancelAction", "-", "traitementSettingsAction"}},
         {3, win.menu(3), "Aide", {"helpContentsAction", "helpIndexAction", "-", "helpAboutAction"}},

@@ -20,6 +20,7 @@
 #include "ui/base/ModalDialogs.h"
 #include "ui/base/WaitCursor.h"
 #include "ui/export/GrainExport.h"
+#include "ui/results/PictureEdits.h"
 #include "ui/icons/MimeSourceFactory.h"
 #include "ui/results/dialog.h"
 #include "ui/window/HelpWindows.h"
@@ -200,6 +201,8 @@ void Form1::buildActions()
     fileSaveAction = makeAction("fileSaveAction", "filesave");
     fileSaveAsAction = makeAction("fileSaveAsAction", "filesave");
     fileExportAction = makeAction("fileExportAction", nullptr);
+    fileExportIdsAction = makeAction("fileExportIdsAction", nullptr);
+    fileExportIdsAction->setCheckable(true);
     filePrintAction = makeAction("filePrintAction", "print");
     fileExitAction = makeAction("fileExitAction", nullptr);
     frenchAction = makeAction("frenchAction", nullptr);
@@ -224,6 +227,7 @@ void Form1::buildMenus()
     fileMenu->addAction(fileSaveAction);
     fileMenu->addAction(fileSaveAsAction);
     fileMenu->addAction(fileExportAction);
+    fileMenu->addAction(fileExportIdsAction);
     fileMenu->addSeparator();
     fileMenu->addAction(filePrintAction);
     fileMenu->addSeparator();
@@ -353,8 +357,13 @@ void Form1::forgetPreviousProject()
 
 void Form1::fileExport()
 {
+    GrainExport::Choices choices;
+    choices.ids = fileExportIdsAction->isChecked();
+    for (int k = 0; k < 2; ++k)
+        if (const PictureEdits* edits = resultDialog->edits(k); edits && edits->edited())
+            choices.editFiles[static_cast<std::size_t>(k)] = edits->editFileText();
     GrainExport(this, *modalDialogs, statusBar()).exportChosen(session_->projectLoaded(), session_->picturePaths(),
-                                                               settings.params);
+                                                               settings.params, choices);
 }
 
 bool Form1::saveResults(const QString& folder)

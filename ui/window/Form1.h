@@ -72,6 +72,7 @@ public:
     QAction* fileSaveAction;
     QAction* fileSaveAsAction;
     QAction* fileExportAction;
+    QAction* fileExportIdsAction; // checkable: the grain ids on the exported overlay
     QAction* filePrintAction;
     QAction* fileExitAction;
     QAction* helpContentsAction;

@@ -51,6 +51,9 @@ const Row kRows[] = {
     act(Target::Text, &Form1::fileExportAction, "Exporter", "Export"),
     act(Target::MenuText, &Form1::fileExportAction, "E&xporter...", "E&xport..."),
     act(Target::Shortcut, &Form1::fileExportAction, nullptr, nullptr),
+    act(Target::Text, &Form1::fileExportIdsAction, "Numéros des grains à l'export", "Grain ids in exports"),
+    act(Target::MenuText, &Form1::fileExportIdsAction, "Numéros des grains à l'export", "Grain ids in exports"),
+    act(Target::Shortcut, &Form1::fileExportIdsAction, nullptr, nullptr),
     act(Target::Text, &Form1::filePrintAction, "Imprimer", "Print"),
     act(Target::MenuText, &Form1::filePrintAction, "Im&primer...", "&Print..."),
     act(Target::Shortcut, &Form1::filePrintAction, "Ctrl+P", "Ctrl+P"),
@@ -81,7 +84,7 @@ const Row kRows[] = {
     {Target::MenuTitle, nullptr, 4, "Langue", "Language"},
 };
 
-static_assert(std::size(kRows) == 42);
+static_assert(std::size(kRows) == 45);
 
 QString translated(const char* text)
 {
