@@ -12,6 +12,7 @@
 #include "analysis/edit/GrainEditor.h"
 #include "analysis/edit/GrainRemeasure.h"
 #include "analysis/measure/Bootstrap.h"
+#include "LabelledScene.h"
 #include "cli/Synth.h"
 
 namespace {
@@ -20,14 +21,9 @@ using analysis::edit::EditKind;
 using analysis::edit::EditOp;
 using analysis::edit::PixelPoint;
 
-struct Scene {
-    ImgCouleur picture;
-    analysis::chain::ChainResult run;
-};
-
-const Scene& scene()
+const LabelledScene& scene()
 {
-    static const Scene s = [] {
+    static const LabelledScene s = [] {
         synth::Options o;
         o.width = 4000;
         o.height = 3000;
@@ -35,11 +31,7 @@ const Scene& scene()
         o.minRadius = 3;
         o.maxRadius = 5;
         o.seed = 1;
-        Scene made{synth::make(o).picture, {}};
-        analysis::chain::ChainOptions options;
-        options.keepLabels = true;
-        made.run = analysis::chain::run(made.picture, analysis::chain::firstWorker(), options);
-        return made;
+        return labelledScene(o);
     }();
     return s;
 }
@@ -90,7 +82,7 @@ EditOp opOf(EditKind kind, const analysis::chain::ChainResult& run, analysis::ed
 
 void BM_Chain(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     analysis::chain::ChainOptions options;
     options.keepLabels = true;
     for (auto _ : state) {
@@ -102,7 +94,7 @@ void BM_Chain(benchmark::State& state)
 
 void BM_Edit(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     const auto kind = static_cast<EditKind>(state.range(0));
     analysis::edit::GrainEditor editor(s.run.labels, s.run.grains, analysis::edit::editAreaOf(s.run.params));
     const EditOp op = opOf(kind, s.run, editor);

@@ -10,30 +10,22 @@
 #include "analysis/chain/DetectionChain.h"
 #include "analysis/export/GrainsGeoJson.h"
 #include "analysis/export/OverlayPicture.h"
+#include "LabelledScene.h"
 #include "cli/Synth.h"
 #include "image/LabelTiff.h"
 #include "image/PngWriter.h"
 
 namespace {
 
-struct Scene {
-    ImgCouleur picture;
-    analysis::chain::ChainResult run;
-};
-
-const Scene& scene()
+const LabelledScene& scene()
 {
-    static const Scene s = [] {
+    static const LabelledScene s = [] {
         synth::Options o;
         o.width = 4000;
         o.height = 3000;
         o.grains = 30000;
         o.seed = 1;
-        Scene made{synth::make(o).picture, {}};
-        analysis::chain::ChainOptions options;
-        options.keepLabels = true;
-        made.run = analysis::chain::run(made.picture, analysis::chain::firstWorker(), options);
-        return made;
+        return labelledScene(o);
     }();
     return s;
 }
@@ -45,7 +37,7 @@ std::string scratch(const char* name)
 
 void BM_Chain(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     analysis::chain::ChainOptions options;
     options.keepLabels = true;
     for (auto _ : state) {
@@ -57,7 +49,7 @@ void BM_Chain(benchmark::State& state)
 
 void BM_Export_GeoJson(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     for (auto _ : state) {
         const std::string json = analysis::exports::grainsGeoJson(s.run.labels, s.run.grains, {"bench", {}, {}});
         benchmark::DoNotOptimize(json.data());
@@ -67,7 +59,7 @@ void BM_Export_GeoJson(benchmark::State& state)
 
 void BM_Export_LabelTiff(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     std::string error;
     for (auto _ : state)
         if (!writeLabelTiff(scratch("graniva-bench-labels.tif").c_str(), s.run.labels, error))
@@ -77,7 +69,7 @@ void BM_Export_LabelTiff(benchmark::State& state)
 
 void BM_Export_OverlayPng(benchmark::State& state)
 {
-    const Scene& s = scene();
+    const LabelledScene& s = scene();
     std::string error;
     for (auto _ : state) {
         const ImgCouleur overlay = analysis::exports::overlayPicture(s.picture, s.run.labels, s.run.grains, true);

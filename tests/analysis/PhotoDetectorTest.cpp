@@ -171,6 +171,23 @@ TEST(PhotoDetector, HintsOverrideTheEstimatedWidth)
     EXPECT_NE(morpho::findMaskComponents(coarse).components.size(), morpho::findMaskComponents(fine).components.size());
 }
 
+// Paints the scene's discs lit from the upper left: a stone darkens by up to `shade` towards its
+// lower right, with the noise over `noiseDivisor` on it; discs are cut by the picture's sides.
+void paintLitStones(Scene& s, std::mt19937& random, std::uniform_int_distribution<int>& noise, int noiseDivisor, int shade)
+{
+    const int w = s.picture.width;
+    for (const Disc& d : s.discs)
+        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+            for (int x = std::max(0, d.cx - d.r); x <= std::min(w - 1, d.cx + d.r); ++x)
+                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
+                    const int v = noise(random) / noiseDivisor - shade * ((x - d.cx) + (y - d.cy)) / (2 * d.r);
+                    const std::uint32_t c = d.colour;
+                    s.picture.data[y * w + x] = rgb(std::clamp(static_cast<int>(c >> 16 & 0xFF) + v, 0, 255),
+                                                    std::clamp(static_cast<int>(c >> 8 & 0xFF) + v, 0, 255),
+                                                    std::clamp(static_cast<int>(c & 0xFF) + v, 0, 255));
+                }
+}
+
 // Light sand with a coarse speckle, and stones darker and lighter than it lying apart in it.
 Scene drawSandScene()
 {
@@ -188,17 +205,7 @@ Scene drawSandScene()
             const int n = gy * 4 + gx;
             s.discs.push_back({40 + gx * 78, 40 + gy * 78, 14 + (n * 5) % 13, colours[(n + gy) % 4]});
         }
-    for (const Disc& d : s.discs)
-        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
-            for (int x = d.cx - d.r; x <= d.cx + d.r; ++x)
-                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
-                    // Lit from the upper left: a stone darkens towards its lower right.
-                    const int v = noise(random) / 4 - 20 * ((x - d.cx) + (y - d.cy)) / (2 * d.r);
-                    const std::uint32_t c = d.colour;
-                    s.picture.data[y * size + x] = rgb(std::clamp(static_cast<int>(c >> 16 & 0xFF) + v, 0, 255),
-                                                       std::clamp(static_cast<int>(c >> 8 & 0xFF) + v, 0, 255),
-                                                       std::clamp(static_cast<int>(c & 0xFF) + v, 0, 255));
-                }
+    paintLitStones(s, random, noise, 4, 20);
     return s;
 }
 
@@ -343,15 +350,7 @@ Scene drawDenseStonesOnSand()
     for (int gy = 0; gy < 8; ++gy)
         for (int gx = 0; gx < 8; ++gx)
             s.discs.push_back({cell / 2 + gx * cell, cell / 2 + gy * cell, gy == 4 ? 20 : 17, rgb(135, 138, 146)});
-    for (const Disc& d : s.discs)
-        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
-            for (int x = std::max(0, d.cx - d.r); x <= std::min(size - 1, d.cx + d.r); ++x)
-                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r) {
-                    const int v = noise(random) - 12 * ((x - d.cx) + (y - d.cy)) / (2 * d.r);
-                    const std::uint32_t c = d.colour;
-                    s.picture.data[y * size + x] = rgb(static_cast<int>(c >> 16 & 0xFF) + v, static_cast<int>(c >> 8 & 0xFF) + v,
-                                                       static_cast<int>(c & 0xFF) + v);
-                }
+    paintLitStones(s, random, noise, 1, 12);
     return s;
 }
 
