@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/rundir/Project.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -80,6 +83,22 @@ bool inWorkingFolder(const std::string& projectPath)
     return x == y;
 }
 
+// The path without its "." components ("a/./b" is "a/b"), byte for byte: a name that is not
+// UTF-8 stays as it is, where a file-system path would take it through the code page on Windows.
+std::string withoutDotComponents(const std::string& path)
+{
+    std::string out;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string_view part(path.data() + from, slash - from);
+        if (part != ".")
+            out.append(part).append(slash < path.size() ? "/" : "");
+        from = slash + 1;
+    }
+    return out;
+}
+
 // A relative line names a picture in the working folder, as it always has; a project moved with
 // its pictures still opens when the working folder has no such file, from beside the project.
 // Empty `why` unless the picture is in neither place, and then it names both.
@@ -93,7 +112,7 @@ std::string locatePicture(const std::string& line, const std::string& projectPat
         return beside;
     why = "the picture of line " + std::to_string(lineNo) + " of '" + projectPath +
           "' is neither in the working folder ('" + line + "') nor beside the project file ('" +
-          std::filesystem::path(beside).lexically_normal().generic_string() + "')";
+          withoutDotComponents(beside) + "')";
     return line;
 }
 

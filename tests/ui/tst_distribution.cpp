@@ -328,7 +328,10 @@ void TestDistribution::noGrainAtAll()
         const QImage shown = w->render(QSize(500, 300));
         int ink = 0, frame = 0;
         for (int x = 0; x < 500; ++x) {
-            ink += qGray(shown.pixel(x, 170)) < 160 || qGray(shown.pixel(x, 160)) < 160 || qGray(shown.pixel(x, 180)) < 160;
+            bool inked = false; // the text's line, where any font puts it in the plot's middle band
+            for (int y = 130; y <= 210 && !inked; ++y)
+                inked = qGray(shown.pixel(x, y)) < 160;
+            ink += inked;
             frame += shown.pixel(x, 270) == qRgb(0, 0, 0);
         }
         QVERIFY(ink > 20);
@@ -415,6 +418,9 @@ void TestDistribution::pageAndReportHoldOneTable()
     QVERIFY(pdf.open(QIODevice::WriteOnly));
     pdf.write(reportPdf(input));
     pdf.close();
+#ifdef Q_OS_WIN
+    QSKIP("the PDF is read back by poppler's pdftotext, a Linux program");
+#endif
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));

@@ -744,7 +744,12 @@ void TestMainWindow::statisticsShowTheNewestBlock()
     QVERIFY(bar->maximum() > 0);
     const QRectF box = doc->documentLayout()->blockBoundingRect(newest);
     const int top = static_cast<int>(box.top()) - bar->value();
-    QVERIFY2(top >= 0 && top < box.height() + 2, qPrintable(QString::number(top)));
+    // Near the top of the view (below the block's project line), or as near as the end of the text
+    // lets it come; wholly in view either way.
+    const int shown = win.statisticsArea()->viewport()->height();
+    const bool nearTop = top < 2 * box.height() + 2 || bar->value() == bar->maximum();
+    QVERIFY2(top >= 0 && nearTop && top + box.height() <= shown,
+             qPrintable(QStringLiteral("top %1, line %2, view %3").arg(top).arg(box.height()).arg(shown)));
 }
 
 void TestMainWindow::viewersFromTheWindowAndTheResults()

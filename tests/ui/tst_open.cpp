@@ -47,6 +47,20 @@ QString status(Form1& f)
     return f.statusBar()->currentMessage();
 }
 
+// The status line is `expected`, or `expected` with the middle of a name left out ("…") where the
+// status bar's font leaves it too little room (wine's fonts are wider than Linux's).
+bool sameLineMaybeElided(const QString& shown, const QString& expected)
+{
+    if (shown == expected)
+        return true;
+    const QChar ellipsis(0x2026);
+    const qsizetype cut = shown.indexOf(ellipsis);
+    if (cut < 0 || shown.indexOf(ellipsis, cut + 1) >= 0 || shown.size() >= expected.size())
+        return false;
+    const QString before = shown.left(cut), after = shown.mid(cut + 1);
+    return expected.startsWith(before) && expected.endsWith(after) && before.size() + after.size() < expected.size();
+}
+
 // True when the status message goes away by itself after a while.
 bool statusTimesOut(Form1& f)
 {
@@ -261,7 +275,7 @@ void TestOpen::openOutcomes()
         QCOMPARE(win.statistics(), gathered + "\n" + kPreviousProjectMark + "\n" + blocksFor(picture1, picture2, answer));
         QCOMPARE(Fixture::runFiles(), QStringList({"cur_proj"}));
     } else {
-        QCOMPARE(status(*f), shownStatus(failure));
+        QVERIFY2(sameLineMaybeElided(status(*f), shownStatus(failure)), qPrintable(status(*f) + " / " + shownStatus(failure)));
         QCOMPARE(win.picturePath(0), QString("./VX_project/before.ppm"));
         QCOMPARE(win.picturePath(1), QString("./VX_project/after.ppm"));
         QCOMPARE(win.previewPixmap(0).cacheKey(), keys[0]);
@@ -317,7 +331,7 @@ void TestOpen::startUpFailure()
     FakeDialogs fake;
     auto f = makeWindow(fake);
     const WindowProbe win(*f);
-    QCOMPARE(status(*f), shownStatus(expected));
+    QVERIFY2(sameLineMaybeElided(status(*f), shownStatus(expected)), qPrintable(status(*f) + " / " + shownStatus(expected)));
     QVERIFY2(!statusTimesOut(*f), "the start-up failure must stay until the next message");
     QVERIFY(win.previewPixmap(0).isNull() && win.previewPixmap(1).isNull());
     QVERIFY(win.picturePath(0).isNull() && win.picturePath(1).isNull());

@@ -50,7 +50,10 @@ QStringList figureLines(const PrintContent& c, int picture)
 
 PrintText placed(const QString& text, QPointF topLeft, const QFontMetricsF& fm, bool bold = false)
 {
-    return PrintText{text, QRectF(topLeft, QSizeF(fm.horizontalAdvance(text), fm.height())), bold};
+    const QRectF advance(topLeft, QSizeF(fm.horizontalAdvance(text), fm.height()));
+    // Some fonts draw accents above their ascent (the serif font wine offers): the box holds the ink.
+    const QRectF ink = fm.boundingRect(text).translated(topLeft.x(), topLeft.y() + fm.ascent());
+    return PrintText{text, advance.united(ink), bold};
 }
 
 // The figures column: as wide as its longest line, at most a third of the page.
