@@ -46,9 +46,15 @@ done
 echo "every .exe imports only Windows system DLLs"
 
 step "Linux reference build of graniva-cli"
-lindir=build/windows-linux
-cmake -S . -B "$lindir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRANIVA_WERROR=ON \
-      -DGRANIVA_BUILD_GUI=OFF -DGRANIVA_BUILD_TESTS=OFF >/dev/null
+# The default preset's build when there is one (tools/test.sh made it just before), else one of
+# its own; brought up to date either way.
+lindir=build/default
+if [ ! -f "$lindir/build.ninja" ]; then
+  lindir=build/windows-linux
+  [ -f "$lindir/build.ninja" ] ||
+    cmake -S . -B "$lindir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRANIVA_WERROR=ON \
+          -DGRANIVA_BUILD_GUI=OFF -DGRANIVA_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$lindir" -j "$jobs" --target graniva-cli
 lincli=$lindir/cli/graniva-cli
 
