@@ -139,6 +139,8 @@ void TestEdits::editsFollowedEverywhereAndReplayedByTheCli()
     QVERIFY(win.lastResults()->pictures[0].edits.has_value());
     QCOMPARE(win.lastResults()->pictures[0].edits->deletes, 1);
     QVERIFY2(v->editStatus()->text().contains(QStringLiteral("suppression")), qPrintable(v->editStatus()->text()));
+    QVERIFY2(plainSpaces(v->editStatus()->text()).contains(QStringLiteral("1 correction en vigueur")), // one, no plural
+             qPrintable(v->editStatus()->text()));
 
     // Merge: two grains chosen (a click, then Ctrl+click), then M.
     v->selectGrainAt(pixelOf(run, 20));

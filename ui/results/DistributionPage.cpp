@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ui/charts/ChartWidget.h"
+#include "ui/results/PictureEdits.h"
 #include "ui/charts/DistributionCharts.h"
 #include "ui/results/FigureTable.h"
 
@@ -115,9 +116,9 @@ void DistributionPage::setResults(const analysis::results::PairResult& pair)
     }
     for (int i = 0; i < 2; ++i)
         if (const auto& edits = pair.pictures[static_cast<std::size_t>(i)].edits)
-            notes << (i == 0 ? tr("Avant pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.")
-                             : tr("Après pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte."))
-                         .arg(edits->operations());
+            notes << (i == 0 ? tr("Avant pluies : grains corrigés à la main (%1) ; ces chiffres en tiennent compte.")
+                             : tr("Après pluies : grains corrigés à la main (%1) ; ces chiffres en tiennent compte."))
+                         .arg(PictureEdits::countText(static_cast<std::size_t>(edits->operations())));
     note->setText(notes.join(QLatin1Char('\n')));
     note->setVisible(!notes.isEmpty());
     reading->setText(evolutionText());

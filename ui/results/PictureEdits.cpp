@@ -14,6 +14,11 @@ analysis::edit::GrainEditor editorOf(analysis::chain::ChainResult& source)
 
 } // namespace
 
+QString PictureEdits::countText(std::size_t corrections)
+{
+    return corrections == 1 ? tr("1 correction") : tr("%1 corrections").arg(corrections);
+}
+
 PictureEdits::PictureEdits(analysis::chain::ChainResult source, const QImage& regions)
     : source_(std::move(source)), editor_(editorOf(source_)), firstNewId_(editor_.nextId()),
       original_(regions.convertToFormat(QImage::Format_RGB32))

@@ -4,10 +4,12 @@
 // picture brought in line after each edit, and the edit file of what is in force.
 #pragma once
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,11 @@
 #include "analysis/measure/EditNote.h"
 
 class PictureEdits {
+    Q_DECLARE_TR_FUNCTIONS(PictureEdits)
 public:
+    // "1 correction", "3 corrections", in the interface's language.
+    static QString countText(std::size_t corrections);
+
     // `source`: a run of the picture with its label and grey pictures kept; `regions` the region
     // picture shown, whose colours the grains keep until an edit replaces them.
     PictureEdits(analysis::chain::ChainResult source, const QImage& regions);

@@ -200,8 +200,8 @@ void dialog::afterEdit(int picture, const QString& done, bool whole)
         viewer_->setEditLabels(&edits.editor().labels());
         viewer_->updateResult(regions_[k], grains_[k], whole ? QRect() : changed);
         viewer_->setEditStatus(done + QStringLiteral(" ") +
-                               tr("%1 corrections en vigueur, %2 grains.")
-                                   .arg(edits.editor().operations().size())
+                               tr("%1 en vigueur, %2 grains.")
+                                   .arg(PictureEdits::countText(edits.editor().operations().size()))
                                    .arg(edits.editor().grainCount()));
     }
     emit grainsEdited(picture);

@@ -93,12 +93,12 @@
         <translation>Cumulative grain-size curves (b-axis, by number)</translation>
     </message>
     <message>
-        <source>Avant pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.</source>
-        <translation>Before rain: grains corrected by hand (%1 corrections); these figures include them.</translation>
+        <source>Avant pluies : grains corrigés à la main (%1) ; ces chiffres en tiennent compte.</source>
+        <translation>Before rain: grains corrected by hand (%1); these figures include them.</translation>
     </message>
     <message>
-        <source>Après pluies : grains corrigés à la main (%1 corrections) ; ces chiffres en tiennent compte.</source>
-        <translation>After rain: grains corrected by hand (%1 corrections); these figures include them.</translation>
+        <source>Après pluies : grains corrigés à la main (%1) ; ces chiffres en tiennent compte.</source>
+        <translation>After rain: grains corrected by hand (%1); these figures include them.</translation>
     </message>
 </context>
 <context>
@@ -395,6 +395,17 @@
     <message>
         <source>Après pluies : régions détectées</source>
         <translation>After rain: detected regions</translation>
+    </message>
+</context>
+<context>
+    <name>PictureEdits</name>
+    <message>
+        <source>1 correction</source>
+        <translation>1 correction</translation>
+    </message>
+    <message>
+        <source>%1 corrections</source>
+        <translation>%1 corrections</translation>
     </message>
 </context>
 <context>
@@ -1020,10 +1031,6 @@
         <translation>Corrections loaded from %1.</translation>
     </message>
     <message>
-        <source>%1 corrections en vigueur, %2 grains.</source>
-        <translation>%1 corrections in force, %2 grains.</translation>
-    </message>
-    <message>
         <source>Correction refusée : %1</source>
         <translation>Correction refused: %1</translation>
     </message>
@@ -1046,6 +1053,10 @@
     <message>
         <source>Corrections non chargées : %1</source>
         <translation>Corrections not loaded: %1</translation>
+    </message>
+    <message>
+        <source>%1 en vigueur, %2 grains.</source>
+        <translation>%1 in force, %2 grains.</translation>
     </message>
 </context>
 </TS>
