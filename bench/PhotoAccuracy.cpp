@@ -9,9 +9,10 @@
 // detector's mask and the photo detector's steps there as PGM. --synth adds the photo-like
 // synthetic scene of that seed, as `graniva-cli synth --scene photo --size 1600x1200 --seed N`
 // draws it, scored against its truth labels (sizes in pixels): a scene no constant was fitted to.
-// --light adds each photograph under other light against the same reference: darker (x 0.55), a
-// tone curve (gamma 1.6), light falling off across it to 0.45, a warm cast, its left half in a
-// shadow of 0.45, and sensor noise (sigma 12).
+// --light adds each photograph under other light against the same reference: darker (x 0.55),
+// tone curves (gamma 1.6, and the milder 1.25 and 0.8 that tell one camera's rendering from
+// another's), light falling off across it to 0.45, a warm cast, its left half in a shadow of
+// 0.45, and sensor noise (sigma 12).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,7 +56,7 @@ struct Settings {
 };
 
 // The same photograph under other light, to see how much the figures depend on it.
-enum class Light { AsTaken, Darker, ToneCurve, FallingOff, Warm, HalfInShadow, Noisy };
+enum class Light { AsTaken, Darker, ToneCurve, ToneMild, ToneLifted, FallingOff, Warm, HalfInShadow, Noisy };
 
 struct Photo {
     std::string name;
@@ -198,6 +199,21 @@ double lightAt(Light light, int x, int w)
     }
 }
 
+// The exponent of a variant's tone curve (1: none).
+double gammaOf(Light light)
+{
+    switch (light) {
+    case Light::ToneCurve:
+        return 1.6;
+    case Light::ToneMild:
+        return 1.25;
+    case Light::ToneLifted:
+        return 0.8;
+    default:
+        return 1;
+    }
+}
+
 ImgCouleur underLight(ImgCouleur picture, Light light)
 {
     if (light == Light::AsTaken)
@@ -212,8 +228,8 @@ ImgCouleur underLight(ImgCouleur picture, Light light)
             std::uint32_t out = 0;
             for (int ch = 0; ch < 3; ++ch) {
                 double v = (c >> (16 - 8 * ch) & 0xFFu) * l * cast[static_cast<std::size_t>(ch)];
-                if (light == Light::ToneCurve)
-                    v = 255 * std::pow(v / 255, 1.6);
+                if (gammaOf(light) != 1)
+                    v = 255 * std::pow(v / 255, gammaOf(light));
                 if (light == Light::Noisy)
                     v += noise(random);
                 out |= static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)) << (16 - 8 * ch);
@@ -358,9 +374,15 @@ int main(int argc, char** argv)
     std::vector<Photo> photos = photosIn(s);
     if (s.otherLight) {
         const std::vector<Photo> real = photos;
-        const std::pair<Light, const char*> lights[] = {{Light::Darker, "darker"},        {Light::ToneCurve, "tone-curve"},
-                                                        {Light::FallingOff, "light-falling-off"}, {Light::Warm, "warm-cast"},
-                                                        {Light::HalfInShadow, "half-in-shadow"},  {Light::Noisy, "noisy"}};
+        const std::pair<Light, const char*> lights[] = {
+            {Light::Darker, "darker"},
+            {Light::ToneCurve, "tone-curve"},
+            {Light::ToneMild, "tone-curve-mild"},
+            {Light::ToneLifted, "tone-curve-lifted"},
+            {Light::FallingOff, "light-falling-off"},
+            {Light::Warm, "warm-cast"},
+            {Light::HalfInShadow, "half-in-shadow"},
+            {Light::Noisy, "noisy"}};
         for (const Photo& p : real)
             for (const auto& [light, name] : lights) {
                 Photo variant = p;

@@ -5,7 +5,7 @@
 # recall, F1 at IoU >= 0.5), count and D16/D50/D84 of the b-axis against the reference's, and
 # their times. Extra arguments go to the harness (e.g. another folder, --scale name=0.5,
 # --save /tmp/steps, --synth 1 for the photo-like synthetic scene of seed 1 against its truth,
-# --light for each photograph again under other light).
+# --light for each photograph again under other light and other tone curves).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh bench
