@@ -2,11 +2,11 @@
 #include "morpho/LightFlattening.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "morpho/Downsample.h"
 #include "morpho/FrameFree.h"
+#include "morpho/GreyPercentile.h"
 
 namespace morpho {
 
@@ -16,21 +16,6 @@ constexpr unsigned kLeastLight = 8;
 // Stones of other colours or sizes move the envelope by less than this ratio between its 5th
 // and 95th percentiles; light that falls off across the picture, by more.
 constexpr double kUnevenRatio = 1.5;
-
-// The level below which `share` of a grey picture's pixels lie, from its histogram.
-unsigned percentileLevel(const GreyImage& grey, double share)
-{
-    std::array<std::size_t, 256> counts{};
-    for (std::size_t k = 0; k < grey.pixelCount(); ++k)
-        ++counts[grey.data[k]];
-    std::size_t seen = 0;
-    for (unsigned v = 0; v < 256; ++v) {
-        seen += counts[v];
-        if (static_cast<double>(seen) >= share * static_cast<double>(grey.pixelCount()))
-            return v;
-    }
-    return 255;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "morpho/FrameFree.h"
+#include "morpho/GreyPercentile.h"
 #include "morpho/MaskComponents.h"
 #include "morpho/Otsu.h"
 
@@ -19,6 +20,22 @@ constexpr double kBridgeShare = 0.08; // openings cut bridges thinner than this
 constexpr double kHoleArea = 0.12 * 0.12;     // enclosed dark spots below (0.12 width)^2 are texture
 
 int oddSide(double size) { return std::max(3, static_cast<int>(std::lround(size)) | 1); }
+
+// How much darker each pixel is than the light around it, as a share of that light (255: black
+// beside the brightest): a camera's rendering of mid-tones then moves a shaded side and a gap
+// alike, where a plain difference grows on bright stones and shrinks in the shade. Half the
+// picture's median grey is added to the light, so that the texture of a dark stone, deep as a
+// share of its own faint light, does not read as gap.
+GreyImage relativeDarkness(const GreyImage& tophat, const GreyImage& grey)
+{
+    const double offset = morpho::percentileLevel(grey, 0.5) / 2.0;
+    GreyImage darkness(static_cast<unsigned>(grey.width), static_cast<unsigned>(grey.height));
+    for (std::size_t k = 0; k < grey.pixelCount(); ++k) {
+        const double light = grey.data[k] + tophat.data[k]; // the closing
+        darkness.data[k] = static_cast<unsigned char>(std::lround(255 * tophat.data[k] / (light + offset + 1)));
+    }
+    return darkness;
+}
 
 // Dark spots enclosed in a grain (its veins and speckles) are grain: the components of 0 that
 // do not touch the border and are smaller than `largest` pixels become 255.
@@ -49,18 +66,21 @@ void keepStep(std::vector<StageStep>* steps, const char* name, const GreyImage& 
         steps->push_back({name, picture});
 }
 
-// 255 where the black top-hat of the grey picture passes Otsu's level: the dark gaps.
+// 255 where the black top-hat of the grey picture, relative to the light around, passes Otsu's
+// level: the dark gaps.
 GreyImage photoGaps(const GreyImage& grey, double width, std::vector<StageStep>* steps)
 {
-    GreyImage tophat = morpho::blackTopHat(grey, oddSide(kGapElement * width));
+    const GreyImage tophat = morpho::blackTopHat(grey, oddSide(kGapElement * width));
     keepStep(steps, "tophat", tophat);
-    const int level = morpho::otsuLevel(tophat);
+    GreyImage gaps = relativeDarkness(tophat, grey);
+    keepStep(steps, "darkness", gaps);
+    const int level = morpho::otsuLevel(gaps);
     // Ground wider than the element has no top-hat: what is darker than half the level that
     // parts dark from light is shadow or ground whatever its width.
     const int dark = morpho::otsuLevel(grey) / 2;
-    for (std::size_t k = 0; k < tophat.pixelCount(); ++k)
-        tophat.data[k] = tophat.data[k] > level || grey.data[k] < dark ? 255 : 0;
-    return tophat;
+    for (std::size_t k = 0; k < gaps.pixelCount(); ++k)
+        gaps.data[k] = gaps.data[k] > level || grey.data[k] < dark ? 255 : 0;
+    return gaps;
 }
 
 GreyImage notGaps(const GreyImage& gaps, double width)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -414,3 +415,72 @@ TEST(PhotoDetector, FullResolutionMaskKeepsOneRegionPerLabelAtAnyFactor)
 }
 
 } // namespace
+
+// Packed pale stones on dark gaps, lit from the upper left so that each darkens by half towards
+// its lower right, and pitted: a dozen dark spots a few pixels wide on each.
+Scene drawShadedPackedStones()
+{
+    const int size = 360;
+    Scene s{ImgCouleur(size, size), {}};
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> noise(-40, 40);
+    for (std::size_t k = 0; k < s.picture.pixelCount(); ++k) {
+        const int v = 30 + noise(random) / 8;
+        s.picture.data[k] = rgb(v, v, v + 3);
+    }
+    for (int gy = 0; gy < 6; ++gy)
+        for (int gx = 0; gx < 6; ++gx)
+            s.discs.push_back({32 + gx * 59 + (gy % 2) * 12, 32 + gy * 59, 26 + (gx + gy) % 3, rgb(215, 208, 196)});
+    paintLitStones(s, random, noise, 4, 110);
+    std::uniform_int_distribution<int> offset(-22, 22), radius(1, 3);
+    for (const Disc& d : s.discs)
+        for (int pit = 0; pit < 12; ++pit) {
+            const int px = d.cx + offset(random), py = d.cy + offset(random), r = radius(random);
+            for (int y = py - r; y <= py + r; ++y)
+                for (int x = px - r; x <= px + r; ++x)
+                    if (x >= 0 && y >= 0 && x < size && y < size && (x - px) * (x - px) + (y - py) * (y - py) <= r * r &&
+                        (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) < d.r * d.r) {
+                        std::uint32_t& c = s.picture.data[y * size + x];
+                        c = rgb(static_cast<int>(c >> 16 & 0xFF) * 2 / 3, static_cast<int>(c >> 8 & 0xFF) * 2 / 3,
+                                static_cast<int>(c & 0xFF) * 2 / 3);
+                    }
+        }
+    return s;
+}
+
+// The picture through a camera's tone curve: each channel v to 255 (v / 255)^gamma.
+ImgCouleur underToneCurve(const ImgCouleur& picture, double gamma)
+{
+    ImgCouleur out(picture.width, picture.height);
+    auto curve = [&](std::uint32_t v) { return static_cast<int>(std::lround(255 * std::pow(v / 255.0, gamma))); };
+    for (std::size_t k = 0; k < picture.pixelCount(); ++k) {
+        const std::uint32_t c = picture.data[k];
+        out.data[k] = rgb(curve(c >> 16 & 0xFF), curve(c >> 8 & 0xFF), curve(c & 0xFF));
+    }
+    return out;
+}
+
+// Whether a camera renders mid-tones lighter or darker, no pit or shaded side becomes a gap: each
+// stone stays one region, most of its disc (with the plain top-hat's gaps, the darker rendering
+// cut the stones into ten pieces more).
+TEST(PhotoDetector, FindsPittedStonesWholeUnderMildToneCurves)
+{
+    const Scene scene = drawShadedPackedStones();
+    for (const double gamma : {0.8, 1.0, 1.25}) {
+        SCOPED_TRACE(gamma);
+        const GreyImage mask = analysis::chain::photoGrainMask(underToneCurve(scene.picture, gamma), {});
+        const std::vector<int> regions = regionOfEachDisc(mask, scene.discs);
+        const std::set<int> distinct(regions.begin(), regions.end());
+        EXPECT_EQ(distinct.count(-1), 0u);
+        EXPECT_EQ(distinct.size(), scene.discs.size());
+        const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+        int pieces = 0;
+        for (const morpho::MaskComponent& c : found.components)
+            pieces += c.area >= 100;
+        EXPECT_EQ(pieces, static_cast<int>(scene.discs.size())) << "no stone in pieces";
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            if (regions[k] >= 0) {
+                EXPECT_GE(found.components[static_cast<std::size_t>(regions[k])].area, 0.6 * 3.14159 * 26 * 26) << k;
+            }
+    }
+}
