@@ -166,7 +166,8 @@ Plan planRun(const BatchOptions& o, const std::vector<analysis::batch::PairEntry
     plan.todo = pairsToDo(o, pairs, plan.selected, settings);
     for (const std::size_t i : plan.todo) {
         plan.sizes.push_back(analysis::batch::pairSize(pairs[i].pictures));
-        plan.costs.push_back(analysis::batch::estimatedBytes(plan.sizes.back(), settings.params));
+        const std::array<bool, 2> edited{!pairs[i].edits[0].empty(), !pairs[i].edits[1].empty()};
+        plan.costs.push_back(analysis::batch::estimatedBytes(plan.sizes.back(), settings.params, edited));
     }
     return plan;
 }

@@ -34,6 +34,11 @@ constexpr double kSplitBytes = 8.0;
 constexpr double kPhotoBytes = 36.0;
 // With a region of interest: its mask and the grain mask cut to it, a byte a pixel each.
 constexpr double kRoiBytes = 2.0;
+// With an edit file: the label picture kept for it, the editor's copy (the replay is all or
+// nothing) and the repainted region picture. Measured +144 MB on a pair of 12-megapixel
+// pictures whether one of them or both had an edit file: 12 a pixel of one picture, counted
+// here for each edited picture, which errs on the safe side.
+constexpr double kEditBytes = 12.0;
 // Per pair, whatever its size: thread stacks, the JSON, small tables.
 constexpr std::uint64_t kBytesPerPair = 4u << 20;
 
@@ -65,13 +70,14 @@ PairSize pairSize(const rundir::ProjectPictures& pictures)
     return size;
 }
 
-std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params)
+std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params,
+                             const std::array<bool, 2>& edited)
 {
     double bytes = 0;
     for (std::size_t k = 0; k < 2; ++k)
         bytes += (size.bytesPerPixel[k] + (params.pictures[k].split ? kSplitBytes : 0.0) +
                   (params.pictures[k].detector == chain::Detector::Photo ? kPhotoBytes : 0.0) +
-                  (params.pictures[k].roi.empty() ? 0.0 : kRoiBytes)) *
+                  (params.pictures[k].roi.empty() ? 0.0 : kRoiBytes) + (edited[k] ? kEditBytes : 0.0)) *
                  static_cast<double>(size.pixels[k]);
     return kBytesPerPair + static_cast<std::uint64_t>(bytes);
 }

@@ -20,8 +20,9 @@ struct PairSize {
 PairSize pairSize(const rundir::ProjectPictures& pictures);
 
 // Peak bytes of a pair analysed as batch analyses it (both pictures at once, buffers reused)
-// with these parameters.
-std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params);
+// with these parameters, `edited` telling which pictures have an edit file to replay.
+std::uint64_t estimatedBytes(const PairSize& size, const results::AnalysisParams& params,
+                             const std::array<bool, 2>& edited = {});
 
 // Half the machine's memory (1 GiB when it cannot be told).
 std::uint64_t defaultMemoryBudget();

@@ -17,6 +17,10 @@
 
 #include "Process.h"
 #include "TempDir.h"
+#include "analysis/chain/DetectionChain.h"
+#include "analysis/edit/EditFile.h"
+#include "analysis/edit/EditReplay.h"
+#include "analysis/edit/GrainRemeasure.h"
 #include "analysis/io/Csv.h"
 #include "cli/Synth.h"
 
@@ -399,6 +403,56 @@ TEST(BatchCli, MemoryBudgetHolds)
         EXPECT_GT(high.ended.peakKb, c.budgetKb) << name << ": four pairs at once should need more than the low budget";
         EXPECT_EQ(readBytes(dir / (name + "-low/summary.csv")), readBytes(dir / (name + "-high/summary.csv"))) << name;
     }
+}
+
+// An edit file of `picture` analysed with `params`: its first grain deleted.
+std::string editFileOf(const std::string& picture, const analysis::chain::ChainParams& params)
+{
+    analysis::chain::ChainOptions options;
+    options.keepLabels = true;
+    const analysis::chain::ChainResult run = analysis::chain::runFile(picture, params, options);
+    EXPECT_TRUE(run.ok && !run.grains.empty()) << picture;
+    if (!run.ok || run.grains.empty())
+        return {};
+    const analysis::edit::EditOp del{analysis::edit::EditKind::Delete,
+                                     {analysis::edit::pixelOfGrain(run.labels, run.grains.front())}};
+    return analysis::edit::editFileJson(analysis::edit::editFileFor(run, {del}));
+}
+
+// Pairs whose edit files are replayed need their label pictures twice over: the budget counts
+// them, so that a budget that one such pair fits and two do not (40 MB a pair for its pictures
+// and 72 MB for its edits) still runs one at a time. Counted without the edits, three ran at
+// once and went past it.
+TEST(BatchCli, MemoryBudgetHoldsWithEditFiles)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own memory would be counted";
+#endif
+    TempDir dir;
+    tiledPicture(dir / "pics/big1.ppm", 4, 1); // 2000 x 1500
+    tiledPicture(dir / "pics/big2.ppm", 4, 2);
+    fs::create_directories(dir / "lists");
+    for (const char* picture : {"big1", "big2"}) {
+        dir.write(std::string("lists/") + picture + "-before.json",
+                  editFileOf(dir / (std::string("pics/") + picture + ".ppm"), analysis::chain::firstWorker()));
+        dir.write(std::string("lists/") + picture + "-after.json",
+                  editFileOf(dir / (std::string("pics/") + picture + ".ppm"), analysis::chain::secondWorker()));
+    }
+    std::string text = "name,before,after,edits1,edits2\n";
+    for (int k = 0; k < 4; ++k) {
+        const std::string before = k % 2 ? "big1" : "big2", after = k % 2 ? "big2" : "big1";
+        text += analysis::io::csv::line({"edited " + std::to_string(k), "../pics/" + before + ".ppm",
+                                         "../pics/" + after + ".ppm", before + "-before.json", after + "-after.json"});
+    }
+    dir.write("lists/pairs.csv", text);
+    const CliRun low = cli({"batch", "-j", "4", "--memory", "150M", "--out", "low", "lists/pairs.csv"}, dir.str());
+    ASSERT_EQ(low.ended.status, 0) << low.err;
+    std::cout << "edited: peak resident memory " << low.ended.peakKb / 1024 << " MiB with a 150M budget\n";
+    EXPECT_LE(low.ended.peakKb, 150 * 1024);
+    const std::vector<analysis::io::csv::Record> rows = summaryRows(dir / "low/summary.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    for (const analysis::io::csv::Record& row : rows)
+        EXPECT_EQ(row[3], "") << row[0] << ": the edits are replayed, not refused";
 }
 
 TEST(BatchCli, UsageAndManifestErrors)
