@@ -82,14 +82,7 @@ EditOp opOf(EditKind kind, const analysis::chain::ChainResult& run, analysis::ed
 
 void BM_Chain(benchmark::State& state)
 {
-    const LabelledScene& s = scene();
-    analysis::chain::ChainOptions options;
-    options.keepLabels = true;
-    for (auto _ : state) {
-        analysis::chain::ChainResult r = analysis::chain::run(s.picture, analysis::chain::firstWorker(), options);
-        benchmark::DoNotOptimize(r.labels.data);
-    }
-    state.counters["grains"] = static_cast<double>(s.run.grains.size());
+    benchmarkLabelledRun(state, scene());
 }
 
 void BM_Edit(benchmark::State& state)

@@ -37,14 +37,7 @@ std::string scratch(const char* name)
 
 void BM_Chain(benchmark::State& state)
 {
-    const LabelledScene& s = scene();
-    analysis::chain::ChainOptions options;
-    options.keepLabels = true;
-    for (auto _ : state) {
-        analysis::chain::ChainResult r = analysis::chain::run(s.picture, analysis::chain::firstWorker(), options);
-        benchmark::DoNotOptimize(r.labels.data);
-    }
-    state.counters["grains"] = static_cast<double>(s.run.grains.size());
+    benchmarkLabelledRun(state, scene());
 }
 
 void BM_Export_GeoJson(benchmark::State& state)

@@ -414,8 +414,6 @@ TEST(PhotoDetector, FullResolutionMaskKeepsOneRegionPerLabelAtAnyFactor)
     }
 }
 
-} // namespace
-
 // Packed pale stones on dark gaps, lit from the upper left so that each darkens by half towards
 // its lower right, and pitted: a dozen dark spots a few pixels wide on each.
 Scene drawShadedPackedStones()
@@ -484,3 +482,5 @@ TEST(PhotoDetector, FindsPittedStonesWholeUnderMildToneCurves)
             }
     }
 }
+
+} // namespace

@@ -405,6 +405,8 @@ TEST(BatchCli, MemoryBudgetHolds)
     }
 }
 
+namespace {
+
 // An edit file of `picture` analysed with `params`: its first grain deleted.
 std::string editFileOf(const std::string& picture, const analysis::chain::ChainParams& params)
 {
@@ -418,6 +420,8 @@ std::string editFileOf(const std::string& picture, const analysis::chain::ChainP
                                      {analysis::edit::pixelOfGrain(run.labels, run.grains.front())}};
     return analysis::edit::editFileJson(analysis::edit::editFileFor(run, {del}));
 }
+
+} // namespace
 
 // Pairs whose edit files are replayed need their label pictures twice over: the budget counts
 // them, so that a budget that one such pair fits and two do not (40 MB a pair for its pictures
