@@ -3,7 +3,9 @@
 // of each: for every `<name>_reference.png` of a folder (0 background, 1 grain, 2 grain edge;
 // the grains are the 4-connected regions of 1) and its photograph `<name>.jpg` (or .png, .tif),
 // the one-to-one matches at IoU >= 0.5, the count and D16/D50/D84 of the b-axis in mm over the
-// grains of at least 20 pixels, with each detector's processor time.
+// grains of at least 20 pixels, with each detector's processor time; then where the errors are,
+// and the same detections against each reference's grains given back the nearer half of the
+// edge band drawn along their outlines.
 //   photo_accuracy [folder] [--scale name=mm_per_px]... [--save dir] [--resize 2|-2] [--synth seed]... [--light]
 // The folder defaults to ../shared/real from the repository root; --save writes each
 // detector's mask and the photo detector's steps there as PGM. --synth adds the photo-like
@@ -41,7 +43,7 @@ using analysis::measure::Segmentation;
 using analysis::measure::SizeFigures;
 
 constexpr std::int64_t kMinGrainPixels = 20;
-constexpr std::uint32_t kReferenceGrain = 1;
+constexpr unsigned char kReferenceGrain = 1, kReferenceEdge = 2;
 
 struct Settings {
     fs::path folder = fs::path(GRANIVA_SOURCE_DIR) / ".." / "shared" / "real";
@@ -73,6 +75,16 @@ struct Row {
     double seconds = 0;
     bool isReference = false;
     analysis::measure::ErrorBreakdown errors;
+    std::optional<MatchScore> againstBand; // against the reference given its half edge band
+};
+
+// A photograph's reference given back the nearer half of its edge band.
+struct BandedReference {
+    std::string photo;
+    double bandWidth = 0;
+    int steps = 0;
+    Segmentation grains;
+    SizeFigures size;
 };
 
 [[noreturn]] void usage(const char* why)
@@ -143,18 +155,88 @@ std::vector<Photo> photosIn(const Settings& s)
     return photos;
 }
 
-// The reference's grains as a 0/255 mask: the pixels of value 1 (the blue channel of the
-// decoded grey PNG holds the value).
-GreyImage referenceMask(const fs::path& file)
+// Labelled grains as a 0/255 mask: a grain pixel whose right or lower neighbour belongs to
+// another grain is left 0, so touching grains stay 4-apart.
+template <typename LabelAt>
+GreyImage apartMask(int w, int h, LabelAt at)
+{
+    GreyImage mask(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+    auto label = [&](int x, int y) { return x < w && y < h ? at(x, y) : 0; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto id = label(x, y), right = label(x + 1, y), down = label(x, y + 1);
+            const bool apart = (right != 0 && right != id) || (down != 0 && down != id);
+            mask.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = id != 0 && !apart ? 255 : 0;
+        }
+    return mask;
+}
+
+// The reference's values (0 background, 1 grain, 2 grain edge): the blue channel of the decoded
+// grey PNG holds them.
+GreyImage referenceValues(const fs::path& file)
 {
     ImgCouleur decoded;
     std::string error;
     if (!decodePicture(file.string().c_str(), decoded, &error))
         usage(error.c_str());
-    GreyImage mask(static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height), 0);
+    GreyImage values(static_cast<unsigned>(decoded.width), static_cast<unsigned>(decoded.height), 0);
     for (std::size_t k = 0; k < decoded.pixelCount(); ++k)
-        mask.data[k] = (decoded.data[k] & 0xFFu) == kReferenceGrain ? 255 : 0;
+        values.data[k] = static_cast<unsigned char>(decoded.data[k] & 0xFFu);
+    return values;
+}
+
+// The reference's grains as a 0/255 mask: the pixels of value 1.
+GreyImage referenceMask(const GreyImage& values)
+{
+    GreyImage mask(static_cast<unsigned>(values.width), static_cast<unsigned>(values.height), 0);
+    for (std::size_t k = 0; k < values.pixelCount(); ++k)
+        mask.data[k] = values.data[k] == kReferenceGrain ? 255 : 0;
     return mask;
+}
+
+// The mean width of the edge band: its pixels over the grains' outline pixels.
+double edgeBandWidth(const GreyImage& values)
+{
+    const int w = values.width, h = values.height;
+    auto grain = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && values.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] == kReferenceGrain;
+    };
+    std::size_t band = 0, outline = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            band += values.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] == kReferenceEdge;
+            outline += grain(x, y) && !(grain(x - 1, y) && grain(x + 1, y) && grain(x, y - 1) && grain(x, y + 1));
+        }
+    return outline ? static_cast<double>(band) / static_cast<double>(outline) : 0;
+}
+
+// The reference's grains given back the nearer half of the edge band that the peer draws along
+// every outline, half inside the stone and half outside: each grain grows over edge pixels only,
+// one 4-neighbour step at a time, for half the band's mean width.
+GreyImage withHalfEdgeBand(const GreyImage& values, int steps)
+{
+    const int w = values.width, h = values.height;
+    Image<std::int32_t> labels = analysis::measure::segmentationOf(referenceMask(values), 1).labels;
+    auto at = [&](int x, int y) -> std::int32_t& {
+        return labels.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    };
+    for (int step = 0; step < steps; ++step) {
+        const Image<std::int32_t> before = labels;
+        auto was = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h ? before.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] : 0;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (was(x, y) != 0 || values.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] != kReferenceEdge)
+                    continue;
+                for (const std::int32_t n : {was(x - 1, y), was(x + 1, y), was(x, y - 1), was(x, y + 1)})
+                    if (n != 0) {
+                        at(x, y) = n;
+                        break;
+                    }
+            }
+    }
+    return apartMask(w, h, at);
 }
 
 synth::Result syntheticScene(unsigned seed)
@@ -168,20 +250,12 @@ synth::Result syntheticScene(unsigned seed)
     return synth::make(o);
 }
 
-// The truth's grains as a 0/255 mask: a grain pixel whose right or lower neighbour belongs to
-// another grain is left 0, so touching grains stay 4-apart.
 GreyImage truthMask(const synth::Result& scene)
 {
-    const int w = scene.picture.width, h = scene.picture.height;
-    GreyImage mask(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
-    auto at = [&](int x, int y) { return x < w && y < h ? scene.labels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] : 0; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int id = at(x, y), right = at(x + 1, y), down = at(x, y + 1);
-            const bool apart = (right != 0 && right != id) || (down != 0 && down != id);
-            mask.data[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = id != 0 && !apart ? 255 : 0;
-        }
-    return mask;
+    const int w = scene.picture.width;
+    return apartMask(w, scene.picture.height, [&](int x, int y) {
+        return scene.labels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    });
 }
 
 // How much light falls at (x, y) of a w x h picture, and the change of each channel, for a variant.
@@ -252,7 +326,7 @@ ImgCouleur pictureOf(const Photo& photo)
 
 GreyImage referenceOf(const Photo& photo)
 {
-    return photo.picture.empty() ? truthMask(syntheticScene(photo.seed)) : referenceMask(photo.reference);
+    return photo.picture.empty() ? truthMask(syntheticScene(photo.seed)) : referenceMask(referenceValues(photo.reference));
 }
 
 // Nearest pixel: enlarging by n repeats each pixel n x n times, reducing by n keeps every n-th.
@@ -305,7 +379,8 @@ void saveSteps(const Settings& s, const Photo& photo, const char* detector, cons
         step.picture.save((stem + "-" + step.name + ".pgm").c_str(), "PGM");
 }
 
-Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& reference, Detector detector)
+Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& reference, Detector detector,
+                  const BandedReference* banded)
 {
     analysis::chain::ChainParams params = analysis::chain::firstWorker();
     params.detector = detector;
@@ -315,12 +390,14 @@ Row scoreDetector(const Settings& s, const Photo& photo, const Segmentation& ref
     const ImgCouleur picture = resized(pictureOf(photo), s.resize);
     const std::clock_t start = std::clock();
     const analysis::chain::ChainResult result = analysis::chain::run(picture, params, options);
-    Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false, {}};
+    Row row{photo.name, analysis::chain::detectorName(detector), {}, {}, seconds(start), false, {}, {}};
     saveSteps(s, photo, row.detector.c_str(), *result.stages);
     const Segmentation found = analysis::measure::segmentationOf(result.stages->mask, kMinGrainPixels);
     row.match = analysis::measure::matchOneToOne(reference, found);
     row.errors = analysis::measure::errorBreakdown(reference, found);
     row.size = analysis::measure::sizeFigures(found, photo.mmPerPx * scaleFactor(s.resize));
+    if (banded)
+        row.againstBand = analysis::measure::matchOneToOne(banded->grains, found);
     return row;
 }
 
@@ -364,6 +441,43 @@ void printErrors(const std::vector<Row>& rows)
     }
 }
 
+std::optional<BandedReference> bandedReference(const Settings& s, const Photo& photo)
+{
+    if (photo.picture.empty() || photo.light != Light::AsTaken)
+        return std::nullopt;
+    // Grown at the size it is scored at: a reduced grown reference would lose the lines between grains.
+    const GreyImage values = resized(referenceValues(photo.reference), s.resize);
+    BandedReference b{photo.name, edgeBandWidth(values), 0, {}, {}};
+    b.steps = std::max(1, static_cast<int>(std::lround(b.bandWidth / 2)));
+    b.grains = analysis::measure::segmentationOf(withHalfEdgeBand(values, b.steps), kMinGrainPixels);
+    b.size = analysis::measure::sizeFigures(b.grains, photo.mmPerPx * scaleFactor(s.resize));
+    return b;
+}
+
+// The same detections against the references given their half edge band: how much of the
+// figures is the reference's way of drawing an outline.
+void printAgainstBand(const std::vector<BandedReference>& banded, const std::vector<Row>& rows)
+{
+    if (banded.empty())
+        return;
+    std::printf("\nAgainst the reference's grains given back the nearer half of its edge band (the band of value 2 "
+                "that the peer draws along every outline, half in the stone; its grains, the pixels of value 1, "
+                "stop short of the stone's edge):\n\n");
+    std::printf("| photo | band px | grown px | detector | precision | recall | F1 | count | D16 mm | D50 mm | D84 mm | "
+                "D50 err | D84 err |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const BandedReference& b : banded) {
+        std::printf("| %s | %.1f | %d | reference | | | | %d | %.1f | %.1f | %.1f | | |\n", b.photo.c_str(), b.bandWidth,
+                    b.steps, b.size.count, b.size.d16, b.size.d50, b.size.d84);
+        for (const Row& r : rows)
+            if (r.photo == b.photo && r.againstBand)
+                std::printf("| %s | | | %s | %.3f | %.3f | %.3f | %d | %.1f | %.1f | %.1f | %+.0f%% | %+.0f%% |\n",
+                            r.photo.c_str(), r.detector.c_str(), r.againstBand->precision, r.againstBand->recall,
+                            r.againstBand->f1, r.size.count, r.size.d16, r.size.d50, r.size.d84,
+                            100 * relative(r.size.d50, b.size.d50), 100 * relative(r.size.d84, b.size.d84));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,17 +511,22 @@ int main(int argc, char** argv)
         usage("no photograph with a reference");
     printHeading();
     std::vector<Row> rows;
+    std::vector<BandedReference> banded;
     for (const Photo& photo : photos) {
+        if (std::optional<BandedReference> b = bandedReference(s, photo))
+            banded.push_back(std::move(*b));
+        const BandedReference* band = !banded.empty() && banded.back().photo == photo.name ? &banded.back() : nullptr;
         const Segmentation reference =
             analysis::measure::segmentationOf(resized(referenceOf(photo), s.resize), kMinGrainPixels);
-        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true, {}};
+        Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true, {}, {}};
         printRow(ref, ref.size);
         for (Detector d : {Detector::TopHat, Detector::Photo}) {
-            rows.push_back(scoreDetector(s, photo, reference, d));
+            rows.push_back(scoreDetector(s, photo, reference, d, band));
             printRow(rows.back(), ref.size);
         }
         std::fflush(stdout);
     }
     printErrors(rows);
+    printAgainstBand(banded, rows);
     return 0;
 }
