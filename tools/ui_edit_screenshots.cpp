@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kSplitId = 254;
-const QPointF kCutFrom(866.5, 1330.5), kCutTo(866.5, 1505.5);
+constexpr int kSplitId = 274;
+const QPointF kCutFrom(1524.5, 1341.5), kCutTo(1549.5, 1252.5);
 
 class AnswerDialogs : public ModalDialogs {
 public:
@@ -153,10 +153,10 @@ int main(int argc, char** argv)
     ok &= save(v, out + QStringLiteral("/edit-1-card-selected.png"));
     v->deleteAction()->trigger();
 
-    // A stone the detector cut in three along its veins (grains 105, 107 and 123 of the photo
+    // A stone the detector cut in two where its colour changes (grains 184 and 191 of the photo
     // detector on barton_creek.jpg), merged.
     std::vector<const analysis::measure::Grain*> parts;
-    for (const int id : {105, 107, 123})
+    for (const int id : {184, 191})
         if (const analysis::measure::Grain* g = grainWithId(run, id))
             parts.push_back(g);
     if (!parts.empty()) {
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         ok &= save(v, out + QStringLiteral("/edit-3-merged.png"));
     }
 
-    // Two stones taken as one (grain SPLIT_ID), cut apart between them: S, then a drag.
+    // Two stones taken as one (grain kSplitId), cut apart between them: S, then a drag.
     const analysis::measure::Grain* both = grainWithId(run, kSplitId);
     if (!both)
         return 1;

@@ -5,9 +5,9 @@
 // gaps between grains are found by a black top-hat a little wider than a gap and Otsu's
 // threshold; when the ground between grains turns out to be a matrix of one colour (sand), the
 // matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of
-// the distance to the gaps that stand out by a share of the grain width; a watershed from them
-// over the colour gradient and the inverted distance cuts touching grains along their visible
-// edge. The regions are brought back to full
+// the distance to the gaps that stand out by a share of the grain width, and the grain-sized
+// basins of the flooding cost that hold no centre; a watershed from them over the colour
+// gradient and the inverted distance cuts touching grains along their visible edge. The regions are brought back to full
 // resolution with a line of 0 between neighbours.
 #include "analysis/chain/PhotoDetector.h"
 

@@ -24,6 +24,10 @@ constexpr double kMarkerRelative = 0.16;
 // over this share of the width into the gaps. A matrix's colour ends at the stone's edge: no rim.
 constexpr double kRimShare = 0.05;
 constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
+// A basin of the flooding cost this deep (a quarter of its range) and at least (0.3 width)^2
+// large that holds no centre is a grain of its own.
+constexpr int kBasinDepth = 64;
+constexpr double kBasinArea = 0.3 * 0.3;
 
 // The level of the gradient that counts as a full edge: a high percentile of the grains'
 // gradient, so the cost does not depend on the picture's contrast.
@@ -69,6 +73,69 @@ std::vector<std::uint16_t> floodLevels(const std::vector<std::uint16_t>& distanc
     return levels;
 }
 
+// The basins that a flood from markers gave `labels` (1..count): each one's area and whether it
+// holds one of the pixels of `centres`.
+struct Basins {
+    std::vector<std::int64_t> area;
+    std::vector<char> holdsCentre;
+};
+
+Basins basinsOf(const std::vector<std::int32_t>& labels, std::size_t count, const std::vector<char>& centres)
+{
+    Basins b{std::vector<std::int64_t>(count + 1, 0), std::vector<char>(count + 1, 0)};
+    for (std::size_t p = 0; p < labels.size(); ++p)
+        if (labels[p] > 0) {
+            ++b.area[static_cast<std::size_t>(labels[p])];
+            b.holdsCentre[static_cast<std::size_t>(labels[p])] |= centres[p];
+        }
+    return b;
+}
+
+// Touching grains with no gap between them leave one centre of the distance for both; the cost
+// still shows the smaller as a basin of its own, its inside low and its edge high around it.
+// Each deep and large basin of the cost that holds no centre gets its basin's marker, appended
+// to the centres of `scratch`; `labels` is working space. Returns how many centres come first.
+std::size_t addBasinMarkers(const std::vector<std::uint16_t>& levels, int w, int h, double width,
+                            std::vector<std::int32_t>& labels, morpho::WatershedScratch& scratch)
+{
+    const std::vector<std::uint32_t> centres = scratch.markers, centreEnds = scratch.markerEnds;
+    std::fill(labels.begin(), labels.end(), 0);
+    morpho::writeMarkers(scratch, labels.data());
+    std::vector<char> isCentre(labels.size());
+    for (std::size_t p = 0; p < labels.size(); ++p)
+        isCentre[p] = labels[p] > 0;
+    const morpho::MarkerRule basinRule{static_cast<double>(kBasinDepth) / morpho::kLevelsPerPixel, 0};
+    morpho::findMarkers(levels.data(), w + 2, h + 2, basinRule, 1, scratch);
+    const std::vector<std::uint32_t> basinPixels = scratch.markers, basinEnds = scratch.markerEnds;
+    morpho::floodFromMarkers(levels.data(), w + 2, h + 2, labels.data(), 256, scratch);
+    const Basins basins = basinsOf(labels, basinEnds.size(), isCentre);
+    scratch.markers = centres;
+    scratch.markerEnds = centreEnds;
+    const double least = kBasinArea * width * width;
+    for (std::size_t b = 0; b < basinEnds.size(); ++b) {
+        if (basins.holdsCentre[b + 1] || static_cast<double>(basins.area[b + 1]) < least)
+            continue;
+        scratch.markers.insert(scratch.markers.end(), basinPixels.begin() + (b ? basinEnds[b - 1] : 0),
+                               basinPixels.begin() + basinEnds[b]);
+        scratch.markerEnds.push_back(static_cast<std::uint32_t>(scratch.markers.size()));
+    }
+    return centreEnds.size();
+}
+
+// The markers, for inspection: 255 on the distance's centres, 128 on the basins' markers.
+GreyImage markerPicture(const morpho::WatershedScratch& scratch, std::size_t centres, int w, int h)
+{
+    GreyImage picture(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+    const std::size_t pw = static_cast<std::size_t>(w) + 2;
+    std::size_t k = 0;
+    for (std::size_t m = 0; m < scratch.markerEnds.size(); ++m)
+        for (; k < scratch.markerEnds[m]; ++k) {
+            const std::size_t p = scratch.markers[k], y = p / pw - 1, x = p % pw - 1;
+            picture.data[y * static_cast<std::size_t>(w) + x] = m < centres ? 255 : 128;
+        }
+    return picture;
+}
+
 // The watershed's regions, and the cost of each pixel (with the ring) in `cost`.
 PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<unsigned char>& cost,
                      std::vector<StageStep>* steps)
@@ -85,6 +152,9 @@ PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double wid
     const std::vector<std::uint16_t> levels = floodLevels(distance, gradient, grains, width, cost);
     keepStep(steps, "cost", morpho::unpadded(cost, w, h));
     PhotoRegions r{w, h, std::vector<std::int32_t>(mask.size())};
+    const std::size_t centres = addBasinMarkers(levels, w, h, width, r.labels, scratch);
+    if (steps)
+        keepStep(steps, "markers", markerPicture(scratch, centres, w, h));
     morpho::floodFromMarkers(levels.data(), w + 2, h + 2, r.labels.data(), 256, scratch);
     return r;
 }

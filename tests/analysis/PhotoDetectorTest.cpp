@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo detector on small drawn scenes: stones of several colours on a dark, textured
 // ground, one pair touching; dark and light stones lying in light textured sand; packed grains
-// parted by thin dark gaps; and the size hints against the estimate.
+// parted by thin dark gaps; and the size hints against the estimate. And a crop of a real
+// photograph of packed gravel where a small stone presses against a larger one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analysis/chain/PhotoDetector.h"
 #include "analysis/chain/PhotoRegions.h"
 #include "analysis/chain/PhotoScale.h"
+#include "image/PictureDecoder.h"
 #include "morpho/MaskComponents.h"
 
 namespace {
@@ -481,6 +484,35 @@ TEST(PhotoDetector, FindsPittedStonesWholeUnderMildToneCurves)
                 EXPECT_GE(found.components[static_cast<std::size_t>(regions[k])].area, 0.6 * 3.14159 * 26 * 26) << k;
             }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A crop of the packed gravel photograph: a small stone pressed against the larger one below it,
+// parted from it by their edge and no gap. The distance to the gaps has one centre for both, the
+// flooding cost a basin for each. The width is the whole photograph's estimate (the crop alone
+// holds too few stones for a granulometry); the areas are the reference segmentation's.
+TEST(PhotoDetector, PartsASmallStonePressedAgainstALargerOne)
+{
+    ImgCouleur picture;
+    std::string error;
+    ASSERT_TRUE(decodePicture(GRANIVA_SOURCE_DIR "/tests/analysis/data/barton_creek_crop.jpg", picture, &error)) << error;
+    const GreyImage mask = analysis::chain::photoGrainMask(picture, {103, 103});
+    const struct {
+        int x, y;
+        double area;
+    } small{191, 178, 1868}, large{230, 310, 35044};
+    const std::vector<int> regions = regionOfEachDisc(mask, {{small.x, small.y, 0, 0}, {large.x, large.y, 0, 0}});
+    ASSERT_GE(regions[0], 0);
+    ASSERT_GE(regions[1], 0);
+    EXPECT_NE(regions[0], regions[1]);
+    const morpho::MaskComponents found = morpho::findMaskComponents(mask);
+    const double smallArea = static_cast<double>(found.components[static_cast<std::size_t>(regions[0])].area);
+    EXPECT_GT(smallArea, 0.6 * small.area);
+    EXPECT_LT(smallArea, 1.4 * small.area);
+    EXPECT_GT(static_cast<double>(found.components[static_cast<std::size_t>(regions[1])].area), 0.8 * large.area);
 }
 
 } // namespace
