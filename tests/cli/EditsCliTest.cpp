@@ -2,7 +2,8 @@
 // Edit files through graniva-cli: corrections made with the editor on the sample picture replay
 // to the same grain table through measure, analyse and batch; a file made on another picture,
 // with other settings, or malformed is refused with its name and nothing is printed; batch
-// --resume does a pair again when its edit cells, or the files they name, changed.
+// --resume does a pair again when its edit cells, or the files they name, changed; the README's
+// session replays on the gravel photograph.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -199,3 +200,16 @@ TEST(EditsCli, BatchAppliesTheEditCellsAndResumeDoesAPairAgainWhenTheyChanged)
 }
 
 } // namespace
+
+// The README's session on the gravel photograph, where this checkout sits beside it: its edit
+// file still applies to what the photo detector finds (a change of the detector moves the grains
+// under its points, and the documented command then fails).
+TEST(EditsCli, TheDocumentedSessionReplaysOnTheGravelPhotograph)
+{
+    const fs::path photo = fs::path(kSource) / "../shared/real/barton_creek.jpg";
+    if (!fs::exists(photo))
+        GTEST_SKIP() << "no " << photo.string();
+    const CliRun run = cli({"measure", "--detector", "photo", "--edits", "docs/edit-session-edits1.json", photo.string()}, kSource);
+    ASSERT_EQ(run.ended.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Grains corrected by hand: delete 1, merge 1, split 1, add 0"), std::string::npos) << run.out;
+}
