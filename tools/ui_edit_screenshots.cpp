@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kSplitId = 274;
+constexpr int kSplitId = 264;
 const QPointF kCutFrom(1524.5, 1341.5), kCutTo(1549.5, 1252.5);
 
 class AnswerDialogs : public ModalDialogs {
@@ -153,10 +153,10 @@ int main(int argc, char** argv)
     ok &= save(v, out + QStringLiteral("/edit-1-card-selected.png"));
     v->deleteAction()->trigger();
 
-    // A stone the detector cut in two where its colour changes (grains 184 and 191 of the photo
+    // A stone the detector cut in two where its colour changes (grains 178 and 183 of the photo
     // detector on barton_creek.jpg), merged.
     std::vector<const analysis::measure::Grain*> parts;
-    for (const int id : {184, 191})
+    for (const int id : {178, 183})
         if (const analysis::measure::Grain* g = grainWithId(run, id))
             parts.push_back(g);
     if (!parts.empty()) {

@@ -9,6 +9,7 @@
 
 #include "analysis/chain/PhotoGaps.h"
 #include "morpho/ColourGradient.h"
+#include "morpho/Downsample.h"
 #include "morpho/PaddedRaster.h"
 #include "morpho/RegionGrowth.h"
 #include "morpho/Watershed.h"
@@ -28,6 +29,9 @@ constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 ar
 // large that holds no centre is a grain of its own.
 constexpr int kBasinDepth = 64;
 constexpr double kBasinArea = 0.3 * 0.3;
+// The basins are read on the picture smoothed once more over this share of the width (the
+// texture's), so that the texture inside a stone rings no basin and an edge between stones does.
+constexpr double kBasinSmoothing = 0.03;
 
 // The level of the gradient that counts as a full edge: a high percentile of the grains'
 // gradient, so the cost does not depend on the picture's contrast.
@@ -152,7 +156,11 @@ PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double wid
     const std::vector<std::uint16_t> levels = floodLevels(distance, gradient, grains, width, cost);
     keepStep(steps, "cost", morpho::unpadded(cost, w, h));
     PhotoRegions r{w, h, std::vector<std::int32_t>(mask.size())};
-    const std::size_t centres = addBasinMarkers(levels, w, h, width, r.labels, scratch);
+    std::vector<unsigned char> basinCost;
+    const int smoothing = static_cast<int>(std::lround(kBasinSmoothing * width));
+    const std::vector<std::uint16_t> basinLevels =
+        floodLevels(distance, morpho::colourGradient(morpho::boxMean(work, smoothing)), grains, width, basinCost);
+    const std::size_t centres = addBasinMarkers(basinLevels, w, h, width, r.labels, scratch);
     if (steps)
         keepStep(steps, "markers", markerPicture(scratch, centres, w, h));
     morpho::floodFromMarkers(levels.data(), w + 2, h + 2, r.labels.data(), 256, scratch);
