@@ -324,9 +324,11 @@ ImgCouleur pictureOf(const Photo& photo)
     return underLight(std::move(picture), photo.light);
 }
 
-GreyImage referenceOf(const Photo& photo)
+// The reference's grains: a synthetic scene's truth, or the grains among a photograph's
+// reference `values`.
+GreyImage referenceOf(const Photo& photo, const GreyImage& values)
 {
-    return photo.picture.empty() ? truthMask(syntheticScene(photo.seed)) : referenceMask(referenceValues(photo.reference));
+    return photo.picture.empty() ? truthMask(syntheticScene(photo.seed)) : referenceMask(values);
 }
 
 // Nearest pixel: enlarging by n repeats each pixel n x n times, reducing by n keeps every n-th.
@@ -441,12 +443,12 @@ void printErrors(const std::vector<Row>& rows)
     }
 }
 
-std::optional<BandedReference> bandedReference(const Settings& s, const Photo& photo)
+std::optional<BandedReference> bandedReference(const Settings& s, const Photo& photo, const GreyImage& fullSize)
 {
     if (photo.picture.empty() || photo.light != Light::AsTaken)
         return std::nullopt;
     // Grown at the size it is scored at: a reduced grown reference would lose the lines between grains.
-    const GreyImage values = resized(referenceValues(photo.reference), s.resize);
+    const GreyImage values = resized(fullSize, s.resize);
     BandedReference b{photo.name, edgeBandWidth(values), 0, {}, {}};
     b.steps = std::max(1, static_cast<int>(std::lround(b.bandWidth / 2)));
     b.grains = analysis::measure::segmentationOf(withHalfEdgeBand(values, b.steps), kMinGrainPixels);
@@ -513,11 +515,12 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     std::vector<BandedReference> banded;
     for (const Photo& photo : photos) {
-        if (std::optional<BandedReference> b = bandedReference(s, photo))
+        const GreyImage values = photo.picture.empty() ? GreyImage() : referenceValues(photo.reference);
+        if (std::optional<BandedReference> b = bandedReference(s, photo, values))
             banded.push_back(std::move(*b));
         const BandedReference* band = !banded.empty() && banded.back().photo == photo.name ? &banded.back() : nullptr;
         const Segmentation reference =
-            analysis::measure::segmentationOf(resized(referenceOf(photo), s.resize), kMinGrainPixels);
+            analysis::measure::segmentationOf(resized(referenceOf(photo, values), s.resize), kMinGrainPixels);
         Row ref{photo.name, "reference", {}, analysis::measure::sizeFigures(reference, photo.mmPerPx * scaleFactor(s.resize)), 0, true, {}, {}};
         printRow(ref, ref.size);
         for (Detector d : {Detector::TopHat, Detector::Photo}) {
