@@ -18,6 +18,9 @@ namespace {
 constexpr double kGapElement = 0.3;  // black top-hat: fills gaps up to this share of a grain
 constexpr double kBridgeShare = 0.08; // openings cut bridges thinner than this
 constexpr double kHoleArea = 0.12 * 0.12;     // enclosed dark spots below (0.12 width)^2 are texture
+// Enclosed dark lines thinner than this share, however long, are a grain's veins and cracks: a
+// gap enclosed by the grains around it is as wide as a gap.
+constexpr double kVeinWidth = 0.15;
 
 int oddSide(double size) { return std::max(3, static_cast<int>(std::lround(size)) | 1); }
 
@@ -37,19 +40,35 @@ GreyImage relativeDarkness(const GreyImage& tophat, const GreyImage& grey)
     return darkness;
 }
 
+// Whether a pixel of component `c` of `all` is set in `opened`.
+bool survives(const morpho::MaskComponent& c, const morpho::MaskComponents& all, const GreyImage& opened)
+{
+    const std::size_t w = static_cast<std::size_t>(opened.width);
+    for (std::uint32_t k = 0; k < c.runCount; ++k) {
+        const morpho::MaskRun& r = all.runs[c.firstRun + k];
+        for (std::uint32_t x = r.begin; x < r.end; ++x)
+            if (opened.data[r.y * w + x])
+                return true;
+    }
+    return false;
+}
+
 // Dark spots enclosed in a grain (its veins and speckles) are grain: the components of 0 that
-// do not touch the border and are smaller than `largest` pixels become 255.
-void fillHoles(GreyImage& mask, double largest)
+// do not touch the border and are smaller than `largest` pixels, or that an opening of side
+// `thinSide` (0: none) removes whole, become 255.
+void fillHoles(GreyImage& mask, double largest, int thinSide = 0)
 {
     GreyImage inverse(static_cast<unsigned>(mask.width), static_cast<unsigned>(mask.height));
     for (std::size_t k = 0; k < mask.pixelCount(); ++k)
         inverse.data[k] = static_cast<unsigned char>(255 - mask.data[k]);
     const morpho::MaskComponents holes = morpho::findMaskComponents(inverse);
+    const GreyImage opened = thinSide > 0 ? morpho::opening(inverse, thinSide) : GreyImage();
     const std::size_t w = static_cast<std::size_t>(mask.width);
     for (const morpho::MaskComponent& c : holes.components) {
         const bool onBorder = c.left == 0 || c.top == 0 || c.right == static_cast<std::uint32_t>(mask.width) ||
                               c.bottom == static_cast<std::uint32_t>(mask.height);
-        if (onBorder || static_cast<double>(c.area) >= largest)
+        const bool small = static_cast<double>(c.area) < largest;
+        if (onBorder || (!small && (thinSide == 0 || survives(c, holes, opened))))
             continue;
         for (std::uint32_t k = 0; k < c.runCount; ++k) {
             const morpho::MaskRun& r = holes.runs[c.firstRun + k];
@@ -99,7 +118,7 @@ GreyImage photoGrains(const GreyImage& gaps, double width)
     for (std::size_t k = 0; k < gaps.pixelCount(); ++k)
         grains.data[k] = static_cast<unsigned char>(255 - gaps.data[k]);
     GreyImage opened = morpho::opening(grains, oddSide(kBridgeShare * width));
-    fillHoles(opened, kHoleArea * width * width);
+    fillHoles(opened, kHoleArea * width * width, oddSide(kVeinWidth * width));
     return opened;
 }
 

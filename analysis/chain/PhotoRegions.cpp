@@ -25,6 +25,11 @@ constexpr double kMarkerRelative = 0.16;
 // over this share of the width into the gaps. A matrix's colour ends at the stone's edge: no rim.
 constexpr double kRimShare = 0.05;
 constexpr double kSmallestArea = 0.08 * 0.08; // regions below (0.08 width)^2 are noise
+// Between packed stones, a region below (0.15 width)^2 whose mean grey is under half the
+// regions' median is a patch of shadow in a gap, not a stone: a stone in the shade keeps more
+// of its light. On a matrix the ground is no shadow: a small dark region there is a stone.
+constexpr double kSpeckArea = 0.15 * 0.15;
+constexpr double kSpeckTone = 0.5;
 // A basin of the flooding cost this deep (a quarter of its range) and at least (0.3 width)^2
 // large that holds no centre is a grain of its own.
 constexpr int kBasinDepth = 64;
@@ -183,6 +188,57 @@ void dropSmall(PhotoRegions& r, double width)
             l = 0;
 }
 
+// Each region's area and sum of grey, and the median grey over all regions.
+struct RegionTones {
+    std::vector<std::int64_t> area, sum;
+    int median = 0;
+};
+
+RegionTones regionTones(const PhotoRegions& r, const GreyImage& grey)
+{
+    RegionTones t;
+    std::array<std::size_t, 256> counts{};
+    std::size_t n = 0;
+    const std::size_t w = static_cast<std::size_t>(r.width), pw = w + 2;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(r.height); ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::int32_t l = r.labels[(y + 1) * pw + x + 1];
+            if (l <= 0)
+                continue;
+            const std::size_t k = static_cast<std::size_t>(l);
+            if (t.area.size() <= k) {
+                t.area.resize(k + 1);
+                t.sum.resize(k + 1);
+            }
+            const unsigned char v = grey.data[y * w + x];
+            ++t.area[k];
+            t.sum[k] += v;
+            ++counts[v];
+            ++n;
+        }
+    for (std::size_t seen = 0; t.median < 255; ++t.median) {
+        seen += counts[static_cast<std::size_t>(t.median)];
+        if (2 * seen >= n)
+            break;
+    }
+    return t;
+}
+
+// Labels of small regions darker than a share of the regions' median grey set to 0.
+void dropShadowSpecks(PhotoRegions& r, const GreyImage& grey, double width)
+{
+    const RegionTones t = regionTones(r, grey);
+    const double least = kSpeckArea * width * width, darkest = kSpeckTone * t.median;
+    for (std::int32_t& l : r.labels) {
+        if (l <= 0)
+            continue;
+        const std::size_t k = static_cast<std::size_t>(l);
+        const double area = static_cast<double>(t.area[k]);
+        if (area < least && static_cast<double>(t.sum[k]) < darkest * area)
+            l = 0;
+    }
+}
+
 // 255 on the regions, for inspection.
 GreyImage regionMask(const PhotoRegions& r)
 {
@@ -202,8 +258,10 @@ PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, doubl
 {
     std::vector<unsigned char> cost;
     PhotoRegions r = segment(work, grains, width, cost, steps);
-    if (!onMatrix)
+    if (!onMatrix) {
+        dropShadowSpecks(r, morpho::greyOf(work), width);
         morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
+    }
     keepStep(steps, "grown", regionMask(r));
     dropSmall(r, width);
     return r;

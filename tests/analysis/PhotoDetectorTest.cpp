@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo detector on small drawn scenes: stones of several colours on a dark, textured
 // ground, one pair touching; dark and light stones lying in light textured sand; packed grains
-// parted by thin dark gaps; and the size hints against the estimate. And a crop of a real
-// photograph of packed gravel where a small stone presses against a larger one.
+// parted by thin dark gaps; patches of shadow between stones; and the size hints against the
+// estimate. The grains' mask around enclosed cracks and pockets. And a crop of a real photograph
+// of packed gravel where a small stone presses against a larger one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "analysis/chain/PhotoDetector.h"
+#include "analysis/chain/PhotoGaps.h"
 #include "analysis/chain/PhotoRegions.h"
 #include "analysis/chain/PhotoScale.h"
 #include "image/PictureDecoder.h"
@@ -513,6 +515,88 @@ TEST(PhotoDetector, PartsASmallStonePressedAgainstALargerOne)
     EXPECT_GT(smallArea, 0.6 * small.area);
     EXPECT_LT(smallArea, 1.4 * small.area);
     EXPECT_GT(static_cast<double>(found.components[static_cast<std::size_t>(regions[1])].area), 0.8 * large.area);
+}
+
+} // namespace
+
+namespace {
+
+// Pale stones in a grid on dark textured ground, and in the ground small patches of a given
+// tone, a seventh of a stone wide.
+struct PatchScene {
+    Scene scene;
+    std::vector<Disc> patches;
+};
+
+PatchScene drawStonesAndPatches(int patchTone)
+{
+    const int size = 360;
+    PatchScene c{{ImgCouleur(size, size), {}}, {}};
+    Scene& s = c.scene;
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (std::size_t k = 0; k < s.picture.pixelCount(); ++k) {
+        const int v = 40 + noise(random);
+        s.picture.data[k] = rgb(v, v, v + 4);
+    }
+    for (int gy = 0; gy < 3; ++gy)
+        for (int gx = 0; gx < 3; ++gx)
+            s.discs.push_back({60 + gx * 120, 60 + gy * 120, 42, rgb(205, 198, 185)});
+    paintLitStones(s, random, noise, 3, 0);
+    for (int gy = 0; gy < 2; ++gy)
+        for (int gx = 0; gx < 2; ++gx)
+            c.patches.push_back({120 + gx * 120, 120 + gy * 120, 6, rgb(patchTone, patchTone, patchTone)});
+    for (const Disc& d : c.patches)
+        for (int y = d.cy - d.r; y <= d.cy + d.r; ++y)
+            for (int x = d.cx - d.r; x <= d.cx + d.r; ++x)
+                if ((x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r)
+                    s.picture.data[y * size + x] = d.colour;
+    return c;
+}
+
+// A long thin crack enclosed in a grain is part of it; a pocket of gap as wide as a gap,
+// enclosed by grains, stays gap; as does a crack that runs out into the gaps. Only enclosed
+// spots below a fixed area were grain before, so the crack parted its stone in two.
+TEST(PhotoDetector, GrainsTakeInEnclosedCracksButNotEnclosedGaps)
+{
+    const int size = 200;
+    const double width = 100;
+    GreyImage gaps(size, size, 255);
+    auto set = [&](int x0, int y0, int x1, int y1, unsigned char v) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                gaps.data[static_cast<std::size_t>(y * size + x)] = v;
+    };
+    set(10, 10, 190, 190, 0);       // one grain
+    set(30, 50, 170, 53, 255);      // an enclosed crack, 3 wide and 140 long
+    set(80, 120, 110, 150, 255);    // an enclosed pocket, 30 wide
+    set(150, 100, 190, 103, 255);   // a crack open to the gaps
+    const GreyImage grains = analysis::chain::photoGrains(gaps, width);
+    auto grain = [&](int x, int y) { return grains.data[static_cast<std::size_t>(y * size + x)] != 0; };
+    EXPECT_TRUE(grain(100, 51));
+    EXPECT_FALSE(grain(95, 135));
+    EXPECT_FALSE(grain(185, 101));
+    EXPECT_TRUE(grain(100, 90));
+    EXPECT_FALSE(grain(5, 5));
+}
+
+// A small patch in a gap, far darker than the stones, is shadow; one of the same size that
+// keeps a stone's light in the shade is a small stone.
+TEST(PhotoDetector, DropsPatchesOfShadowButNotASmallStoneInTheShade)
+{
+    const struct {
+        int tone;
+        bool kept;
+    } cases[] = {{75, false}, {90, false}, {140, true}, {170, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tone);
+        const PatchScene scene = drawStonesAndPatches(c.tone);
+        const GreyImage mask = analysis::chain::photoGrainMask(scene.scene.picture, {});
+        for (const int region : regionOfEachDisc(mask, scene.patches))
+            EXPECT_EQ(region >= 0, c.kept);
+        for (const int region : regionOfEachDisc(mask, scene.scene.discs))
+            EXPECT_GE(region, 0);
+    }
 }
 
 } // namespace
