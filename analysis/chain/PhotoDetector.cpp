@@ -70,7 +70,7 @@ void followTheStones(const ImgCouleur& picture, const PhotoHints& hints, const G
     gaps = matrixMask(work.picture, ground);
     if (hints.grainMinPx > 0 || hints.grainMaxPx > 0)
         return;
-    const double stones = maskGrainWidth(photoGrains(gaps, work.width)) * work.factor;
+    const double stones = maskGrainWidth(photoGrains(gaps, work.width, true)) * work.factor;
     if (stones <= 0)
         return;
     work = workPicture(picture, stones);
@@ -93,7 +93,7 @@ GreyImage photoGrainMask(const ImgCouleur& picture, const PhotoHints& hints, std
     if (ground.matrix)
         followTheStones(picture, hints, ground, work, gaps, steps);
     keepStep(steps, "gaps", gaps);
-    const GreyImage grains = photoGrains(gaps, work.width);
+    const GreyImage grains = photoGrains(gaps, work.width, ground.matrix);
     keepStep(steps, "grains", grains);
     const PhotoRegions regions = photoRegions(work.picture, grains, work.width, ground.matrix, steps);
     return fullResolutionMask(regions, work.factor, picture.width, picture.height);

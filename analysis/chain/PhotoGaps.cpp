@@ -112,13 +112,13 @@ GreyImage notGaps(const GreyImage& gaps, double width)
 }
 
 // Not gap, with the bridges thinner than a share of the width opened away.
-GreyImage photoGrains(const GreyImage& gaps, double width)
+GreyImage photoGrains(const GreyImage& gaps, double width, bool onMatrix)
 {
     GreyImage grains(static_cast<unsigned>(gaps.width), static_cast<unsigned>(gaps.height));
     for (std::size_t k = 0; k < gaps.pixelCount(); ++k)
         grains.data[k] = static_cast<unsigned char>(255 - gaps.data[k]);
     GreyImage opened = morpho::opening(grains, oddSide(kBridgeShare * width));
-    fillHoles(opened, kHoleArea * width * width, oddSide(kVeinWidth * width));
+    fillHoles(opened, kHoleArea * width * width, onMatrix ? 0 : oddSide(kVeinWidth * width));
     return opened;
 }
 

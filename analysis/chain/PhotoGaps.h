@@ -18,8 +18,9 @@ GreyImage photoGaps(const GreyImage& grey, double width, std::vector<StageStep>*
 GreyImage notGaps(const GreyImage& gaps, double width);
 
 // 255 on the grains: not gap, the bridges thinner than a share of the width opened away, the
-// dark specks enclosed in a grain filled.
-GreyImage photoGrains(const GreyImage& gaps, double width);
+// dark specks enclosed in a grain filled, and between packed stones (not `onMatrix`) its thin
+// enclosed veins too: on a matrix a thin line of it enclosed by stones parts two of them.
+GreyImage photoGrains(const GreyImage& gaps, double width, bool onMatrix);
 
 void keepStep(std::vector<StageStep>* steps, const char* name, const GreyImage& picture);
 

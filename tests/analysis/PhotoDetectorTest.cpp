@@ -554,9 +554,9 @@ PatchScene drawStonesAndPatches(int patchTone)
     return c;
 }
 
-// A long thin crack enclosed in a grain is part of it; a pocket of gap as wide as a gap,
-// enclosed by grains, stays gap; as does a crack that runs out into the gaps. Only enclosed
-// spots below a fixed area were grain before, so the crack parted its stone in two.
+// Between packed stones, a long thin crack enclosed in a grain is part of it; a pocket of gap as
+// wide as a gap, enclosed by grains, stays gap; as does a crack that runs out into the gaps.
+// Only enclosed spots below a fixed area were grain before, so the crack parted its stone in two.
 TEST(PhotoDetector, GrainsTakeInEnclosedCracksButNotEnclosedGaps)
 {
     const int size = 200;
@@ -571,13 +571,16 @@ TEST(PhotoDetector, GrainsTakeInEnclosedCracksButNotEnclosedGaps)
     set(30, 50, 170, 53, 255);      // an enclosed crack, 3 wide and 140 long
     set(80, 120, 110, 150, 255);    // an enclosed pocket, 30 wide
     set(150, 100, 190, 103, 255);   // a crack open to the gaps
-    const GreyImage grains = analysis::chain::photoGrains(gaps, width);
-    auto grain = [&](int x, int y) { return grains.data[static_cast<std::size_t>(y * size + x)] != 0; };
-    EXPECT_TRUE(grain(100, 51));
-    EXPECT_FALSE(grain(95, 135));
-    EXPECT_FALSE(grain(185, 101));
-    EXPECT_TRUE(grain(100, 90));
-    EXPECT_FALSE(grain(5, 5));
+    for (const bool onMatrix : {false, true}) {
+        SCOPED_TRACE(onMatrix);
+        const GreyImage grains = analysis::chain::photoGrains(gaps, width, onMatrix);
+        auto grain = [&](int x, int y) { return grains.data[static_cast<std::size_t>(y * size + x)] != 0; };
+        EXPECT_EQ(grain(100, 51), !onMatrix); // on a matrix, a thin line of it parts two stones
+        EXPECT_FALSE(grain(95, 135));
+        EXPECT_FALSE(grain(185, 101));
+        EXPECT_TRUE(grain(100, 90));
+        EXPECT_FALSE(grain(5, 5));
+    }
 }
 
 // A small patch in a gap, far darker than the stones, is shadow; one of the same size that
