@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kSplitId = 264;
-const QPointF kCutFrom(1524.5, 1341.5), kCutTo(1549.5, 1252.5);
+constexpr int kSplitId = 239;
+const QPointF kCutFrom(1518.5, 1360.5), kCutTo(1550.5, 1245.5);
 
 class AnswerDialogs : public ModalDialogs {
 public:
@@ -153,10 +153,10 @@ int main(int argc, char** argv)
     ok &= save(v, out + QStringLiteral("/edit-1-card-selected.png"));
     v->deleteAction()->trigger();
 
-    // A stone the detector cut in two where its colour changes (grains 178 and 183 of the photo
+    // A stone the detector cut in two where its colour changes (grains 110 and 111 of the photo
     // detector on barton_creek.jpg), merged.
     std::vector<const analysis::measure::Grain*> parts;
-    for (const int id : {178, 183})
+    for (const int id : {110, 111})
         if (const analysis::measure::Grain* g = grainWithId(run, id))
             parts.push_back(g);
     if (!parts.empty()) {
