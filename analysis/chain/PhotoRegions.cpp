@@ -10,6 +10,7 @@
 #include "analysis/chain/PhotoGaps.h"
 #include "morpho/ColourGradient.h"
 #include "morpho/Downsample.h"
+#include "morpho/FrameFree.h"
 #include "morpho/PaddedRaster.h"
 #include "morpho/RegionGrowth.h"
 #include "morpho/Watershed.h"
@@ -38,6 +39,11 @@ constexpr double kBasinArea = 0.3 * 0.3;
 // texture's), so that the texture inside a stone rings no basin and an edge between stones does.
 constexpr double kBasinSmoothing = 0.03;
 
+// A thin dark line between touching stones is an edge whose middle the colour gradient misses
+// (it is high on either side of the line only): the black top-hat at this share of the width
+// finds such lines, and the flooding cost takes the larger of the two.
+constexpr double kValleyWidth = 0.1;
+
 // The level of the gradient that counts as a full edge: a high percentile of the grains'
 // gradient, so the cost does not depend on the picture's contrast.
 int edgeLevel(const GreyImage& gradient, const GreyImage& grains)
@@ -56,6 +62,22 @@ int edgeLevel(const GreyImage& gradient, const GreyImage& grains)
             return std::max(1, v);
     }
     return 255;
+}
+
+// The gradient, or where larger the thin dark lines' depth, scaled so that a full edge of each
+// (edgeLevel) is the same level.
+GreyImage withValleys(const GreyImage& gradient, const GreyImage& grey, const GreyImage& grains, double width,
+                      std::vector<StageStep>* steps)
+{
+    const GreyImage valleys = morpho::blackTopHat(grey, std::max(3, static_cast<int>(std::lround(kValleyWidth * width)) | 1));
+    keepStep(steps, "valleys", valleys);
+    const int gradientEdge = edgeLevel(gradient, grains), valleyEdge = edgeLevel(valleys, grains);
+    GreyImage edges = gradient;
+    for (std::size_t k = 0; k < edges.pixelCount(); ++k) {
+        const int v = std::min(255, valleys.data[k] * gradientEdge / valleyEdge);
+        edges.data[k] = static_cast<unsigned char>(std::max<int>(gradient.data[k], v));
+    }
+    return edges;
 }
 
 // Flooding levels (highest first, 0 off the grains): high inside grains far from the gaps and
@@ -158,7 +180,8 @@ PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double wid
     morpho::findMarkers(distance.data(), w + 2, h + 2, rule, 1, scratch);
     const GreyImage gradient = morpho::colourGradient(work);
     keepStep(steps, "gradient", gradient);
-    const std::vector<std::uint16_t> levels = floodLevels(distance, gradient, grains, width, cost);
+    const std::vector<std::uint16_t> levels =
+        floodLevels(distance, withValleys(gradient, morpho::greyOf(work), grains, width, steps), grains, width, cost);
     keepStep(steps, "cost", morpho::unpadded(cost, w, h));
     PhotoRegions r{w, h, std::vector<std::int32_t>(mask.size())};
     std::vector<unsigned char> basinCost;
