@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kSplitId = 239;
-const QPointF kCutFrom(1518.5, 1360.5), kCutTo(1550.5, 1245.5);
+constexpr int kSplitId = 71;
+const QPointF kCutFrom(368.5, 254.5), kCutTo(362.5, 414.5);
 
 class AnswerDialogs : public ModalDialogs {
 public:
@@ -153,10 +153,10 @@ int main(int argc, char** argv)
     ok &= save(v, out + QStringLiteral("/edit-1-card-selected.png"));
     v->deleteAction()->trigger();
 
-    // A stone the detector cut in two where its colour changes (grains 110 and 111 of the photo
+    // A stone the detector cut in two where its colour changes (grains 106 and 107 of the photo
     // detector on barton_creek.jpg), merged.
     std::vector<const analysis::measure::Grain*> parts;
-    for (const int id : {110, 111})
+    for (const int id : {106, 107})
         if (const analysis::measure::Grain* g = grainWithId(run, id))
             parts.push_back(g);
     if (!parts.empty()) {

@@ -7,10 +7,10 @@
 // matrix takes the gaps' place, and the stones' width the scale; grain centres are the maxima of
 // the distance to the gaps that stand out by a share of the grain width, and the grain-sized
 // basins of the flooding cost that hold no centre; a watershed from them over the colour
-// gradient and the inverted distance cuts touching grains along their visible edge. Between
-// packed stones, thin dark veins enclosed in a grain stay grain, and small regions far darker
-// than the others are shadow and go. The regions are brought back to full resolution with a
-// line of 0 between neighbours.
+// gradient, the thin dark lines and the inverted distance cuts touching grains along their
+// visible edge. Between packed stones, thin dark veins enclosed in a grain stay grain, and small
+// regions far darker than the others are shadow and go. The regions are brought back to full
+// resolution with a line of 0 between neighbours.
 #include "analysis/chain/PhotoDetector.h"
 
 #include <algorithm>
