@@ -82,10 +82,16 @@ bool writeFile(const char* path, const std::string& header, std::string& error,
     FilePtr f = open(path, "wb", error);
     if (!f)
         return false;
+    errno = 0;
     bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size() && body(f.get());
     if (!ok)
         error = "cannot write " + describe(path, "write error");
-    ok = close(f, path, error) && ok;
+    // The failed write's reason (a full disk, say) is the one to give, not the close's after it.
+    std::string closeError;
+    const bool closed = close(f, path, closeError);
+    if (ok && !closed)
+        error = closeError;
+    ok = ok && closed;
     if (!ok)
         removeQuietly(path); // never leave a half-written file behind
     return ok;

@@ -49,6 +49,7 @@ constexpr Phrase kPhrases[] = {
     {"Input/output error", "erreur d'entrée-sortie"},
     {"Directory not empty", "dossier non vide"},
     {"Disk quota exceeded", "quota de disque dépassé"},
+    {"File too large", "fichier trop grand"},
     {"Invalid argument", "argument invalide"},
     {"Broken pipe", "tube fermé"},
     // Pictures.

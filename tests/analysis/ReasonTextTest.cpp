@@ -30,6 +30,8 @@ TEST(ReasonText, FrenchReasonsAreFrenchThroughout)
         // Names are never translated, whatever words they hold.
         {"cannot write 'the file is not width.ppm': Permission denied",
          "impossible d'écrire «\u00a0the file is not width.ppm\u00a0»\u00a0: permission refusée"},
+        {"cannot write 'r.ppm.tmp': File too large",
+         "impossible d'écrire «\u00a0r.ppm.tmp\u00a0»\u00a0: fichier trop grand"},
         {"'x.ppm' is empty", "«\u00a0x.ppm\u00a0» est vide"},
         {"'h.ppm' has a malformed header (the height is not a number)",
          "«\u00a0h.ppm\u00a0» a un en-tête mal formé (le champ hauteur n'est pas un nombre)"},

@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <random>
 #include <vector>
 
@@ -105,6 +113,35 @@ TEST(PgmWriter, UnwritableTargetReportsFailureAndTheFile)
     EXPECT_FALSE(makeImage(1, 1, {1}).save(f.c_str(), "PGM", &why));
     EXPECT_NE(why.find(f), std::string::npos) << why;
 }
+
+#ifndef _WIN32
+// A file that cannot grow (a full disk, a volume's largest file, here the process's file size
+// limit) is named with the system's reason, whether a write fails on the way (a large picture)
+// or only the last flush does (a small one), and nothing of it is left behind.
+TEST(PgmWriter, FileThatCannotGrowIsNamedWithTheReason)
+{
+    TempDir dir;
+    const std::string f = dir.file("a.pgm");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*const handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before;
+    limit.rlim_cur = 40;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::vector<std::string> reasons;
+    for (const unsigned side : {8u, 2000u}) {
+        std::string why;
+        reasons.push_back(GreyImage(side, side, 7).save(f.c_str(), "PGM", &why) ? "saved" : why);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    for (const std::string& why : reasons) {
+        EXPECT_NE(why.find(f), std::string::npos) << why;
+        EXPECT_NE(why.find(std::strerror(EFBIG)), std::string::npos) << why;
+    }
+    EXPECT_FALSE(std::filesystem::exists(f));
+}
+#endif
 
 TEST(PgmRoundTrip, RandomSizesIncludingEmptyAndThinRasters)
 {
