@@ -69,7 +69,8 @@ int edgeLevel(const GreyImage& gradient, const GreyImage& grains)
 GreyImage withValleys(const GreyImage& gradient, const GreyImage& grey, const GreyImage& grains, double width,
                       std::vector<StageStep>* steps)
 {
-    const GreyImage valleys = morpho::blackTopHat(grey, std::max(3, static_cast<int>(std::lround(kValleyWidth * width)) | 1));
+    const int side = std::max(3, static_cast<int>(std::lround(kValleyWidth * width)) | 1);
+    const GreyImage valleys = morpho::blackTopHat(grey, side);
     keepStep(steps, "valleys", valleys);
     const int gradientEdge = edgeLevel(gradient, grains), valleyEdge = edgeLevel(valleys, grains);
     GreyImage edges = gradient;
@@ -167,9 +168,10 @@ GreyImage markerPicture(const morpho::WatershedScratch& scratch, std::size_t cen
     return picture;
 }
 
-// The watershed's regions, and the cost of each pixel (with the ring) in `cost`.
-PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double width, std::vector<unsigned char>& cost,
-                     std::vector<StageStep>* steps)
+// The watershed's regions of `work` (`grey` its grey), and the cost of each pixel (with the ring)
+// in `cost`.
+PhotoRegions segment(const ImgCouleur& work, const GreyImage& grey, const GreyImage& grains, double width,
+                     std::vector<unsigned char>& cost, std::vector<StageStep>* steps)
 {
     const int w = grains.width, h = grains.height;
     const std::vector<unsigned char> mask = morpho::padded(grains);
@@ -181,7 +183,7 @@ PhotoRegions segment(const ImgCouleur& work, const GreyImage& grains, double wid
     const GreyImage gradient = morpho::colourGradient(work);
     keepStep(steps, "gradient", gradient);
     const std::vector<std::uint16_t> levels =
-        floodLevels(distance, withValleys(gradient, morpho::greyOf(work), grains, width, steps), grains, width, cost);
+        floodLevels(distance, withValleys(gradient, grey, grains, width, steps), grains, width, cost);
     keepStep(steps, "cost", morpho::unpadded(cost, w, h));
     PhotoRegions r{w, h, std::vector<std::int32_t>(mask.size())};
     std::vector<unsigned char> basinCost;
@@ -280,9 +282,10 @@ PhotoRegions photoRegions(const ImgCouleur& work, const GreyImage& grains, doubl
                           std::vector<StageStep>* steps)
 {
     std::vector<unsigned char> cost;
-    PhotoRegions r = segment(work, grains, width, cost, steps);
+    const GreyImage grey = morpho::greyOf(work);
+    PhotoRegions r = segment(work, grey, grains, width, cost, steps);
     if (!onMatrix) {
-        dropShadowSpecks(r, morpho::greyOf(work), width);
+        dropShadowSpecks(r, grey, width);
         morpho::growRegions(r.labels, r.width + 2, r.height + 2, static_cast<int>(std::lround(kRimShare * width)));
     }
     keepStep(steps, "grown", regionMask(r));
